@@ -143,8 +143,9 @@ double PolygonPerimeter(const std::vector<TVec2>& p) {
   return l;
 }
 
-TIfcGeometry::TIfcGeometry(const TStepFile& file, double lengthScale, double angleScale)
-    : F(file), FScale(lengthScale), FAngle(angleScale) {}
+TIfcGeometry::TIfcGeometry(const TStepFile& file, double lengthScale, double angleScale,
+                           std::size_t keptBodyBytes)
+    : F(file), FScale(lengthScale), FAngle(angleScale), FKeepBytes(keptBodyBytes) {}
 
 // ---------------------------------------------------------------------------------------------------------
 // Points, directions, placements
@@ -673,7 +674,46 @@ int TIfcGeometry::bodyRepresentation(int productIndex) {
   return fallback;
 }
 
-TIfcShape TIfcGeometry::body(int productIndex) {
+namespace {
+// The bytes a shape holds, its own and those of the lists it owns, as near as counts for a budget.
+std::size_t shapeBytes(const TIfcShape& shape) {
+  auto cutBytes = [](const std::vector<TIfcCut>& cuts) {
+    std::size_t bytes = cuts.capacity() * sizeof(TIfcCut);
+    for (const TIfcCut& cut : cuts) bytes += cut.boundary.capacity() * sizeof(TVec2);
+    return bytes;
+  };
+  std::size_t bytes = sizeof(TIfcShape) + shape.solids.capacity() * sizeof(TIfcSolid) +
+                      shape.faceSets.capacity() * sizeof(TIfcBrep) +
+                      shape.removed.capacity() * sizeof(TIfcShape);
+  for (const TIfcSolid& s : shape.solids) {
+    bytes += s.outer.capacity() * sizeof(TVec2) + s.inners.capacity() * sizeof(std::vector<TVec2>);
+    for (const auto& inner : s.inners) bytes += inner.capacity() * sizeof(TVec2);
+    bytes += cutBytes(s.cuts);
+  }
+  for (const TIfcBrep& b : shape.faceSets) {
+    bytes += b.faces.capacity() * sizeof(TIfcFacet) + cutBytes(b.cuts);
+    for (const TIfcFacet& f : b.faces) {
+      bytes += f.loops.capacity() * sizeof(std::vector<TVec3>);
+      for (const auto& loop : f.loops) bytes += loop.capacity() * sizeof(TVec3);
+    }
+  }
+  for (const TIfcShape& r : shape.removed) bytes += shapeBytes(r) - sizeof(TIfcShape);
+  return bytes;
+}
+}  // namespace
+
+TIfcBody TIfcGeometry::body(int productIndex) {
+  if (const auto kept = FBodies.find(productIndex); kept != FBodies.end()) return kept->second;
+  auto shape = std::make_shared<const TIfcShape>(measure(productIndex));
+  const std::size_t bytes = shapeBytes(*shape);
+  if (bytes <= FKeepBytes - FKeptBytes) {  // the bytes kept never pass FKeepBytes
+    FKeptBytes += bytes;
+    FBodies.emplace(productIndex, shape);
+  }
+  return shape;
+}
+
+TIfcShape TIfcGeometry::measure(int productIndex) {
   FVisits = 0;
   TIfcShape shape;
   const int rep = bodyRepresentation(productIndex);
@@ -890,6 +930,12 @@ TIfcOutline outlineOf(const TRegion& gross, const TRegion& net, double grossArea
   return o;
 }
 
+// The outline of a region taken whole, gross and net.
+TIfcOutline wholeOutline(const TRegion& region) {
+  const double area = regionArea(region);
+  return outlineOf(region, region, area, area);
+}
+
 }  // namespace
 
 std::vector<TIfcFacet> TIfcGeometry::facets(const TIfcSolid& s) {
@@ -976,13 +1022,12 @@ TRegion projection(const TIfcShape& body, const TIfcPlane& plane) {
 }  // namespace
 
 TIfcOutline TIfcGeometry::silhouette(const TIfcShape& body, const TIfcPlane& plane) {
-  const TRegion all = projection(body, plane);
-  const double area = regionArea(all);
-  return outlineOf(all, all, area, area);
+  return wholeOutline(projection(body, plane));
 }
 
 TIfcOutline TIfcGeometry::outline(const TIfcShape& body, const TIfcPlane& plane,
-                                  const std::vector<TIfcShape>& holes) {
+                                  const std::vector<TIfcBody>& holes,
+                                  std::vector<TIfcOutline>* holeOutlines) {
   // The faces parallel to the plane, on either side of it (by where they lie: the faces of a surface model
   // may face either way).
   std::vector<TRegion> front, back;
@@ -999,7 +1044,10 @@ TIfcOutline TIfcGeometry::outline(const TIfcShape& body, const TIfcPlane& plane,
   for (const TIfcShape& r : body.removed) taken.push_back(projection(r, plane));
   const TRegion removed = merged(std::move(taken));
   std::vector<TRegion> holeParts;
-  for (const TIfcShape& h : holes) holeParts.push_back(projection(h, plane));
+  for (const TIfcBody& h : holes) {
+    holeParts.push_back(projection(*h, plane));
+    if (holeOutlines) holeOutlines->push_back(wholeOutline(holeParts.back()));
+  }
   const TRegion hole = merged(std::move(holeParts));
   const TRegion grossFront = minus(merged(std::move(front)), removed);
   const TRegion grossBack = minus(merged(std::move(back)), removed);

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <cstddef>
+#include <memory>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -85,15 +87,26 @@ struct TIfcOutline {
   bool rectangle = false;  // the net outline fills its bounding rectangle
 };
 
+// A body as measured, shared by those that ask for it: it lives while one of them holds it.
+using TIfcBody = std::shared_ptr<const TIfcShape>;
+
 class TIfcGeometry {
  public:
+  // The bodies measured are kept, so that a body asked for again (a wall by each of its windows, every body
+  // by the plan after the areas) is not read again, while they hold no more than this many bytes together;
+  // beyond, a body is measured anew at each call.
+  static constexpr std::size_t kKeptBodyBytes = std::size_t(64) << 20;
+
   // lengthScale: metres per file length unit; angleScale: radians per file plane angle unit.
-  TIfcGeometry(const TStepFile& file, double lengthScale, double angleScale);
+  TIfcGeometry(const TStepFile& file, double lengthScale, double angleScale,
+               std::size_t keptBodyBytes = kKeptBodyBytes);
 
   // The world placement of an IfcObjectPlacement (IfcLocalPlacement chains); identity for -1.
   TTransform placement(int placementIndex);
   // The body of a product (its ObjectPlacement and Representation): every extruded solid it holds.
-  TIfcShape body(int productIndex);
+  TIfcBody body(int productIndex);
+  // The bytes the bodies kept hold.
+  std::size_t keptBodyBytes() const { return FKeptBytes; }
 
   // The middle plane of a plate-like body; upright for a wall (the plane's normal lies level). None when the
   // body has no face.
@@ -101,9 +114,10 @@ class TIfcGeometry {
   // The body's area on its middle plane: its faces parallel to the plane on either side, projected on it and
   // merged, less the half-spaces where they cross the middle plane (a roof plane sloping through a knee
   // wall), the two sides averaged; the holes' outlines projected on the plane taken off once wherever they
-  // overlap.
+  // overlap. With holeOutlines, each hole's outline on the plane too (as silhouette gives it), in order.
   static TIfcOutline outline(const TIfcShape& body, const TIfcPlane& plane,
-                             const std::vector<TIfcShape>& holes);
+                             const std::vector<TIfcBody>& holes,
+                             std::vector<TIfcOutline>* holeOutlines = nullptr);
   // The outline of a body projected on a plane (every face's projection merged).
   static TIfcOutline silhouette(const TIfcShape& body, const TIfcPlane& plane);
   // The faces of an extruded solid: its two ends and its sides.
@@ -122,6 +136,7 @@ class TIfcGeometry {
   bool curve(int index, std::vector<TVec2>& points, QString& problem, int depth);
   void faces(int faceSetIndex, const TTransform& frame, TIfcShape& shape, TIfcBrep& brep);
   int bodyRepresentation(int productIndex);
+  TIfcShape measure(int productIndex);
 
   const TStepFile& F;
   double FScale, FAngle;
@@ -130,6 +145,9 @@ class TIfcGeometry {
   int FVisits = 0;  // items and curves visited for the body or axis being read
   // Mapped representation -> its shape in its own frame: a representation mapped many times is measured once.
   std::unordered_map<int, TIfcShape> FMapped;
+  // Product -> its body, while they fit in FKeepBytes.
+  std::unordered_map<int, TIfcBody> FBodies;
+  std::size_t FKeepBytes, FKeptBytes = 0;
 };
 
 double PolygonArea(const std::vector<TVec2>& points);  // signed, counter-clockwise positive

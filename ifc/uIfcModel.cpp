@@ -145,10 +145,9 @@ class TModelReader {
   void readElements();
   void readRelations();
   void readProperties();
-  void readThermalTransmittance();
   void readMaterials();
-  void readFigures();
-  void readLayout();
+  void readFigures(TIfcGeometry& geometry);
+  void readLayout(TIfcGeometry& geometry);
   void checkFigures();
   double checkedUnit(const TStepArgs& unit, double scale, double least, double most) const;
   int materialIndex(int materialEntity);
@@ -159,7 +158,9 @@ class TModelReader {
   void remark(const TIfcElement& e, const QString& why);
   // Says how far the reading is (0 .. TIfcReadProgress::kIfcReadSteps); throws when it is to stop.
   void advance(int done);
-  std::vector<TIfcShape> openingBodies(int elementIndex, TIfcGeometry& geometry, double& unshaped);
+  // The bodies of the element's openings that have one (with their entities when asked for).
+  std::vector<TIfcBody> openingBodies(int elementIndex, TIfcGeometry& geometry, double& unshaped,
+                                      std::vector<int>* entities = nullptr);
   std::optional<double> profileArea(int elementIndex, int entity, TIfcGeometry& geometry);
   void measurePlate(int elementIndex, int entity, TIfcGeometry& geometry);
 
@@ -182,6 +183,15 @@ class TModelReader {
   std::unordered_map<int, std::vector<int>> FTypeElements;   // type entity -> element indexes
   std::unordered_map<int, int> FOpeningFilledBy;             // element index -> opening entity it fills
   std::vector<int> FEntityOf;                                // element index -> entity index
+  // Host element index -> the middle plane of its body, as its windows and doors are seen on it.
+  std::unordered_map<int, std::optional<TIfcPlane>> FHostPlanes;
+  // Opening entity -> its outline on the middle plane of its host (element index), as the host's area
+  // took it off: the window or door that fills it is seen there too.
+  struct THostedOpening {
+    int host = -1;
+    TIfcOutline outline;
+  };
+  std::unordered_map<int, THostedOpening> FOpeningOutlines;
   std::vector<TIfcFigure> FQuantityArea, FQuantityWidth, FQuantityHeight;
   // A layer set usage: the placement axis the layers follow one another along (1..3) and its sense.
   struct TLayerUsage {
@@ -217,12 +227,13 @@ void TModelReader::read() {
   advance(kReadIndexed + 2 * kReadStep);
   readProperties();
   advance(kReadIndexed + 3 * kReadStep);
-  readThermalTransmittance();
   readMaterials();
   advance(kReadMeasuring);
-  readFigures();
+  // One geometry for the areas and the plan: each body is read once.
+  TIfcGeometry geometry(F, FLength, FAngle);
+  readFigures(geometry);
   checkFigures();
-  readLayout();
+  readLayout(geometry);
 }
 
 void reportProgress(TIfcReadProgress* progress, int done) {
@@ -519,21 +530,32 @@ bool isCommonPset(const QString& name) {
 }  // namespace
 
 void TModelReader::readProperties() {
-  std::unordered_map<int, std::optional<bool>> externalOfPset;
-  auto isExternalOf = [&](int pset) -> std::optional<bool> {
-    const auto it = externalOfPset.find(pset);
-    if (it != externalOfPset.end()) return it->second;
-    std::optional<bool> result;
+  // What a common property set (Pset_*Common) says, each set read once: IsExternal, and the U-value the
+  // model states (ThermalTransmittance: walls, slabs, roofs, windows, doors), which the review sets beside
+  // the U-value of the element's construction.
+  struct TCommon {
+    std::optional<bool> isExternal;
+    std::optional<double> thermalTransmittance;
+  };
+  std::unordered_map<int, TCommon> commonOfPset;
+  auto commonOf = [&](int pset) -> const TCommon& {
+    const auto it = commonOfPset.find(pset);
+    if (it != commonOfPset.end()) return it->second;
+    TCommon result;
     const TStepArgs p = F.args(pset);
     if (isCommonPset(p.string(2))) {
       for (int prop : p.refs(4)) {
         if (F.type(prop) != TStepType::IfcPropertySingleValue) continue;
         const TStepArgs v = F.args(prop);
-        if (v.string(0) == QLatin1String("IsExternal")) result = v.logical(2);
+        const QString name = v.string(0);
+        if (name == QLatin1String("IsExternal")) {
+          result.isExternal = v.logical(2);
+        } else if (name == QLatin1String("ThermalTransmittance")) {
+          if (const auto u = v.number(2); u && std::isfinite(*u) && *u > 0) result.thermalTransmittance = u;
+        }
       }
     }
-    externalOfPset[pset] = result;
-    return result;
+    return commonOfPset.emplace(pset, result).first->second;
   };
   // The area of the best rank over every quantity set of the element (the net figure over the gross one,
   // whichever set holds it), and whether it is a gross figure.
@@ -585,9 +607,12 @@ void TModelReader::readProperties() {
     const int def = a.ref(5);
     if (def < 0) continue;
     if (F.type(def) == TStepType::IfcPropertySet) {
-      const std::optional<bool> ext = isExternalOf(def);
-      if (ext)
-        for (int e : elements) M.elements[std::size_t(e)].isExternal = ext;
+      const TCommon& common = commonOf(def);
+      for (int e : elements) {
+        TIfcElement& el = M.elements[std::size_t(e)];
+        if (common.isExternal) el.isExternal = common.isExternal;
+        if (common.thermalTransmittance) el.thermalTransmittance = common.thermalTransmittance;
+      }
     } else if (F.type(def) == TStepType::IfcElementQuantity) {
       for (int e : elements) {
         bool gross = FQuantityGross[std::size_t(e)];
@@ -607,49 +632,14 @@ void TModelReader::readProperties() {
   // The type's property sets where the occurrence says nothing.
   for (const auto& [e, type] : FTypeOf) {
     TIfcElement& el = M.elements[std::size_t(e)];
-    if (el.isExternal) continue;
-    for (int pset : F.args(type).refs(5))
-      if (F.type(pset) == TStepType::IfcPropertySet)
-        if (const auto ext = isExternalOf(pset)) el.isExternal = ext;
-  }
-}
-
-// The U-value the model states for an element: ThermalTransmittance of its common property set (walls,
-// slabs, roofs, windows, doors), of the occurrence first, else of its type. Read apart from the other
-// properties: the review sets it beside the U-value of the element's construction.
-void TModelReader::readThermalTransmittance() {
-  std::unordered_map<int, std::optional<double>> ofPset;
-  auto stated = [&](int pset) -> std::optional<double> {
-    const auto it = ofPset.find(pset);
-    if (it != ofPset.end()) return it->second;
-    std::optional<double> result;
-    const TStepArgs p = F.args(pset);
-    if (isCommonPset(p.string(2)))
-      for (int prop : p.refs(4)) {
-        if (F.type(prop) != TStepType::IfcPropertySingleValue) continue;
-        const TStepArgs v = F.args(prop);
-        if (v.string(0) != QLatin1String("ThermalTransmittance")) continue;
-        if (const auto u = v.number(2); u && std::isfinite(*u) && *u > 0) result = *u;
-      }
-    ofPset[pset] = result;
-    return result;
-  };
-  for (int r : F.ofType(TStepType::IfcRelDefinesByProperties)) {
-    const TStepArgs a = F.args(r);
-    const int def = a.ref(5);
-    if (def < 0 || F.type(def) != TStepType::IfcPropertySet) continue;
-    const std::optional<double> u = stated(def);
-    if (!u) continue;
-    for (int o : a.refs(4))
-      if (const auto e = FElementOf.find(o); e != FElementOf.end())
-        M.elements[std::size_t(e->second)].thermalTransmittance = u;
-  }
-  for (const auto& [e, type] : FTypeOf) {
-    TIfcElement& el = M.elements[std::size_t(e)];
-    if (el.thermalTransmittance) continue;
-    for (int pset : F.args(type).refs(5))
-      if (F.type(pset) == TStepType::IfcPropertySet)
-        if (const auto u = stated(pset)) el.thermalTransmittance = u;
+    const bool external = !el.isExternal, transmittance = !el.thermalTransmittance;
+    if (!external && !transmittance) continue;
+    for (int pset : F.args(type).refs(5)) {
+      if (F.type(pset) != TStepType::IfcPropertySet) continue;
+      const TCommon& common = commonOf(pset);
+      if (external && common.isExternal) el.isExternal = common.isExternal;
+      if (transmittance && common.thermalTransmittance) el.thermalTransmittance = common.thermalTransmittance;
+    }
   }
 }
 
@@ -775,16 +765,17 @@ void TModelReader::readMaterials() {
 // ---------------------------------------------------------------------------------------------------------
 // Areas
 
-std::vector<TIfcShape> TModelReader::openingBodies(int elementIndex, TIfcGeometry& geometry,
-                                                   double& unshaped) {
-  std::vector<TIfcShape> bodies;
+std::vector<TIfcBody> TModelReader::openingBodies(int elementIndex, TIfcGeometry& geometry, double& unshaped,
+                                                  std::vector<int>* entities) {
+  std::vector<TIfcBody> bodies;
   unshaped = 0;
   const auto it = FOpenings.find(elementIndex);
   if (it == FOpenings.end()) return bodies;
   for (int opening : it->second) {
-    TIfcShape shape = geometry.body(opening);
-    if (!shape.solids.empty() || !shape.faceSets.empty()) {
+    TIfcBody shape = geometry.body(opening);
+    if (!shape->solids.empty() || !shape->faceSets.empty()) {
       bodies.push_back(std::move(shape));
+      if (entities) entities->push_back(opening);
       continue;
     }
     // An opening drawn without a body: the window or door that fills it, by its overall size.
@@ -801,18 +792,31 @@ std::optional<double> TModelReader::profileArea(int elementIndex, int entity, TI
   // The opening it fills, else its own body, seen on its wall's middle plane (else on its own x-z plane).
   const TIfcElement& e = M.elements[std::size_t(elementIndex)];
   std::optional<TIfcPlane> plane;
-  if (e.host >= 0)
-    plane = TIfcGeometry::middlePlane(geometry.body(FEntityOf[std::size_t(e.host)]),
-                                      M.elements[std::size_t(e.host)].kind == TIfcElementKind::Wall);
+  if (e.host >= 0) {
+    auto host = FHostPlanes.find(e.host);
+    if (host == FHostPlanes.end())
+      host = FHostPlanes
+                 .emplace(e.host, TIfcGeometry::middlePlane(
+                                      *geometry.body(FEntityOf[std::size_t(e.host)]),
+                                      M.elements[std::size_t(e.host)].kind == TIfcElementKind::Wall))
+                 .first;
+    plane = host->second;
+  }
   if (!plane) {
     const TTransform place = geometry.placement(F.args(entity).ref(5));
     plane = TIfcPlane{place.origin, place.x, place.z, place.y, 0};
   }
-  TIfcShape shape;
-  if (const auto o = FOpeningFilledBy.find(elementIndex); o != FOpeningFilledBy.end())
-    shape = geometry.body(o->second);
-  if (shape.solids.empty() && shape.faceSets.empty()) shape = geometry.body(entity);
-  const TIfcOutline outline = TIfcGeometry::silhouette(shape, *plane);
+  TIfcOutline outline;
+  const auto o = FOpeningFilledBy.find(elementIndex);
+  const auto seen = o != FOpeningFilledBy.end() ? FOpeningOutlines.find(o->second) : FOpeningOutlines.end();
+  if (seen != FOpeningOutlines.end() && seen->second.host == e.host) {
+    outline = seen->second.outline;
+  } else {
+    TIfcBody shape;
+    if (o != FOpeningFilledBy.end()) shape = geometry.body(o->second);
+    if (!shape || (shape->solids.empty() && shape->faceSets.empty())) shape = geometry.body(entity);
+    outline = TIfcGeometry::silhouette(*shape, *plane);
+  }
   if (outline.net <= 0) return std::nullopt;
   if (outline.rectangle && e.width.known() && e.height.known()) return std::nullopt;
   return outline.net;
@@ -822,13 +826,16 @@ void TModelReader::measurePlate(int i, int entity, TIfcGeometry& geometry) {
   TIfcElement& e = M.elements[std::size_t(i)];
   const bool gross = FQuantityGross[std::size_t(i)];
   if (e.area.known() && !gross && e.thickness.known()) return;
-  const TIfcShape shape = geometry.body(entity);
+  const TIfcBody body = geometry.body(entity);
+  const TIfcShape& shape = *body;
   const auto plane = TIfcGeometry::middlePlane(shape, e.kind == TIfcElementKind::Wall);
+  FHostPlanes.emplace(i, plane);  // the plane its windows and doors are seen on
   if (plane && !e.thickness.known() && plane->thickness > 0)
     e.thickness = {plane->thickness, TIfcSource::Geometry};
   if (e.area.known() && !gross) return;
   double unshaped = 0;
-  const std::vector<TIfcShape> holes = openingBodies(i, geometry, unshaped);
+  std::vector<int> openings;
+  const std::vector<TIfcBody> holes = openingBodies(i, geometry, unshaped, &openings);
   if (!plane) {
     if (gross) {
       e.area.value = std::max(0.0, e.area.value - unshaped);
@@ -842,15 +849,16 @@ void TModelReader::measurePlate(int i, int entity, TIfcGeometry& geometry) {
             : translated("IfcBodyNotRead", "géométrie non lue (%1) : surface inconnue.").arg(shape.problem));
     return;
   }
-  const TIfcOutline outline = TIfcGeometry::outline(shape, *plane, holes);
+  std::vector<TIfcOutline> holeOutlines;
+  const TIfcOutline outline = TIfcGeometry::outline(shape, *plane, holes, &holeOutlines);
+  for (std::size_t k = 0; k < openings.size(); ++k) FOpeningOutlines[openings[k]] = {i, holeOutlines[k]};
   if (gross)
     e.area.value = std::max(0.0, e.area.value - (outline.gross - outline.net) - unshaped);
   else
     e.area = {std::max(0.0, outline.net - unshaped), TIfcSource::Geometry};
 }
 
-void TModelReader::readFigures() {
-  TIfcGeometry geometry(F, FLength, FAngle);
+void TModelReader::readFigures(TIfcGeometry& geometry) {
   FEntityOf.assign(M.elements.size(), -1);
   for (const auto& [entity, e] : FElementOf) FEntityOf[std::size_t(e)] = entity;
   const std::vector<int>& entityOf = FEntityOf;
@@ -906,7 +914,7 @@ void TModelReader::readFigures() {
       continue;
     }
     // Each solid of a body on its own middle plane: a pitched roof's sides slope apart.
-    auto plates = [](const TIfcShape& shape, const std::vector<TIfcShape>& holes) {
+    auto plates = [](const TIfcShape& shape, const std::vector<TIfcBody>& holes) {
       double area = 0;
       for (const TIfcSolid& s : shape.solids) {
         TIfcShape one;
@@ -924,12 +932,12 @@ void TModelReader::readFigures() {
     };
     // The polygon operations refuse outlines they cannot merge: that element's area stays unknown.
     try {
-      const TIfcShape own = geometry.body(entityOf[std::size_t(i)]);
+      const TIfcBody own = geometry.body(entityOf[std::size_t(i)]);
       double area = 0;
-      if (!own.solids.empty()) {
+      if (!own->solids.empty()) {
         double unshaped = 0;
-        const std::vector<TIfcShape> holes = openingBodies(i, geometry, unshaped);
-        e.area = {std::max(0.0, plates(own, holes) - unshaped), TIfcSource::Geometry};
+        const std::vector<TIfcBody> holes = openingBodies(i, geometry, unshaped);
+        e.area = {std::max(0.0, plates(*own, holes) - unshaped), TIfcSource::Geometry};
         continue;
       }
       bool known = true, any = false;
@@ -945,10 +953,10 @@ void TModelReader::readFigures() {
       if (parts != FPartEntities.end()) {
         for (int p : parts->second) {
           if (F.type(p) != TStepType::IfcPlate && F.type(p) != TStepType::IfcPlateStandardCase) continue;
-          const TIfcShape shape = geometry.body(p);
+          const TIfcBody shape = geometry.body(p);
           any = true;
-          if (!shape.solids.empty() || !shape.faceSets.empty())
-            area += plates(shape, {});
+          if (!shape->solids.empty() || !shape->faceSets.empty())
+            area += plates(*shape, {});
           else
             known = false;
         }
@@ -968,7 +976,8 @@ void TModelReader::readFigures() {
   for (int s : F.ofType(TStepType::IfcSpace)) {
     TIfcSpace& sp = M.spaces[std::size_t(FSpaceOf[s])];
     if (sp.netFloorArea.known()) continue;
-    const TIfcShape shape = geometry.body(s);
+    const TIfcBody body = geometry.body(s);
+    const TIfcShape& shape = *body;
     double area = 0;
     for (const TIfcSolid& solid : shape.solids) area += floorCovered(solid);
     // A faceted body: half its horizontal faces (floor and ceiling).
@@ -1053,32 +1062,53 @@ struct TBox {
 
 }  // namespace
 
-void TModelReader::readLayout() {
-  TIfcGeometry geometry(F, FLength, FAngle);
+void TModelReader::readLayout(TIfcGeometry& geometry) {
   const std::size_t n = M.elements.size();
-  std::vector<int> entityOf(n);
-  for (const auto& [entity, e] : FElementOf) entityOf[std::size_t(e)] = entity;
-  std::vector<std::vector<TIfcSolid>> solids(n);
+  const std::vector<int>& entityOf = FEntityOf;
+  // What the plan takes from each body, read once: the height of its centre, the centre of a wall in plan,
+  // the footprints of the walls and slabs of each storey, and the roofs' solids (held by their bodies).
+  std::vector<std::optional<TVec2>> wallCentre(n);
+  std::vector<std::vector<std::vector<TVec2>>> wallPrints(M.storeys.size()), slabPrints(M.storeys.size());
+  std::vector<TIfcBody> roofBodies;
+  struct TRoofSolid {
+    std::size_t body, solid;
+    TBox box;
+  };
+  std::vector<TRoofSolid> roofs;
   for (std::size_t i = 0; i < n; ++i) {
     TIfcElement& e = M.elements[i];
     if (e.kind == TIfcElementKind::Window || e.kind == TIfcElementKind::Door ||
         e.kind == TIfcElementKind::Covering)
       continue;
-    solids[i] = geometry.body(entityOf[i]).solids;
-    if (solids[i].empty()) continue;
-    double z = 0;
-    for (const TIfcSolid& s : solids[i]) z += IfcSolidCentre(s).z;
-    e.centreZ = z / double(solids[i].size());
-  }
-  // The roofs' solids, with their plan extent.
-  std::vector<std::pair<const TIfcSolid*, TBox>> roofs;
-  for (std::size_t i = 0; i < n; ++i)
-    if (isRoofElement(M, M.elements[i]))
-      for (const TIfcSolid& s : solids[i]) {
+    const TIfcBody body = geometry.body(entityOf[i]);
+    const std::vector<TIfcSolid>& solids = body->solids;
+    if (solids.empty()) continue;
+    TVec3 c;
+    for (const TIfcSolid& s : solids) {
+      const TVec3 p = IfcSolidCentre(s);
+      c = {c.x + p.x, c.y + p.y, c.z + p.z};
+    }
+    const double count = double(solids.size());
+    e.centreZ = c.z / count;
+    const bool wall = e.kind == TIfcElementKind::Wall || e.kind == TIfcElementKind::CurtainWall;
+    if (wall) wallCentre[i] = TVec2{c.x / count, c.y / count};
+    if (isRoofElement(M, e)) {
+      for (std::size_t k = 0; k < solids.size(); ++k) {
         TBox box;
-        for (const TVec2& p : IfcSolidFootprint(s)) box.add(p);
-        roofs.emplace_back(&s, box);
+        for (const TVec2& p : IfcSolidFootprint(solids[k])) box.add(p);
+        roofs.push_back({roofBodies.size(), k, box});
       }
+      roofBodies.push_back(body);
+      continue;
+    }
+    if (e.storey < 0 || e.storey >= int(M.storeys.size()) || (!wall && e.kind != TIfcElementKind::Slab))
+      continue;
+    auto& prints = (wall ? wallPrints : slabPrints)[std::size_t(e.storey)];
+    for (const TIfcSolid& s : solids) prints.push_back(IfcSolidFootprint(s));
+  }
+  auto roofSolid = [&](const TRoofSolid& r) -> const TIfcSolid& {
+    return roofBodies[r.body]->solids[r.solid];
+  };
 
   // The world direction from the first layer of the element's layer set to the last: the usage's axis of
   // the element's placement (or its aggregate's, whose layer set it takes) in the usage's sense; the
@@ -1107,30 +1137,22 @@ void TModelReader::readLayout() {
       onStorey[std::size_t(M.elements[i].storey)].push_back(i);
   for (std::size_t st = 0; st < M.storeys.size(); ++st) {
     TIfcStorey& storey = M.storeys[st];
-    std::vector<std::vector<TVec2>> walls, slabs;
-    for (const std::size_t i : onStorey[st]) {
-      const TIfcElement& e = M.elements[i];
-      if (isRoofElement(M, e)) continue;
-      const bool wall = e.kind == TIfcElementKind::Wall || e.kind == TIfcElementKind::CurtainWall;
-      if (!wall && e.kind != TIfcElementKind::Slab) continue;
-      for (const TIfcSolid& s : solids[i]) (wall ? walls : slabs).push_back(IfcSolidFootprint(s));
-    }
-    auto grid = std::make_unique<TIfcPlanGrid>(walls, storeyCells);
+    auto grid = std::make_unique<TIfcPlanGrid>(wallPrints[st], storeyCells);
     if (grid->enclosedArea() > 0 && grid->enclosedArea() >= kClosedOutlineRatio * grid->coveredArea()) {
       storey.outline = TIfcOutlineSource::Walls;
     } else {
-      grid = std::make_unique<TIfcPlanGrid>(slabs, storeyCells);
+      grid = std::make_unique<TIfcPlanGrid>(slabPrints[st], storeyCells);
       if (grid->enclosedArea() > 0) storey.outline = TIfcOutlineSource::Slabs;
     }
     if (storey.outline == TIfcOutlineSource::None) continue;
     storey.outlineArea = grid->enclosedArea();
     // The floor under a roof whose underside is less than the minimum clear height above the storey.
-    std::vector<std::pair<const TIfcSolid*, TBox>> low;
+    std::vector<TRoofSolid> low;
     // Roofs that come down under the minimum clear height above the storey's level; not a roof lying at
     // that level (the roof a roof storey stands on).
-    for (const auto& r : roofs)
-      if (lowestZ(*r.first) < storey.elevation + IfcMinClearHeight &&
-          IfcSolidCentre(*r.first).z > storey.elevation + IfcMinClearHeight / 2)
+    for (const TRoofSolid& r : roofs)
+      if (lowestZ(roofSolid(r)) < storey.elevation + IfcMinClearHeight &&
+          IfcSolidCentre(roofSolid(r)).z > storey.elevation + IfcMinClearHeight / 2)
         low.push_back(r);
     if (!low.empty()) {
       const std::vector<TVec2> centres = grid->enclosedCentres();
@@ -1140,9 +1162,9 @@ void TModelReader::readLayout() {
       for (std::size_t k = 0; k < centres.size(); k += stride) {
         const TVec2& c = centres[k];
         double under = std::numeric_limits<double>::max();
-        for (const auto& [solid, box] : low) {
-          if (!box.holds(c)) continue;
-          if (const auto z = IfcSolidUnderside(*solid, c.x, c.y); z && *z >= storey.elevation)
+        for (const TRoofSolid& r : low) {
+          if (!r.box.holds(c)) continue;
+          if (const auto z = IfcSolidUnderside(roofSolid(r), c.x, c.y); z && *z >= storey.elevation)
             under = std::min(under, *z);
         }
         if (under < storey.elevation + IfcMinClearHeight)
@@ -1153,18 +1175,12 @@ void TModelReader::readLayout() {
     // A wall's inside is where its storey's outline lies.
     for (const std::size_t i : onStorey[st]) {
       TIfcElement& e = M.elements[i];
-      if (solids[i].empty() || isRoofElement(M, e)) continue;
-      if (e.kind != TIfcElementKind::Wall && e.kind != TIfcElementKind::CurtainWall) continue;
+      if (!wallCentre[i] || isRoofElement(M, e)) continue;
       const auto d = layerDirection(int(i));
       if (!d) continue;
       const double h = std::sqrt(d->x * d->x + d->y * d->y);
       if (h <= kLevelComponent) continue;
-      TVec3 c;
-      for (const TIfcSolid& s : solids[i]) {
-        const TVec3 p = IfcSolidCentre(s);
-        c = {c.x + p.x, c.y + p.y, 0};
-      }
-      c = {c.x / double(solids[i].size()), c.y / double(solids[i].size()), 0};
+      const TVec2 c = *wallCentre[i];
       const double reach =
           (e.thickness.known() ? e.thickness.value : kProbeWall) / 2 + kProbeBeyond + grid->cell();
       const bool ahead = grid->enclosed(c.x + d->x / h * reach, c.y + d->y / h * reach);

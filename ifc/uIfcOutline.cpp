@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -81,8 +82,12 @@ TIfcPlanGrid::TIfcPlanGrid(const std::vector<std::vector<TVec2>>& footprints, do
   FY0 = y0 - kGridMargin * FCell;
   FWidth = int(std::ceil((x1 - x0) / FCell)) + 2 * kGridMargin + 1;
   FHeight = int(std::ceil((y1 - y0) / FCell)) + 2 * kGridMargin + 1;
-  FState.assign(size_t(FWidth) * size_t(FHeight), 0);
-  // Each footprint by rows: the cells whose centre lies between two crossings of its edges.
+  // Each footprint by rows: the runs of cells whose centre lies between two crossings of its edges.
+  struct TRowRun {
+    int row;
+    TRun run;
+  };
+  std::vector<TRowRun> covered;
   std::vector<double> crossings;
   for (const auto& f : footprints) {
     if (f.size() < 3) continue;
@@ -100,52 +105,106 @@ TIfcPlanGrid::TIfcPlanGrid(const std::vector<std::vector<TVec2>>& footprints, do
       for (size_t a = 0, b = f.size() - 1; a < f.size(); b = a++)
         if ((f[a].y > y) != (f[b].y > y))
           crossings.push_back(f[a].x + (f[b].x - f[a].x) * (y - f[a].y) / (f[b].y - f[a].y));
-      std::sort(crossings.begin(), crossings.end());
+      if (crossings.size() == 2) {  // most rows of most footprints
+        if (crossings[1] < crossings[0]) std::swap(crossings[0], crossings[1]);
+      } else {
+        std::sort(crossings.begin(), crossings.end());
+      }
       for (size_t k = 0; k + 1 < crossings.size(); k += 2) {
         const int from = std::max(0, int(std::ceil((crossings[k] - FX0) / FCell - 0.5)));
         const int to = std::min(FWidth - 1, int(std::floor((crossings[k + 1] - FX0) / FCell - 0.5)));
-        for (int i = from; i <= to; ++i) FState[size_t(index(i, j))] = 1;
+        if (from <= to) covered.push_back({j, {from, to}});
       }
     }
   }
-  // The outside: what is reached from the grid's corner without crossing a covered cell.
-  constexpr unsigned char kOutside = 3;
-  std::vector<int> stack{0};
-  FState[0] = kOutside;
+  // The covered runs by rows (counted, then placed), each row's in order of their first cell.
+  std::vector<int> rowStart(size_t(FHeight) + 1, 0);
+  for (const TRowRun& r : covered) ++rowStart[size_t(r.row) + 1];
+  for (int j = 0; j < FHeight; ++j) rowStart[size_t(j) + 1] += rowStart[size_t(j)];
+  std::vector<TRun> runs(covered.size());
+  {
+    std::vector<int> at(rowStart.begin(), rowStart.end() - 1);
+    for (const TRowRun& r : covered) runs[size_t(at[size_t(r.row)]++)] = r.run;
+  }
+  // Each row's covered runs merged, and the gaps between them: the runs of cells not covered.
+  std::vector<TRun> gaps;
+  std::vector<int> gapsStart(size_t(FHeight) + 1);
+  for (int j = 0; j < FHeight; ++j) {
+    gapsStart[size_t(j)] = int(gaps.size());
+    const auto begin = runs.begin() + rowStart[size_t(j)], end = runs.begin() + rowStart[size_t(j) + 1];
+    if (end - begin > 1) std::sort(begin, end, [](const TRun& a, const TRun& b) { return a.from < b.from; });
+    int next = 0;  // the first cell of the row not yet covered nor in a gap
+    for (auto r = begin; r != end; ++r) {
+      if (r->to < next) continue;
+      if (r->from > next) gaps.push_back({next, r->from - 1});
+      FCovered += r->to - std::max(r->from, next) + 1;
+      next = r->to + 1;
+    }
+    if (next < FWidth) gaps.push_back({next, FWidth - 1});
+  }
+  gapsStart[size_t(FHeight)] = int(gaps.size());
+  // The outside: the gaps reached from the grid's corner without crossing a covered cell; a gap reaches
+  // those of the rows above and below that share a column with it.
+  std::vector<unsigned char> outside(gaps.size(), 0);
+  std::vector<std::pair<int, int>> stack;  // gap, row
+  if (!gaps.empty() && gapsStart[1] > 0 && gaps[0].from == 0) {
+    outside[0] = 1;
+    stack.emplace_back(0, 0);
+  }
+  const auto endsBefore = [](const TRun& r, int cell) { return r.to < cell; };
+  long long outsideCells = 0;
   while (!stack.empty()) {
-    const int c = stack.back();
+    const auto [g, row] = stack.back();
     stack.pop_back();
-    const int i = c % FWidth, j = c / FWidth;
-    const int next[4][2] = {{i - 1, j}, {i + 1, j}, {i, j - 1}, {i, j + 1}};
-    for (const auto& n : next) {
-      if (n[0] < 0 || n[1] < 0 || n[0] >= FWidth || n[1] >= FHeight) continue;
-      unsigned char& s = FState[size_t(index(n[0], n[1]))];
-      if (s != 0) continue;
-      s = kOutside;
-      stack.push_back(index(n[0], n[1]));
+    const TRun run = gaps[size_t(g)];
+    outsideCells += run.to - run.from + 1;
+    for (const int next : {row - 1, row + 1}) {
+      if (next < 0 || next >= FHeight) continue;
+      const auto begin = gaps.begin() + gapsStart[size_t(next)],
+                 end = gaps.begin() + gapsStart[size_t(next) + 1];
+      // The first gap of that row that ends at or after this one's first cell, and those after it that
+      // start before this one ends.
+      for (auto it = std::lower_bound(begin, end, run.from, endsBefore); it != end && it->from <= run.to;
+           ++it) {
+        const size_t k = size_t(it - gaps.begin());
+        if (outside[k]) continue;
+        outside[k] = 1;
+        stack.emplace_back(int(k), next);
+      }
     }
   }
-  for (unsigned char& s : FState) {
-    if (s == 1) ++FCovered;
-    if (s == 0) s = 2;
-    if (s == kOutside) s = 0;
-    if (s != 0) ++FEnclosed;
+  FEnclosed = (long long)FWidth * FHeight - outsideCells;
+  // Within the outer faces, by rows: the runs between the outside gaps.
+  FRowStart.assign(size_t(FHeight) + 1, 0);
+  for (int j = 0; j < FHeight; ++j) {
+    FRowStart[size_t(j)] = int(FInside.size());
+    int next = 0;
+    for (int g = gapsStart[size_t(j)]; g < gapsStart[size_t(j) + 1]; ++g) {
+      if (!outside[size_t(g)]) continue;
+      if (gaps[size_t(g)].from > next) FInside.push_back({next, gaps[size_t(g)].from - 1});
+      next = gaps[size_t(g)].to + 1;
+    }
+    if (next < FWidth) FInside.push_back({next, FWidth - 1});
   }
+  FRowStart[size_t(FHeight)] = int(FInside.size());
 }
 
 bool TIfcPlanGrid::enclosed(double x, double y) const {
-  if (FState.empty()) return false;
+  if (FRowStart.empty()) return false;
   const int i = int(std::floor((x - FX0) / FCell)), j = int(std::floor((y - FY0) / FCell));
   if (i < 0 || j < 0 || i >= FWidth || j >= FHeight) return false;
-  return FState[size_t(index(i, j))] != 0;
+  const auto begin = FInside.begin() + FRowStart[size_t(j)], end = FInside.begin() + FRowStart[size_t(j) + 1];
+  const auto it = std::lower_bound(begin, end, i, [](const TRun& r, int cell) { return r.to < cell; });
+  return it != end && it->from <= i;
 }
 
 std::vector<TVec2> TIfcPlanGrid::enclosedCentres() const {
   std::vector<TVec2> out;
   out.reserve(size_t(FEnclosed));
   for (int j = 0; j < FHeight; ++j)
-    for (int i = 0; i < FWidth; ++i)
-      if (FState[size_t(index(i, j))] != 0) out.push_back({FX0 + (i + 0.5) * FCell, FY0 + (j + 0.5) * FCell});
+    for (int r = FRowStart[size_t(j)]; r < FRowStart[size_t(j) + 1]; ++r)
+      for (int i = FInside[size_t(r)].from; i <= FInside[size_t(r)].to; ++i)
+        out.push_back({FX0 + (i + 0.5) * FCell, FY0 + (j + 0.5) * FCell});
   return out;
 }
 

@@ -8,7 +8,8 @@
 #include "uIfcGeometry.h"
 
 // The plan of one storey on a grid: the cells the footprints cover, and the cells they enclose (not reached
-// from outside the footprints without crossing one). Areas count whole cells by their centres.
+// from outside the footprints without crossing one). Areas count whole cells by their centres. Each row is
+// held as runs of cells, so that the cost goes with the footprints' edges rather than the cells.
 class TIfcPlanGrid {
  public:
   // A grid over the footprints (closed polygons in world x, y, m). The cell is kPlanCell, larger when the
@@ -28,11 +29,16 @@ class TIfcPlanGrid {
   static constexpr double kPlanMaxCells = 250000;  // cells of one grid at most
 
  private:
-  int index(int i, int j) const { return j * FWidth + i; }
+  struct TRun {
+    int from = 0, to = 0;  // cells of a row, both included
+  };
   double FCell = kPlanCell, FX0 = 0, FY0 = 0;
   int FWidth = 0, FHeight = 0;
   long long FCovered = 0, FEnclosed = 0;
-  std::vector<unsigned char> FState;  // 0 outside, 1 covered, 2 enclosed
+  // The cells within the outer faces (covered or enclosed): row j's runs, in order, are
+  // FInside[FRowStart[j] .. FRowStart[j + 1]).
+  std::vector<TRun> FInside;
+  std::vector<int> FRowStart;
 };
 
 // The lowest height (world z, m) at which the vertical line through (x, y) enters the extruded solid;

@@ -12,7 +12,9 @@
 
 #include "IfcHostileFiles.h"
 #include "uDicoText.h"
+#include "uIfcGeometry.h"
 #include "uIfcModel.h"
+#include "uStepReader.h"
 
 using namespace ifctest;
 
@@ -219,6 +221,41 @@ TEST(IfcHostile, SlabsSharingABodyEachHaveItsArea) {
       << error.toStdString();
   ASSERT_EQ(m.elements.size(), std::size_t(kSlabs));
   for (const TIfcElement& e : m.elements) EXPECT_NEAR(e.area.value, 1.0, 1e-6);
+}
+
+// The bodies a reading keeps stay within their byte budget: with room for two slabs' bodies of 2^10 unit
+// squares, the first two are kept (asked again, the same body), the others are measured anew at each call,
+// whole: 1024 solids 0.25 thick, on the one square metre.
+TEST(IfcHostile, BodiesKeptStayWithinTheirBudget) {
+  constexpr int kSlabs = 6, kLevels = 10, kSolids = 1 << kLevels;
+  const QByteArray bytes = slabsSharingBranchingBody(kSlabs, kLevels);  // the file reads them in place
+  TStepFile file;
+  file.Open(bytes);
+  const std::vector<int>& slabs = file.ofType(TStepType::IfcSlab);
+  ASSERT_EQ(slabs.size(), std::size_t(kSlabs));
+  std::size_t oneBody = 0;
+  {
+    TIfcGeometry measuring(file, 1, 1);
+    measuring.body(slabs[0]);
+    oneBody = measuring.keptBodyBytes();
+  }
+  ASSERT_GT(oneBody, kSolids * sizeof(TIfcSolid));
+  const std::size_t budget = 2 * oneBody + oneBody / 2;
+  TIfcGeometry geometry(file, 1, 1, budget);
+  for (const int slab : slabs) {
+    SCOPED_TRACE(slab);
+    const TIfcBody first = geometry.body(slab), again = geometry.body(slab);
+    EXPECT_EQ(first == again, slab == slabs[0] || slab == slabs[1]);
+    for (const TIfcBody& body : {first, again}) {
+      ASSERT_EQ(body->solids.size(), std::size_t(kSolids));
+      const auto plane = TIfcGeometry::middlePlane(*body, false);
+      ASSERT_TRUE(plane.has_value());
+      EXPECT_NEAR(plane->thickness, 0.25, 1e-9);
+      EXPECT_NEAR(TIfcGeometry::outline(*body, *plane, {}).net, 1.0, 1e-6);
+    }
+    EXPECT_LE(geometry.keptBodyBytes(), budget);
+  }
+  EXPECT_EQ(geometry.keptBodyBytes(), 2 * oneBody);
 }
 
 TEST(IfcHostile, SchemaReadAsAnotherIsSaidInTheRemarks) {

@@ -17,8 +17,11 @@ std::vector<TVec2> rectangle(double x0, double y0, double x1, double y1) {
 }  // namespace
 
 // Four walls 0.3 thick around 10 x 6 (outer faces): they cover 2 x 10 x 0.3 + 2 x 5.4 x 0.3 = 9.24 m² and
-// enclose, with themselves, 60 m². A U of the same walls without its north wall encloses nothing more than
-// it covers (7.62 m²). Coordinates no building has give an empty grid.
+// enclose, with themselves, 60 m². A U of the same walls without its north wall (or its south wall, the
+// outside then reaching in from below) encloses nothing more than it covers (6.24 m²); so do the four
+// walls with a door 1 m wide left in the south wall (9.24 - 0.3 = 8.94 m²). Around a courtyard 4 x 2 closed
+// by walls of its own, the outer walls enclose the same 60 m². Coordinates no building has give an empty
+// grid.
 TEST(IfcPlanGrid, AreaWithinTheOuterFaces) {
   const auto south = rectangle(0, 0, 10, 0.3), north = rectangle(0, 5.7, 10, 6);
   const auto west = rectangle(0, 0.3, 0.3, 5.7), east = rectangle(9.7, 0.3, 10, 5.7);
@@ -31,6 +34,16 @@ TEST(IfcPlanGrid, AreaWithinTheOuterFaces) {
   const Case cases[] = {
       {"closed box", {south, north, west, east}, 9.24, 60},
       {"open U", {south, west, east}, 6.24, 6.24},
+      {"U open to the south", {north, west, east}, 6.24, 6.24},
+      {"door in the south wall",
+       {rectangle(0, 0, 4, 0.3), rectangle(5, 0, 10, 0.3), north, west, east},
+       8.94,
+       8.94},
+      {"courtyard",
+       {south, north, west, east, rectangle(3, 2, 7, 2.3), rectangle(3, 3.7, 7, 4),
+        rectangle(3, 2.3, 3.3, 3.7), rectangle(6.7, 2.3, 7, 3.7)},
+       9.24 + 2 * 4 * 0.3 + 2 * 1.4 * 0.3,
+       60},
       {"nothing", {}, 0, 0},
       {"coordinates no building has", {rectangle(-huge, -huge, huge, huge)}, 0, 0},
   };
