@@ -76,6 +76,10 @@ class TOrmaProject : public TOrmaElem {
   // The project's own fields and calculation options, as the block "ORMAGROUPS" begins.
   void SaveOwnFieldsToProjectFile(QTextStream& file, const QString& indent);
   void ReadFromProjectFile(TProjectFileReader& file) override;
+  // Reads the project's own fields as SaveOwnFieldsToProjectFile writes them (after the block's first line)
+  // into the project, as a new project reads them: the elements, groups, energy and technical
+  // installations stay as they are.
+  void ReadOwnFieldsFromProjectFile(TProjectFileReader& file);
   // Every element, then the energy element; the message collects the reasons of all that are not ready.
   bool IsReadyForCalculus(QString& err) override;
 
@@ -350,9 +354,10 @@ class TOrmaProject : public TOrmaElem {
   int NbTechnicalValid() const;
   // The kind of the pos-th used part (from 0, in kind order); found false and itProd when there are fewer.
   TOrmaTecType GetTecAtPos(int pos, bool& found) const;
-  // Puts the part in place of the project's part of its kind (which is freed). A part of no known kind is
-  // refused (false).
-  bool ReplaceTechnicalPart(std::unique_ptr<TOrmaTechnical> part);
+  // Puts the part in place of the project's part of its kind (which is freed, or handed to previous when
+  // given). A part of no known kind is refused (false).
+  bool ReplaceTechnicalPart(std::unique_ptr<TOrmaTechnical> part,
+                            std::unique_ptr<TOrmaTechnical>* previous = nullptr);
 
  protected:
   // After reading: an element of a stored construction that the materials block gave a new identifier
@@ -364,6 +369,8 @@ class TOrmaProject : public TOrmaElem {
   void ReadProjectKeys(const TProjectKeyList& keys, TProjectFileReader& file);
   // Station, condensation check, situation and option flags of the project's options.
   void normaliseCalcOptions(TOrmaCalcOptions& options) const;
+  // Reads the block of the project's calculation options when nested names it (false otherwise).
+  bool readCalcOptionsBlock(TProjectFileReader& file, const QString& nested);
 
   QString FFilename;
   QDateTime FLastWriteDate;

@@ -12,6 +12,8 @@
 #include "uOrmaItem.h"
 #include "uOrmaProject.h"
 #include "uOrmaProjectFile.h"
+#include "uOrmaTechnical.h"
+#include "uOrmaWindow.h"
 
 namespace {
 
@@ -166,6 +168,132 @@ QString StatePartName(TStatePartId id) {
       return QStringLiteral("element order");
   }
   return QString();
+}
+
+namespace {
+
+// The block a part's text opens (empty for none).
+QString openedBlock(TProjectFileReader& reader) {
+  QString name;
+  while (!reader.atEnd())
+    if (IsProjectBlockBegin(reader.readLine(), &name)) return TrimBlanks(name);
+  return QString();
+}
+
+// The elements' own numbers that the element order part holds, in list order.
+QStringList orderNumbers(const QString& text) {
+  TProjectFileReader reader(text);
+  while (!reader.atEnd()) {
+    QString name;
+    if (!IsProjectBlockBegin(reader.readLine(), &name)) continue;
+    name = TrimBlanks(name);
+    if (name.compare(kOrderBlock, Qt::CaseInsensitive) != 0) {
+      SkipProjectBlock(reader, name);
+      continue;
+    }
+    TProjectKeyList keys;
+    ReadProjectBlockKeys(reader, keys, name);
+    return keys.raw(kOrderKey).split(u',', Qt::SkipEmptyParts);
+  }
+  return QStringList();
+}
+
+// Whether the part's text can be read into what the project holds at its place.
+bool readsInPlace(const TOrmaProject& project, const TStatePart& part) {
+  const int i = part.id.index;
+  switch (part.id.kind) {
+    case TStatePartKind::Fields:
+    case TStatePartKind::Energy:
+      return true;
+    case TStatePartKind::Element: {
+      const TOrmaElem* e = project.Element(i);
+      if (!e) return false;
+      TProjectFileReader reader(part.text);
+      const QString block = openedBlock(reader);
+      return block.compare(QLatin1String(e->elemtype() == eltOrmaWindow ? OrmaWindowBlock : OrmaItemBlock),
+                           Qt::CaseInsensitive) == 0;
+    }
+    case TStatePartKind::Group:
+    case TStatePartKind::GroupEnd:
+      return i >= 0 && i < project.GroupsCount();
+    case TStatePartKind::Technical:
+      return i >= 0 && i < OrmaTecTypeCount;
+    case TStatePartKind::Order:
+      return orderNumbers(part.text).size() == project.ElementsCount();
+  }
+  return false;
+}
+
+}  // namespace
+
+bool ReadStatePartsInPlace(TOrmaProject& project, const TProjectState& parts, TStatePartsRead& read) {
+  for (const TStatePart& part : parts)
+    if (!readsInPlace(project, part)) return false;
+  const TOrmaItemReadScope sharedConstructions;
+  // The project's fields first: the elements read under its options; the order last.
+  const auto fieldsFirst = [](const TStatePart& a, const TStatePart& b) {
+    const auto rank = [](TStatePartKind k) {
+      return k == TStatePartKind::Fields ? 0 : k == TStatePartKind::Order ? 2 : 1;
+    };
+    return rank(a.id.kind) < rank(b.id.kind);
+  };
+  std::vector<const TStatePart*> ordered;
+  for (const TStatePart& part : parts) ordered.push_back(&part);
+  std::stable_sort(ordered.begin(), ordered.end(),
+                   [&](const TStatePart* a, const TStatePart* b) { return fieldsFirst(*a, *b); });
+  for (const TStatePart* part : ordered) {
+    TProjectFileReader reader(part->text);
+    const int i = part->id.index;
+    switch (part->id.kind) {
+      case TStatePartKind::Fields:
+        reader.readLine();  // the block's first line
+        project.ReadOwnFieldsFromProjectFile(reader);
+        read.fields = true;
+        break;
+      case TStatePartKind::Energy:
+        openedBlock(reader);
+        project.energy()->ReadFromProjectFile(reader);
+        read.others = true;
+        break;
+      case TStatePartKind::Element: {
+        // Read again, the element keeps its own number (the text numbers it by its place) and its group.
+        TOrmaElem* e = project.Element(i);
+        const int own = e->IdxList();
+        openedBlock(reader);
+        e->ReadFromProjectFile(reader);
+        e->setIdxList(own);
+        read.elements.push_back(e);
+        break;
+      }
+      case TStatePartKind::Group: {
+        // The group's own lines end where its elements begin: closed here.
+        TProjectFileReader head(part->text + QStringLiteral("END") + ProjectFileLineEndText);
+        openedBlock(head);
+        project.Groups(i)->ReadFromProjectFile(head);
+        read.others = true;
+        break;
+      }
+      case TStatePartKind::GroupEnd:
+        break;
+      case TStatePartKind::Technical: {
+        openedBlock(reader);
+        auto technical = std::make_unique<TOrmaTechnical>(&project, itProd);
+        technical->ReadFromProjectFile(reader);
+        std::unique_ptr<TOrmaTechnical> previous;
+        if (project.ReplaceTechnicalPart(std::move(technical), &previous))
+          read.retired.push_back(std::move(previous));
+        read.others = true;
+        break;
+      }
+      case TStatePartKind::Order: {
+        const QStringList numbers = orderNumbers(part->text);
+        for (int e = 0; e < project.ElementsCount(); ++e) project.Element(e)->setIdxList(numbers[e].toInt());
+        read.others = true;
+        break;
+      }
+    }
+  }
+  return true;
 }
 
 void TOrmaProject::ReadStateText(const QString& text, const TOrmaProject& fileOf) {
@@ -400,7 +528,11 @@ QString TProjectUndoHistory::redoName() const {
   return canRedo() && FSteps[FPos].name ? FSteps[FPos].name() : QString();
 }
 
-void TProjectUndoHistory::apply(const std::vector<TStatePartId>& layout, const QByteArray& texts) {
+TProjectUndoHistory::TChange TProjectUndoHistory::apply(const std::vector<TStatePartId>& layout,
+                                                        const QByteArray& texts) {
+  TChange change;
+  change.moved = true;
+  change.layoutChanged = !layout.empty();
   if (!layout.empty()) {
     // The row of the other side: the parts at places that the step does not hold are the same.
     FState.resize(layout.size());
@@ -409,23 +541,34 @@ void TProjectUndoHistory::apply(const std::vector<TStatePartId>& layout, const Q
     placesAnew();
   }
   for (auto& [place, text] : unpack(texts))
-    if (size_t(place) < FState.size()) setPart(size_t(place), FState[size_t(place)].id, std::move(text));
+    if (size_t(place) < FState.size()) {
+      change.parts.push_back({FState[size_t(place)].id, text});
+      setPart(size_t(place), FState[size_t(place)].id, std::move(text));
+    }
   digestAnew();
   FMergeKey.clear();
+  return change;
+}
+
+TProjectUndoHistory::TChange TProjectUndoHistory::undoChange() {
+  if (!canUndo()) return {};
+  --FPos;
+  return apply(FSteps[FPos].layoutBefore, FSteps[FPos].before);
+}
+
+TProjectUndoHistory::TChange TProjectUndoHistory::redoChange() {
+  if (!canRedo()) return {};
+  TChange change = apply(FSteps[FPos].layoutAfter, FSteps[FPos].after);
+  ++FPos;
+  return change;
 }
 
 QString TProjectUndoHistory::undo() {
-  if (!canUndo()) return QString();
-  --FPos;
-  apply(FSteps[FPos].layoutBefore, FSteps[FPos].before);
-  return current();
+  return undoChange().moved ? current() : QString();
 }
 
 QString TProjectUndoHistory::redo() {
-  if (!canRedo()) return QString();
-  apply(FSteps[FPos].layoutAfter, FSteps[FPos].after);
-  ++FPos;
-  return current();
+  return redoChange().moved ? current() : QString();
 }
 
 void TProjectUndoHistory::markSaved() {

@@ -19,7 +19,8 @@
 // the state the project stands at. A step holds only the parts that differ between its two states, part
 // by part in the order of the state: a change of one element holds the before and after text of that
 // element alone; a step that changes the parts' row (an element added, deleted or moved) holds the parts
-// from the first place where the two rows differ. Undo goes one state back, Redo one forward; a step
+// from the first place where the two rows differ. Undo goes one state back, Redo one forward, each telling
+// the parts it changed (read back into the project in place when the row stayed the same); a step
 // recorded after an Undo drops the steps beyond the position. Large steps are kept compressed; the oldest
 // steps go first beyond the count or the bytes allowed. The state last saved is known by a digest of its
 // parts' digests, so that any way back to it (undone, or typed back) reads as unmodified.
@@ -30,8 +31,10 @@
 
 #include <deque>
 #include <functional>
+#include <memory>
 #include <vector>
 
+class TOrmaElem;
 class TOrmaProject;
 
 // What a part of a project's state is.
@@ -64,6 +67,25 @@ std::vector<TStatePartId> ProjectStatePartsReached(const std::vector<int>& place
                                                    const std::vector<int>& groups = {});
 // A part named for a message ("element 12").
 QString StatePartName(TStatePartId id);
+
+// What reading parts back into a project in place changed (ReadStatePartsInPlace).
+struct TStatePartsRead {
+  // The elements of the project's list that were read anew (the same elements, read again).
+  std::vector<TOrmaElem*> elements;
+  // Parts other than elements were read: the project's fields, the energy, a group's own lines, a
+  // technical installation or the element order.
+  bool fields = false;
+  bool others = false;
+  // The technical installations replaced by those read: freed only once nothing shows them any more.
+  std::vector<std::unique_ptr<TOrmaElem>> retired;
+};
+// Reads the parts (each the text of a part of the project's state at its present row of parts) back into
+// the project, each into the thing it is the text of: an element read again (it keeps its own number and
+// its group), the project's own fields, the energy, a group's own lines, a technical installation read anew
+// in place of the project's, the element order. Nothing is marked modified. False, with nothing read, when
+// a part has no place in the project as it stands (an element that is not there or is of another kind, a
+// group that is not there): the whole state is then read instead.
+bool ReadStatePartsInPlace(TOrmaProject& project, const TProjectState& parts, TStatePartsRead& read);
 
 // What a step changed, in the active language (called whenever its name is shown, so that it follows a
 // language switch).
@@ -113,8 +135,18 @@ class TProjectUndoHistory {
   // The name of the step Undo / Redo would take (empty when there is none).
   QString undoName() const;
   QString redoName() const;
-  // One step back / forward: the text of the state to read back into the project, which is then current.
-  // Empty (and nothing moves) when there is no such step.
+  // What one step back or forward changed: the parts it put into the state, with their texts, and whether
+  // the parts' row changed (the parts then only read back as a whole state).
+  struct TChange {
+    bool moved = false;  // false when there was no such step
+    bool layoutChanged = false;
+    TProjectState parts;
+  };
+  // One step back / forward: the parts to read back into the project, whose state is then current().
+  TChange undoChange();
+  TChange redoChange();
+  // The same, giving the text of the state to read back into the project. Empty (and nothing moves) when
+  // there is no such step.
   QString undo();
   QString redo();
 
@@ -145,8 +177,8 @@ class TProjectUndoHistory {
   static QByteArray digest(const QString& text);
   static QByteArray pack(const TPlacedTexts& texts);
   static TPlacedTexts unpack(const QByteArray& packed);
-  // Puts one side of a step into the current state.
-  void apply(const std::vector<TStatePartId>& layout, const QByteArray& texts);
+  // Puts one side of a step into the current state; what it changed.
+  TChange apply(const std::vector<TStatePartId>& layout, const QByteArray& texts);
   void setPart(size_t place, TStatePartId id, QString text);
   void placesAnew();
   void digestAnew();

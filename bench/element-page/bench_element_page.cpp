@@ -5,7 +5,8 @@
 // and the whole path from the typed value to the painted page. Target: within one frame (16 ms). Run by
 // hand:
 //   build/release/bench/bench_element_page
-// Then Ctrl+Z on the project grown to 2,000 elements, to the restored and painted page (target: 50 ms).
+// Then Ctrl+Z on the project grown to 2,000 elements, to the restored and painted page (target: 50 ms), and
+// Redo of the same step.
 // The last benchmark grows the project to 4,400 elements (GeneratedProject.h) and measures a selection in
 // the tree: the element's node focused, its page filled for it (recomputed as the page does when shown) and
 // painted. Target: 30 ms.
@@ -156,8 +157,8 @@ void BM_AreaChangeToPaintedPage(benchmark::State& state) {
 
 // Ctrl+Z on the project grown to 2,000 elements: an area typed on the wall's page and recorded as a step
 // (not measured), then undone through the Edit menu's command: the project read back, the page filled for
-// the same element and painted.
-void BM_UndoToPaintedPageLargeProject(benchmark::State& state) {
+// the same element and painted. With redo, the step is undone first (not measured) and redone.
+void stepOnLargeProject(benchmark::State& state, bool redo) {
   if (!ready(state)) return;
   Scene& s = scene();
   TdmTharmel* dm = s.modules.dataModule();
@@ -180,8 +181,9 @@ void BM_UndoToPaintedPageLargeProject(benchmark::State& state) {
   auto* tree = s.window->findChild<TProjectTree*>();
   tree->updateInspector();
   QAction* undo = s.window->action(QStringLiteral("ac__EditUndo"));
+  QAction* measured = redo ? s.window->action(QStringLiteral("ac__EditRedo")) : undo;
   bool big = false;
-  int undone = 0;
+  int done = 0;
   for (auto _ : state) {
     state.PauseTiming();
     tree->SelectElementNode(dm->project()->Items(0));
@@ -192,15 +194,28 @@ void BM_UndoToPaintedPageLargeProject(benchmark::State& state) {
     s.window->FlushRecalc();
     benchsupport::ReturnToEventLoop();
     const long double typed = dm->project()->Items(0)->area();
+    if (redo) {
+      undo->trigger();
+      s.page->repaint();
+      benchsupport::ReturnToEventLoop();
+    }
     state.ResumeTiming();
-    undo->trigger();
+    measured->trigger();
     s.page->repaint();
     benchsupport::ReturnToEventLoop();
-    undone += dm->project()->Items(0)->area() != typed;
+    done += (dm->project()->Items(0)->area() == typed) == redo;
   }
   state.counters["elements"] = dm->project()->ElementsCount();
-  state.counters["undone"] =
-      double(undone) / double(std::max<benchmark::IterationCount>(1, state.iterations()));
+  state.counters[redo ? "redone" : "undone"] =
+      double(done) / double(std::max<benchmark::IterationCount>(1, state.iterations()));
+}
+
+void BM_UndoToPaintedPageLargeProject(benchmark::State& state) {
+  stepOnLargeProject(state, false);
+}
+
+void BM_RedoToPaintedPageLargeProject(benchmark::State& state) {
+  stepOnLargeProject(state, true);
 }
 
 // A construction element selected in the tree of a 4,400-element project: its page filled and painted.
@@ -234,6 +249,7 @@ void BM_SelectedElementSheet(benchmark::State& state) {
 BENCHMARK(BM_ElementRecalculation)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AreaChangeToPaintedPage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UndoToPaintedPageLargeProject)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RedoToPaintedPageLargeProject)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SelectedElementSheet)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The undo history of a project (uProjectUndo.h) with the program's libraries and LCA data:
 // - one step on the shipped sample house: an element's area changed, the parts it reaches written and
-//   recorded, then undone: the earlier state read back into a new project, alone and with the project's
-//   building LCA computed again as at an opening;
+//   recorded, then undone: the parts the step holds read back into the project in place, alone and with the
+//   project's building LCA computed again;
 // - one step on the sample house grown to 2,000 elements (an area changed, the parts it reaches written and
 //   recorded), and 100 such steps: their time and the bytes the history keeps ("history MB"), beside the
 //   size of one state text ("state MB").
@@ -73,14 +73,15 @@ void oneStep(benchmark::State& state, bool computeLCA) {
   for (auto _ : state) {
     typeArea(*p, ++step);
     recordArea(history, *p);
-    auto restored = std::make_unique<TOrmaProject>();
-    restored->ReadStateText(history.undo(), *p);
-    if (computeLCA && !restored->CalcLCA(-1)) {
+    TStatePartsRead read;
+    if (!ReadStatePartsInPlace(*p, history.undoChange().parts, read)) {
+      state.SkipWithError("the step did not read back in place");
+      break;
+    }
+    if (computeLCA && !p->CalcLCA(-1)) {
       state.SkipWithError("the project did not compute");
       break;
     }
-    p = std::move(restored);
-    history.reset(ProjectState(*p), true);
   }
   state.counters["state KB"] = double(history.current().size() * 2) / 1e3;
 }
