@@ -355,3 +355,127 @@ TEST(ProjectUndo, PartsMakeTheProjectBlock) {
     EXPECT_EQ(parts, block);
   }
 }
+
+// Changes of each kind of part recorded as the window records a typed value, then undone and redone by
+// reading the step's parts back into the same project: every state comes back as written afresh, the
+// elements stay the same elements, and the project writes the file a whole reading of the state writes.
+TEST(ProjectUndo, PartStepsReadBackInPlace) {
+  for (const char* file : {"Sample single-family house.orma", "Sample renovated apartment building.orma"}) {
+    SCOPED_TRACE(file);
+    TOrmaProject p;
+    TProjectUndoHistory h;
+    h.reset(loadSample(file, p), true);
+    ASSERT_GE(p.ItemsCount(), 1);
+    ASSERT_GE(p.WindowsCount(), 1);
+    struct TChange {
+      const char* what;
+      std::function<void()> make;
+    };
+    const std::vector<TChange> changes = {
+        {"area", [&] { p.Items(0)->setArea(p.Items(0)->area() + 3); }},
+        {"name", [&] { p.Items(0)->setName("Renamed"); }},
+        {"window", [&] { p.Windows(0)->Setcaption("Bay"); }},
+        {"energy",
+         [&] {
+           TLCAEnergies in = p.energy()->input();
+           in.heating.consumption += 1234;
+           p.energy()->setInput(in);
+         }},
+        {"technical", [&] { p.TecVentil()->setIsValid(!p.TecVentil()->isValid()); }},
+        {"project fields",
+         [&] {
+           p.CommentTitle0 = "Notes";
+           p.setBLS(p.BLSStored() + 5);
+           p.setContent(p.Content() == contBuilding ? contElems : contBuilding);
+         }},
+        {"group",
+         [&] {
+           if (p.GroupsCount() > 0)
+             p.Groups(0)->setName("Cellar");
+           else
+             p.Items(0)->setArea(4);
+         }},
+        {"element order", [&] { p.Element(0)->setIdxList(p.Element(0)->IdxList() + 100); }},
+        {"area again", [&] { p.Items(p.ItemsCount() - 1)->setArea(42); }},
+    };
+    std::vector<QString> texts{ProjectStateText(p)};
+    std::vector<quint64> instances;
+    for (int i = 0; i < p.ElementsCount(); ++i) instances.push_back(p.Element(i)->Instance());
+    const auto sameElements = [&] {
+      for (int i = 0; i < p.ElementsCount(); ++i)
+        if (p.Element(i)->Instance() != instances[size_t(i)]) return false;
+      return p.ElementsCount() == int(instances.size());
+    };
+    for (const TChange& c : changes) {
+      SCOPED_TRACE(c.what);
+      c.make();
+      ASSERT_TRUE(h.holdsLayout(ProjectStateLayout(p)));
+      std::vector<int> places, groups;
+      for (int i = 0; i < p.ElementsCount(); ++i) places.push_back(i);
+      for (int g = 0; g < p.GroupsCount(); ++g) groups.push_back(g);
+      TProjectState changed;
+      for (const TStatePartId id : ProjectStatePartsReached(places, groups))
+        changed.push_back({id, ProjectStatePartText(p, id)});
+      EXPECT_TRUE(h.recordParts(named(c.what), changed));
+      texts.push_back(ProjectStateText(p));
+    }
+    const auto readBack = [&](const TProjectUndoHistory::TChange& change, size_t expected) {
+      EXPECT_TRUE(change.moved);
+      EXPECT_FALSE(change.layoutChanged);
+      EXPECT_FALSE(change.parts.empty());
+      TStatePartsRead read;
+      ASSERT_TRUE(ReadStatePartsInPlace(p, change.parts, read));
+      EXPECT_EQ(ProjectStateText(p), texts[expected]);
+      EXPECT_EQ(h.firstDifference(ProjectState(p)), "");
+      EXPECT_TRUE(sameElements());
+    };
+    for (size_t i = texts.size() - 1; i > 0; --i) {
+      SCOPED_TRACE("undone " + std::string(changes[i - 1].what));
+      readBack(h.undoChange(), i - 1);
+    }
+    EXPECT_TRUE(h.atSaved());
+    for (size_t i = 1; i < texts.size(); ++i) {
+      SCOPED_TRACE("redone " + std::string(changes[i - 1].what));
+      readBack(h.redoChange(), i);
+    }
+    // The project holds what a whole reading of its state holds.
+    TOrmaProject whole;
+    whole.ReadStateText(h.current(), p);
+    SetProjectFileClock([] { return QDateTime(QDate(2026, 12, 13), QTime(12, 0)); });
+    EXPECT_EQ(p.ProjectFileText(), whole.ProjectFileText());
+    SetProjectFileClock(nullptr);
+  }
+}
+
+// A part that has no place in the project as it stands is refused before anything is read.
+TEST(ProjectUndo, PartsWithoutPlaceAreNotReadInPlace) {
+  TOrmaProject p;
+  loadSample("Sample single-family house.orma", p);
+  ASSERT_GE(p.WindowsCount(), 1);
+  const int window = p.IndexOf(p.Windows(0));
+  const int item = p.IndexOf(p.Items(0));
+  const QString itemText = ProjectStatePartText(p, {TStatePartKind::Element, item});
+  const QString title = p.CommentTitle0;
+  p.CommentTitle0 = "Other title";
+  const TStatePart renamed{{TStatePartKind::Fields, 0}, ProjectStatePartText(p, {TStatePartKind::Fields, 0})};
+  p.CommentTitle0 = title;
+  const QString before = ProjectStateText(p);
+  const struct {
+    const char* what;
+    TStatePart part;
+  } refused[] = {
+      {"an element's text at a window's place", {{TStatePartKind::Element, window}, itemText}},
+      {"an element beyond the list", {{TStatePartKind::Element, p.ElementsCount()}, itemText}},
+      {"a group that is not there", {{TStatePartKind::Group, p.GroupsCount()}, "  BEGIN ORMAGROUP\r\n"}},
+      {"an order of another count",
+       {{TStatePartKind::Order, 0}, "END\r\nBEGIN ELEMENTORDER\r\n  idxList = 1\r\nEND\r\n"}},
+  };
+  for (const auto& r : refused) {
+    SCOPED_TRACE(r.what);
+    TStatePartsRead read;
+    // The project's fields come first in the parts: they are not read either.
+    EXPECT_FALSE(ReadStatePartsInPlace(p, {renamed, r.part}, read));
+    EXPECT_EQ(ProjectStateText(p), before);
+    EXPECT_TRUE(read.elements.empty());
+  }
+}
