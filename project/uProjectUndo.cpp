@@ -21,6 +21,11 @@ const QString kStateBlock = QStringLiteral("ORMAGROUPS");
 // The elements' own numbers (IdxList) in list order.
 const QString kOrderBlock = QStringLiteral("ELEMENTORDER");
 const QString kOrderKey = QStringLiteral("idxList");
+// The elements' places in the list, in the order the state writes them.
+const QString kPlacesKey = QStringLiteral("places");
+// The number an element's part is written with: none of its own, so that its text stays the same when
+// elements before it are added, removed or moved (the order part gives places and numbers).
+constexpr int kPartElementNumber = 0;
 
 }  // namespace
 
@@ -82,10 +87,10 @@ QString ProjectStatePartText(TOrmaProject& project, TStatePartId id) {
       bool written = false;
       const int g = groupOf(project, e, &written);
       if (!written) break;
-      // Written numbered by its place, so that the reading puts it in its place; its own number is kept by
-      // the order part. An element of a group is written inside its group's block.
+      // Written without its number: the order part keeps its place and its own number. An element of a
+      // group is written inside its group's block.
       const int own = e->IdxList();
-      e->setIdxList(id.index);
+      e->setIdxList(kPartElementNumber);
       e->SaveToProjectFile(out, g >= 0 ? indent + QLatin1String(ProjectFileIndentStep) : indent);
       e->setIdxList(own);
       break;
@@ -109,6 +114,11 @@ QString ProjectStatePartText(TOrmaProject& project, TStatePartId id) {
       out << "END" << ProjectFileLineEndText;
       out << "BEGIN " << kOrderBlock << ProjectFileLineEndText;
       WriteProjectKey(out, kOrderKey, numbers.join(u','), indent);
+      QStringList places;
+      places.reserve(project.ElementsCount());
+      for (const TStatePartId part : ProjectStateLayout(project))
+        if (part.kind == TStatePartKind::Element) places << QString::number(part.index);
+      WriteProjectKey(out, kPlacesKey, places.join(u','), indent);
       out << "END" << ProjectFileLineEndText;
       break;
     }
@@ -256,7 +266,7 @@ bool ReadStatePartsInPlace(TOrmaProject& project, const TProjectState& parts, TS
         read.others = true;
         break;
       case TStatePartKind::Element: {
-        // Read again, the element keeps its own number (the text numbers it by its place) and its group.
+        // Read again, the element keeps its own number (its text has none) and its group.
         TOrmaElem* e = project.Element(i);
         const int own = e->IdxList();
         openedBlock(reader);
@@ -308,6 +318,24 @@ void TOrmaProject::ReadStateText(const QString& text, const TOrmaProject& fileOf
     } else if (name.compare(kOrderBlock, Qt::CaseInsensitive) == 0) {
       TProjectKeyList keys;
       ReadProjectBlockKeys(reader, keys, name);
+      // The elements were read in the order the state writes them: each goes to its place (when the
+      // places name each place once; otherwise they stay in the order read).
+      const QStringList places = keys.raw(kPlacesKey).split(u',', Qt::SkipEmptyParts);
+      const int n = ElementsCount();
+      std::vector<int> placeOf;
+      std::vector<bool> taken(size_t(n), false);
+      for (const QString& entry : places) {
+        bool ok = false;
+        const int place = entry.toInt(&ok);
+        if (!ok || place < 0 || place >= n || taken[size_t(place)]) break;
+        taken[size_t(place)] = true;
+        placeOf.push_back(place);
+      }
+      if (int(placeOf.size()) == n) {
+        std::vector<std::unique_ptr<TOrmaElem>> placed(static_cast<size_t>(n));
+        for (int k = 0; k < n; ++k) placed[size_t(placeOf[size_t(k)])] = std::move(FElementsList[size_t(k)]);
+        FElementsList = std::move(placed);
+      }
       const QStringList numbers = keys.raw(kOrderKey).split(u',', Qt::SkipEmptyParts);
       if (numbers.size() == ElementsCount())
         for (int i = 0; i < ElementsCount(); ++i) FElementsList[size_t(i)]->setIdxList(numbers[i].toInt());
@@ -344,8 +372,8 @@ TProjectUndoHistory::TProjectUndoHistory(int maxSteps, qsizetype maxBytes)
 }
 
 qsizetype TProjectUndoHistory::TStep::bytes() const {
-  return before.size() + after.size() +
-         qsizetype((layoutBefore.size() + layoutAfter.size()) * sizeof(TStatePartId));
+  return before.size() + after.size() + layoutBefore.size() + layoutAfter.size() +
+         qsizetype(hunks.size() * sizeof(THunk));
 }
 
 QByteArray TProjectUndoHistory::digest(const QString& text) {
@@ -376,6 +404,29 @@ TProjectUndoHistory::TPlacedTexts TProjectUndoHistory::unpack(const QByteArray& 
     texts.emplace_back(place, QString::fromUtf8(text));
   }
   return texts;
+}
+
+QByteArray TProjectUndoHistory::packLayout(const TProjectState& state) {
+  QByteArray bytes;
+  QDataStream out(&bytes, QIODevice::WriteOnly);
+  out << quint32(state.size());
+  for (const TStatePart& part : state) out << qint32(part.id.kind) << qint32(part.id.index);
+  // Rows repeat themselves (elements numbered one after the other): always compressed.
+  return kCompressed + qCompress(bytes);
+}
+
+std::vector<TStatePartId> TProjectUndoHistory::unpackLayout(const QByteArray& packed) {
+  const QByteArray bytes = packed.startsWith(kCompressed) ? qUncompress(packed.mid(1)) : packed.mid(1);
+  QDataStream in(bytes);
+  quint32 count = 0;
+  in >> count;
+  std::vector<TStatePartId> layout;
+  for (quint32 i = 0; i < count && in.status() == QDataStream::Ok; ++i) {
+    qint32 kind = 0, index = 0;
+    in >> kind >> index;
+    layout.push_back({TStatePartKind(kind), index});
+  }
+  return layout;
 }
 
 void TProjectUndoHistory::placesAnew() {
@@ -416,28 +467,97 @@ void TProjectUndoHistory::reset(const QString& text, bool saved) {
   reset(TProjectState{{TStatePartId{}, text}}, saved);
 }
 
+namespace {
+
+// How far past a difference the rows of two states are searched for the place where they meet again.
+constexpr size_t kRowsMeetWithin = 16;
+// A step of the same row that changes more parts than this is looked at for texts that moved.
+constexpr size_t kFewParts = 4;
+
+}  // namespace
+
+std::vector<TProjectUndoHistory::THunk> TProjectUndoHistory::hunksBetween(const TProjectState& before,
+                                                                          const TProjectState& after) {
+  std::vector<THunk> hunks;
+  const size_t n = before.size(), m = after.size();
+  size_t i = 0, j = 0;
+  while (i < n || j < m) {
+    if (i < n && j < m && before[i].text == after[j].text) {
+      ++i;
+      ++j;
+      continue;
+    }
+    // The nearest places, fewest parts apart, where the texts are the same again; else the rest differs.
+    size_t skipBefore = n - i, skipAfter = m - j;
+    bool met = false;
+    for (size_t d = 1; d <= kRowsMeetWithin && !met; ++d)
+      for (size_t x = 0; x <= d && !met; ++x)
+        if (i + x < n && j + d - x < m && before[i + x].text == after[j + d - x].text) {
+          skipBefore = x;
+          skipAfter = d - x;
+          met = true;
+        }
+    hunks.push_back({int(i), int(skipBefore), int(j), int(skipAfter)});
+    i += skipBefore;
+    j += skipAfter;
+  }
+  return hunks;
+}
+
 bool TProjectUndoHistory::record(const TUndoStepName& name, TProjectState state, const QString& mergeKey) {
-  // The parts that differ, place by place.
-  TStep step{name, {}, {}, {}, {}};
+  TStep step{name, {}, {}, {}, {}, {}};
   TPlacedTexts before, after;
   bool sameLayout = state.size() == FState.size();
-  for (size_t i = 0; i < std::max(state.size(), FState.size()); ++i) {
-    const bool inBefore = i < FState.size(), inAfter = i < state.size();
-    if (inBefore && inAfter && FState[i].id == state[i].id && FState[i].text == state[i].text) continue;
-    if (inBefore && inAfter && !(FState[i].id == state[i].id)) sameLayout = false;
-    if (inBefore) before.emplace_back(int(i), FState[i].text);
-    if (inAfter) after.emplace_back(int(i), state[i].text);
+  for (size_t i = 0; i < state.size() && sameLayout; ++i) sameLayout = state[i].id == FState[i].id;
+  bool shifted = !sameLayout;
+  if (sameLayout) {
+    // The parts that differ, place by place ...
+    for (size_t i = 0; i < state.size(); ++i) {
+      if (FState[i].text == state[i].text) continue;
+      before.emplace_back(int(i), FState[i].text);
+      after.emplace_back(int(i), state[i].text);
+    }
+    if (after.empty()) return false;
+    // ... unless they are texts that moved to other places (an element moved among others of its kind).
+    if (after.size() > kFewParts) {
+      std::vector<THunk> hunks = hunksBetween(FState, state);
+      size_t moved = 0;
+      for (const THunk& h : hunks) moved += size_t(h.beforeCount + h.afterCount);
+      if (moved < before.size() + after.size()) {
+        shifted = true;
+        step.hunks = std::move(hunks);
+      }
+    }
+  } else {
+    step.hunks = hunksBetween(FState, state);
+    step.layoutBefore = packLayout(FState);
+    step.layoutAfter = packLayout(state);
   }
-  if (before.empty() && after.empty()) return false;
-  if (!sameLayout) {
-    for (const TStatePart& part : FState) step.layoutBefore.push_back(part.id);
-    for (const TStatePart& part : state) step.layoutAfter.push_back(part.id);
+  std::vector<QByteArray> digests;
+  if (shifted) {
+    // The parts where the rows differ; those in between keep their texts (and digests) at other places.
+    before.clear();
+    after.clear();
+    digests.resize(state.size());
+    size_t i = 0, j = 0;
+    for (const THunk& h : step.hunks) {
+      for (; j < size_t(h.afterAt); ++i, ++j) digests[j] = FDigests[i];
+      for (int k = 0; k < h.beforeCount; ++k)
+        before.emplace_back(h.beforeAt + k, FState[size_t(h.beforeAt + k)].text);
+      for (int k = 0; k < h.afterCount; ++k)
+        after.emplace_back(h.afterAt + k, state[size_t(h.afterAt + k)].text);
+      i += size_t(h.beforeCount);
+      j += size_t(h.afterCount);
+    }
+    for (; j < state.size(); ++i, ++j) digests[j] = FDigests[i];
+  } else {
+    digests = std::move(FDigests);
   }
   step.before = pack(before);
   step.after = pack(after);
   // The current state becomes the new one; only the parts that differ are digested anew.
-  FDigests.resize(state.size());
-  for (const auto& [place, text] : after) FDigests[size_t(place)] = digest(text);
+  for (const auto& [place, text] : after) digests[size_t(place)] = digest(text);
+  FDigests = std::move(digests);
   FState = std::move(state);
   if (!sameLayout) placesAnew();
   digestAnew();
@@ -461,7 +581,7 @@ bool TProjectUndoHistory::recordParts(const TUndoStepName& name, const TProjectS
   if (after.empty()) return false;
   for (const auto& [place, text] : after) setPart(size_t(place), FState[size_t(place)].id, text);
   digestAnew();
-  return push(TStep{name, {}, {}, pack(before), pack(after)}, mergeKey);
+  return push(TStep{name, {}, {}, {}, pack(before), pack(after)}, mergeKey);
 }
 
 bool TProjectUndoHistory::push(TStep step, const QString& mergeKey) {
@@ -470,7 +590,8 @@ bool TProjectUndoHistory::push(TStep step, const QString& mergeKey) {
     FSteps.pop_back();
   }
   const bool merge = !mergeKey.isEmpty() && mergeKey == FMergeKey && FPos > 0 &&
-                     FSteps.back().layoutBefore.empty() && step.layoutBefore.empty();
+                     FSteps.back().layoutBefore.isEmpty() && FSteps.back().hunks.empty() &&
+                     step.layoutBefore.isEmpty() && step.hunks.empty();
   FMergeKey = mergeKey;
   if (!merge) {
     FBytes += step.bytes();
@@ -528,19 +649,42 @@ QString TProjectUndoHistory::redoName() const {
   return canRedo() && FSteps[FPos].name ? FSteps[FPos].name() : QString();
 }
 
-TProjectUndoHistory::TChange TProjectUndoHistory::apply(const std::vector<TStatePartId>& layout,
-                                                        const QByteArray& texts) {
+TProjectUndoHistory::TChange TProjectUndoHistory::apply(const TStep& step, bool back) {
   TChange change;
   change.moved = true;
-  change.layoutChanged = !layout.empty();
-  if (!layout.empty()) {
-    // The row of the other side: the parts at places that the step does not hold are the same.
-    FState.resize(layout.size());
-    FDigests.resize(layout.size());
-    for (size_t i = 0; i < layout.size(); ++i) FState[i].id = layout[i];
+  const QByteArray& packedLayout = back ? step.layoutBefore : step.layoutAfter;
+  change.layoutChanged = !packedLayout.isEmpty() || !step.hunks.empty();
+  TPlacedTexts texts = unpack(back ? step.before : step.after);
+  if (change.layoutChanged) {
+    // The row of the other side: between the places where the rows differ the parts are the same texts,
+    // taken from their places in the current row.
+    std::vector<TStatePartId> layout;
+    if (!packedLayout.isEmpty()) {
+      layout = unpackLayout(packedLayout);
+    } else {
+      for (const TStatePart& part : FState) layout.push_back(part.id);
+    }
+    TProjectState next(layout.size());
+    std::vector<QByteArray> digests(layout.size());
+    size_t from = 0, to = 0;
+    const auto same = [&](size_t until) {
+      for (; to < until && to < layout.size() && from < FState.size(); ++from, ++to) {
+        next[to].text = std::move(FState[from].text);
+        digests[to] = FDigests[from];
+      }
+    };
+    for (const THunk& h : step.hunks) {
+      same(size_t(back ? h.beforeAt : h.afterAt));
+      from += size_t(back ? h.afterCount : h.beforeCount);
+      to += size_t(back ? h.beforeCount : h.afterCount);
+    }
+    same(layout.size());
+    for (size_t k = 0; k < layout.size(); ++k) next[k].id = layout[k];
+    FState = std::move(next);
+    FDigests = std::move(digests);
     placesAnew();
   }
-  for (auto& [place, text] : unpack(texts))
+  for (auto& [place, text] : texts)
     if (size_t(place) < FState.size()) {
       change.parts.push_back({FState[size_t(place)].id, text});
       setPart(size_t(place), FState[size_t(place)].id, std::move(text));
@@ -553,12 +697,12 @@ TProjectUndoHistory::TChange TProjectUndoHistory::apply(const std::vector<TState
 TProjectUndoHistory::TChange TProjectUndoHistory::undoChange() {
   if (!canUndo()) return {};
   --FPos;
-  return apply(FSteps[FPos].layoutBefore, FSteps[FPos].before);
+  return apply(FSteps[FPos], true);
 }
 
 TProjectUndoHistory::TChange TProjectUndoHistory::redoChange() {
   if (!canRedo()) return {};
-  TChange change = apply(FSteps[FPos].layoutAfter, FSteps[FPos].after);
+  TChange change = apply(FSteps[FPos], false);
   ++FPos;
   return change;
 }

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 
 #include "TestPaths.h"
 #include "uOrmaItem.h"
@@ -332,8 +333,8 @@ TEST(ProjectUndo, PartStepsAndWholeStepsOfARealProjectComeBack) {
   }
 }
 
-// The parts one after the other are the project block as the project writes it, its elements numbered by
-// their places, followed by their own numbers.
+// The parts one after the other are the project block as the project writes it, its elements without
+// numbers (written as 0), followed by their own numbers and the place of each element the block writes.
 TEST(ProjectUndo, PartsMakeTheProjectBlock) {
   for (const char* file : {"Sample single-family house.orma", "Sample renovated apartment building.orma"}) {
     SCOPED_TRACE(file);
@@ -344,15 +345,28 @@ TEST(ProjectUndo, PartsMakeTheProjectBlock) {
       numbers << QString::number(p.Element(i)->IdxList());
       p.Element(i)->setIdxList(i);
     }
-    QString block;
-    QTextStream out(&block);
-    out << "BEGIN ORMAGROUPS\r\n";
-    p.SaveToProjectFile(out, "  ");
-    out << "END\r\nBEGIN ELEMENTORDER\r\n";
+    const auto block = [&p] {
+      QString text;
+      QTextStream out(&text);
+      p.SaveToProjectFile(out, "  ");
+      out.flush();
+      return text;
+    };
+    // The places in the order the block writes the elements: their numbers when numbered by place.
+    QStringList places;
+    const QRegularExpression number(R"(^\s*idxList\s*=\s*(\d+)\s*$)");
+    for (const QString& line : block().split("\r\n"))
+      if (const QRegularExpressionMatch m = number.match(line); m.hasMatch()) places << m.captured(1);
+    EXPECT_EQ(places.size(), p.ElementsCount());
+    for (int i = 0; i < p.ElementsCount(); ++i) p.Element(i)->setIdxList(0);
+    QString expected;
+    QTextStream out(&expected);
+    out << "BEGIN ORMAGROUPS\r\n" << block() << "END\r\nBEGIN ELEMENTORDER\r\n";
     WriteProjectKey(out, "idxList", numbers.join(u','), "  ");
+    WriteProjectKey(out, "places", places.join(u','), "  ");
     out << "END\r\n";
     out.flush();
-    EXPECT_EQ(parts, block);
+    EXPECT_EQ(parts, expected);
   }
 }
 
@@ -477,5 +491,72 @@ TEST(ProjectUndo, PartsWithoutPlaceAreNotReadInPlace) {
     EXPECT_FALSE(ReadStatePartsInPlace(p, {renamed, r.part}, read));
     EXPECT_EQ(ProjectStateText(p), before);
     EXPECT_TRUE(read.elements.empty());
+  }
+}
+
+// Elements added, deleted, duplicated and moved in a project of some hundred elements, each recorded from
+// the whole state as the window records a command: a step holds the element and the order, not the
+// elements after it; undone and redone, every state comes back and reads back as a project.
+TEST(ProjectUndo, ElementsAddedDeletedDuplicatedAndMovedAreSmallSteps) {
+  constexpr int kCopies = 300;
+  TOrmaProject p;
+  loadSample("Sample single-family house.orma", p);
+  for (int i = 0; i < kCopies; ++i) {
+    std::unique_ptr<TOrmaItem> copy = TOrmaItem::CreateCopyOf(p.Items(i % 3));
+    copy->setName(QString("Copy %1").arg(i));
+    p.AddElem(std::move(copy), false);
+  }
+  TProjectUndoHistory h;
+  h.reset(ProjectState(p), true);
+  const qsizetype stateBytes = h.current().size() * qsizetype(sizeof(QChar));
+  const int n = p.ElementsCount();
+  struct TChange {
+    const char* what;
+    std::function<void()> make;
+  };
+  const std::vector<TChange> changes = {
+      {"first deleted",
+       [&] {
+         TOrmaItem* first = p.Items(0);
+         ASSERT_TRUE(p.DeleteItem(first, true));
+       }},
+      {"added", [&] { p.AddItem(true)->setName("New"); }},
+      {"duplicated",
+       [&] {
+         std::unique_ptr<TOrmaItem> copy = TOrmaItem::CreateCopyOf(p.Items(5));
+         p.AddElem(std::move(copy), true);
+         ASSERT_TRUE(p.MoveElement(p.ElementsCount() - 1, 6));
+       }},
+      {"moved to the front", [&] { ASSERT_TRUE(p.MoveElement(n / 2, 0)); }},
+      {"window deleted", [&] { ASSERT_TRUE(p.DeleteWindow(p.Windows(0), true)); }},
+  };
+  std::vector<QString> texts{h.current()};
+  for (const TChange& c : changes) {
+    SCOPED_TRACE(c.what);
+    const qsizetype bytes = h.bytes();
+    c.make();
+    ASSERT_TRUE(h.record(named(c.what), ProjectState(p)));
+    texts.push_back(ProjectStateText(p));
+    EXPECT_EQ(h.current(), texts.back());
+    EXPECT_EQ(h.firstDifference(ProjectState(p)), "");
+    // The element's text, the order part and the two rows of parts (compressed): a few kB, some 2 % of
+    // the state.
+    EXPECT_LT(h.bytes() - bytes, stateBytes / 40) << "state " << stateBytes;
+  }
+  for (size_t i = texts.size() - 1; i > 0; --i) {
+    SCOPED_TRACE(std::string("undone ") + changes[i - 1].what);
+    const TProjectUndoHistory::TChange change = h.undoChange();
+    EXPECT_TRUE(change.layoutChanged);
+    EXPECT_EQ(h.current(), texts[i - 1]);
+    TOrmaProject back;
+    back.ReadStateText(h.current(), p);
+    EXPECT_EQ(ProjectStateText(back), texts[i - 1]);
+  }
+  EXPECT_TRUE(h.atSaved());
+  for (size_t i = 1; i < texts.size(); ++i) {
+    SCOPED_TRACE(std::string("redone ") + changes[i - 1].what);
+    h.redoChange();
+    EXPECT_EQ(h.current(), texts[i]);
+    EXPECT_EQ(h.firstDifference(ProjectState(p)).isEmpty(), i == texts.size() - 1);
   }
 }
