@@ -636,3 +636,77 @@ TEST_F(MainRoadUndo, ThePageShownFollowsAnUndoReadInPlace) {
   QApplication::processEvents();
   EXPECT_FALSE(dm->project()->Modified());
 }
+
+// An element added, duplicated, moved and deleted through the window's commands, each undone and redone:
+// the project's text and its elements come back each time, and the step holds the element and its place,
+// not the whole project.
+TEST_F(MainRoadUndo, ElementsAddedDuplicatedMovedAndDeletedAreUndoneAndRedone) {
+  start({work + kHouse});
+  window->resize(1280, 800);
+  window->findChild<QCheckBox*>("ck__AutoSort")->setChecked(false);
+  auto* tree = window->findChild<TProjectTree*>();
+  auto* commands = window->findChild<TProjectTreeCommands*>();
+  ASSERT_TRUE(tree && commands);
+  QString chosen = dm->project()->Items(0)->ConsOrVariationId();
+  TProjectTreeHost host;
+  host.chooseConstruction = [&chosen](const TOrmaCalcOptions&, const QString&, QString& id) {
+    id = chosen;
+    return true;
+  };
+  commands->setHost(host);
+  answer = mbYes;
+  const TProjectUndoHistory& history = window->undo()->history();
+  struct TCase {
+    const char* what;
+    std::function<void()> make;
+    int elementsAdded;
+  };
+  const std::vector<TCase> cases = {
+      {"added",
+       [&] {
+         tree->SelectElementsFolder();
+         window->action("acORMA__ItemAdd")->trigger();
+       },
+       1},
+      {"duplicated",
+       [&] {
+         tree->SelectElementNode(dm->project()->Items(1));
+         window->action("acORMA__ItemCopy")->trigger();
+       },
+       1},
+      {"moved",
+       [&] {
+         TProjectTreeModel* m = tree->model();
+         const QModelIndex folder = m->FindTreeNode(nullptr, pnkElementsFolder);
+         std::unique_ptr<QMimeData> drag(m->mimeData({m->index(2, 0, folder)}));
+         ASSERT_TRUE(drag);
+         ASSERT_TRUE(m->dropMimeData(drag.get(), Qt::MoveAction, -1, 0, m->index(0, 0, folder)));
+       },
+       0},
+      {"deleted",
+       [&] {
+         tree->SelectElementNode(dm->project()->Items(0));
+         window->action("acORMA__ItemDelete")->trigger();
+       },
+       -1},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const TShownState before = shownState();
+    const int steps = history.undoCount();
+    const qsizetype bytes = history.bytes();
+    c.make();
+    const TShownState after = shownState();
+    ASSERT_EQ(history.undoCount(), steps + 1);
+    EXPECT_EQ(after.elements, before.elements + c.elementsAdded);
+    EXPECT_TRUE(after.text != before.text);
+    // The step: an element's text, the order and the rows of parts; well below the state.
+    EXPECT_LT(history.bytes() - bytes, before.text.size() / 4);
+    for (int round = 0; round < 2; ++round) {
+      window->action("ac__EditUndo")->trigger();
+      expectShown(before, "undone");
+      window->action("ac__EditRedo")->trigger();
+      expectShown(after, "redone");
+    }
+  }
+}
