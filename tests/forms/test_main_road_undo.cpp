@@ -65,6 +65,31 @@ class MainRoadUndo : public MainRoad {
     EXPECT_EQ(now.modified, expected.modified);
   }
 
+  // Elements are dragged with the automatic sorting off; a construction is chosen as the user confirms it
+  // (the first element's), and questions are answered Yes.
+  void prepareElementCommands() {
+    window->findChild<QCheckBox*>("ck__AutoSort")->setChecked(false);
+    chosenConstruction = dm->project()->Items(0)->ConsOrVariationId();
+    TProjectTreeHost host;
+    host.chooseConstruction = [this](const TOrmaCalcOptions&, const QString&, QString& id) {
+      id = chosenConstruction;
+      return true;
+    };
+    window->findChild<TProjectTreeCommands*>()->setHost(host);
+    answer = mbYes;
+  }
+
+  // The element at a row of the tree's elements folder dragged to the first row.
+  void dragToFirstRow(int row) {
+    TProjectTreeModel* m = window->findChild<TProjectTree*>()->model();
+    const QModelIndex folder = m->FindTreeNode(nullptr, pnkElementsFolder);
+    std::unique_ptr<QMimeData> drag(m->mimeData({m->index(row, 0, folder)}));
+    ASSERT_TRUE(drag);
+    ASSERT_TRUE(m->dropMimeData(drag.get(), Qt::MoveAction, -1, 0, m->index(0, 0, folder)));
+  }
+
+  QString chosenConstruction;
+
   // The entry of the Edit menu, as the user finds it there: listed, visible and enabled.
   QAction* editEntry(const char* name) {
     QMenu* menu = editMenu(*window);
@@ -96,16 +121,7 @@ TEST_F(MainRoadUndo, TwentyEditsUndoneOneByOneAndRedone) {
   auto* toolBar = window->findChild<QToolBar*>("tbAll");
   ASSERT_TRUE(toolBar && toolBar->actions().contains(undo) && toolBar->actions().contains(redo));
 
-  // Elements are dragged with the automatic sorting off; a construction is chosen as the user confirms it.
-  window->findChild<QCheckBox*>("ck__AutoSort")->setChecked(false);
-  QString chosen = p->Items(0)->ConsOrVariationId();
-  TProjectTreeHost host;
-  host.chooseConstruction = [&chosen](const TOrmaCalcOptions&, const QString&, QString& id) {
-    id = chosen;
-    return true;
-  };
-  commands->setHost(host);
-  answer = mbYes;
+  prepareElementCommands();
 
   const auto project = [&] { return dm->project(); };
   QString copy;  // the duplicate's name
@@ -154,14 +170,7 @@ TEST_F(MainRoadUndo, TwentyEditsUndoneOneByOneAndRedone) {
          window->action("acORMA__ItemCopy")->trigger();
          copy = tree->GetSelectedElement(false)->caption();
        }},
-      {"element moved",
-       [&] {
-         TProjectTreeModel* m = tree->model();
-         const QModelIndex folder = m->FindTreeNode(nullptr, pnkElementsFolder);
-         std::unique_ptr<QMimeData> drag(m->mimeData({m->index(2, 0, folder)}));
-         ASSERT_TRUE(drag);
-         ASSERT_TRUE(m->dropMimeData(drag.get(), Qt::MoveAction, -1, 0, m->index(0, 0, folder)));
-       }},
+      {"element moved", [&] { dragToFirstRow(2); }},
       {"element deleted",
        [&] {
          selectItem(copy.toUtf8().constData());
@@ -643,18 +652,9 @@ TEST_F(MainRoadUndo, ThePageShownFollowsAnUndoReadInPlace) {
 TEST_F(MainRoadUndo, ElementsAddedDuplicatedMovedAndDeletedAreUndoneAndRedone) {
   start({work + kHouse});
   window->resize(1280, 800);
-  window->findChild<QCheckBox*>("ck__AutoSort")->setChecked(false);
   auto* tree = window->findChild<TProjectTree*>();
-  auto* commands = window->findChild<TProjectTreeCommands*>();
-  ASSERT_TRUE(tree && commands);
-  QString chosen = dm->project()->Items(0)->ConsOrVariationId();
-  TProjectTreeHost host;
-  host.chooseConstruction = [&chosen](const TOrmaCalcOptions&, const QString&, QString& id) {
-    id = chosen;
-    return true;
-  };
-  commands->setHost(host);
-  answer = mbYes;
+  ASSERT_TRUE(tree && window->findChild<TProjectTreeCommands*>());
+  prepareElementCommands();
   const TProjectUndoHistory& history = window->undo()->history();
   struct TCase {
     const char* what;
@@ -674,15 +674,7 @@ TEST_F(MainRoadUndo, ElementsAddedDuplicatedMovedAndDeletedAreUndoneAndRedone) {
          window->action("acORMA__ItemCopy")->trigger();
        },
        1},
-      {"moved",
-       [&] {
-         TProjectTreeModel* m = tree->model();
-         const QModelIndex folder = m->FindTreeNode(nullptr, pnkElementsFolder);
-         std::unique_ptr<QMimeData> drag(m->mimeData({m->index(2, 0, folder)}));
-         ASSERT_TRUE(drag);
-         ASSERT_TRUE(m->dropMimeData(drag.get(), Qt::MoveAction, -1, 0, m->index(0, 0, folder)));
-       },
-       0},
+      {"moved", [&] { dragToFirstRow(2); }, 0},
       {"deleted",
        [&] {
          tree->SelectElementNode(dm->project()->Items(0));

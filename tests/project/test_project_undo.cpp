@@ -34,6 +34,13 @@ TStatePart element(int place, const QString& text) {
   return {{TStatePartKind::Element, place}, text};
 }
 
+// Both projects write the same file (at one clock).
+void expectSameFile(TOrmaProject& a, TOrmaProject& b) {
+  SetProjectFileClock([] { return QDateTime(QDate(2026, 12, 13), QTime(12, 0)); });
+  EXPECT_EQ(a.ProjectFileText(), b.ProjectFileText());
+  SetProjectFileClock(nullptr);
+}
+
 TProjectState loadSample(const char* file, TOrmaProject& p) {
   QFile f(testsupport::programDir() + "/samples/" + file);
   EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << file;
@@ -198,9 +205,7 @@ TEST(ProjectUndo, StateTextReadsBackUnderTheSameFile) {
   for (int i = 0; i < again.ElementsCount(); ++i)
     read << again.Element(i)->caption() + "#" + QString::number(again.Element(i)->IdxList());
   EXPECT_EQ(read, names);
-  SetProjectFileClock([] { return QDateTime(QDate(2026, 12, 13), QTime(12, 0)); });
-  EXPECT_EQ(again.ProjectFileText(), forward.ProjectFileText());
-  SetProjectFileClock(nullptr);
+  expectSameFile(again, forward);
 }
 
 TEST(ProjectUndo, KeystrokesAfterASaveAreAStepOfTheirOwn) {
@@ -327,9 +332,7 @@ TEST(ProjectUndo, PartStepsAndWholeStepsOfARealProjectComeBack) {
     // The state read back writes the file the project writes.
     TOrmaProject back;
     back.ReadStateText(h.current(), p);
-    SetProjectFileClock([] { return QDateTime(QDate(2026, 12, 13), QTime(12, 0)); });
-    EXPECT_EQ(back.ProjectFileText(), p.ProjectFileText());
-    SetProjectFileClock(nullptr);
+    expectSameFile(back, p);
   }
 }
 
@@ -455,9 +458,7 @@ TEST(ProjectUndo, PartStepsReadBackInPlace) {
     // The project holds what a whole reading of its state holds.
     TOrmaProject whole;
     whole.ReadStateText(h.current(), p);
-    SetProjectFileClock([] { return QDateTime(QDate(2026, 12, 13), QTime(12, 0)); });
-    EXPECT_EQ(p.ProjectFileText(), whole.ProjectFileText());
-    SetProjectFileClock(nullptr);
+    expectSameFile(p, whole);
   }
 }
 
