@@ -18,7 +18,7 @@
 namespace {
 
 const QString kStateBlock = QStringLiteral("ORMAGROUPS");
-// The elements' own numbers (IdxList) in list order.
+// The elements' own numbers (IdxList) in list order. Numbers are written in runs: "0..1999,2005".
 const QString kOrderBlock = QStringLiteral("ELEMENTORDER");
 const QString kOrderKey = QStringLiteral("idxList");
 // The elements' places in the list, in the order the state writes them.
@@ -26,6 +26,38 @@ const QString kPlacesKey = QStringLiteral("places");
 // The number an element's part is written with: none of its own, so that its text stays the same when
 // elements before it are added, removed or moved (the order part gives places and numbers).
 constexpr int kPartElementNumber = 0;
+
+const QString kRunSign = QStringLiteral("..");
+
+// Numbers as runs of numbers that follow one another ("3..7,1,9..10").
+QString runsText(const std::vector<int>& numbers) {
+  QString text;
+  for (size_t i = 0; i < numbers.size();) {
+    size_t last = i;
+    while (last + 1 < numbers.size() && numbers[last + 1] == numbers[last] + 1) ++last;
+    if (!text.isEmpty()) text += u',';
+    text += QString::number(numbers[i]);
+    if (last > i) text += kRunSign + QString::number(numbers[last]);
+    i = last + 1;
+  }
+  return text;
+}
+
+// The numbers of runsText, exactly count of them; empty when the text does not give that many.
+std::vector<int> numbersOfRuns(const QString& text, int count) {
+  std::vector<int> numbers;
+  for (const QString& run : text.split(u',', Qt::SkipEmptyParts)) {
+    const qsizetype sign = run.indexOf(kRunSign, 1);
+    bool okFirst = false, okLast = true;
+    const int first = run.left(sign < 0 ? run.size() : sign).toInt(&okFirst);
+    const int last = sign < 0 ? first : run.mid(sign + kRunSign.size()).toInt(&okLast);
+    if (!okFirst || !okLast || last < first || qint64(last) - first >= qint64(count) - qint64(numbers.size()))
+      return {};
+    for (qint64 v = first; v <= last; ++v) numbers.push_back(int(v));
+  }
+  if (int(numbers.size()) != count) return {};
+  return numbers;
+}
 
 }  // namespace
 
@@ -107,18 +139,16 @@ QString ProjectStatePartText(TOrmaProject& project, TStatePartId id) {
         project.Technical(TOrmaTecType(id.index))->SaveToProjectFile(out, indent);
       break;
     case TStatePartKind::Order: {
-      QStringList numbers;
-      numbers.reserve(project.ElementsCount());
-      for (int i = 0; i < project.ElementsCount(); ++i)
-        numbers << QString::number(project.Element(i)->IdxList());
+      std::vector<int> numbers, places;
+      numbers.reserve(size_t(project.ElementsCount()));
+      for (int i = 0; i < project.ElementsCount(); ++i) numbers.push_back(project.Element(i)->IdxList());
       out << "END" << ProjectFileLineEndText;
       out << "BEGIN " << kOrderBlock << ProjectFileLineEndText;
-      WriteProjectKey(out, kOrderKey, numbers.join(u','), indent);
-      QStringList places;
-      places.reserve(project.ElementsCount());
+      WriteProjectKey(out, kOrderKey, runsText(numbers), indent);
+      places.reserve(numbers.size());
       for (const TStatePartId part : ProjectStateLayout(project))
-        if (part.kind == TStatePartKind::Element) places << QString::number(part.index);
-      WriteProjectKey(out, kPlacesKey, places.join(u','), indent);
+        if (part.kind == TStatePartKind::Element) places.push_back(part.index);
+      WriteProjectKey(out, kPlacesKey, runsText(places), indent);
       out << "END" << ProjectFileLineEndText;
       break;
     }
@@ -190,8 +220,9 @@ QString openedBlock(TProjectFileReader& reader) {
   return QString();
 }
 
-// The elements' own numbers that the element order part holds, in list order.
-QStringList orderNumbers(const QString& text) {
+// The own numbers of count elements that the element order part holds, in list order (empty when it
+// does not hold that many).
+std::vector<int> orderNumbers(const QString& text, int count) {
   TProjectFileReader reader(text);
   while (!reader.atEnd()) {
     QString name;
@@ -203,9 +234,9 @@ QStringList orderNumbers(const QString& text) {
     }
     TProjectKeyList keys;
     ReadProjectBlockKeys(reader, keys, name);
-    return keys.raw(kOrderKey).split(u',', Qt::SkipEmptyParts);
+    return numbersOfRuns(keys.raw(kOrderKey), count);
   }
-  return QStringList();
+  return {};
 }
 
 // Whether the part's text can be read into what the project holds at its place.
@@ -229,7 +260,7 @@ bool readsInPlace(const TOrmaProject& project, const TStatePart& part) {
     case TStatePartKind::Technical:
       return i >= 0 && i < OrmaTecTypeCount;
     case TStatePartKind::Order:
-      return orderNumbers(part.text).size() == project.ElementsCount();
+      return int(orderNumbers(part.text, project.ElementsCount()).size()) == project.ElementsCount();
   }
   return false;
 }
@@ -296,8 +327,8 @@ bool ReadStatePartsInPlace(TOrmaProject& project, const TProjectState& parts, TS
         break;
       }
       case TStatePartKind::Order: {
-        const QStringList numbers = orderNumbers(part->text);
-        for (int e = 0; e < project.ElementsCount(); ++e) project.Element(e)->setIdxList(numbers[e].toInt());
+        const std::vector<int> numbers = orderNumbers(part->text, project.ElementsCount());
+        for (int e = 0; e < project.ElementsCount(); ++e) project.Element(e)->setIdxList(numbers[size_t(e)]);
         read.others = true;
         break;
       }
@@ -320,25 +351,25 @@ void TOrmaProject::ReadStateText(const QString& text, const TOrmaProject& fileOf
       ReadProjectBlockKeys(reader, keys, name);
       // The elements were read in the order the state writes them: each goes to its place (when the
       // places name each place once; otherwise they stay in the order read).
-      const QStringList places = keys.raw(kPlacesKey).split(u',', Qt::SkipEmptyParts);
       const int n = ElementsCount();
-      std::vector<int> placeOf;
-      std::vector<bool> taken(size_t(n), false);
-      for (const QString& entry : places) {
-        bool ok = false;
-        const int place = entry.toInt(&ok);
-        if (!ok || place < 0 || place >= n || taken[size_t(place)]) break;
-        taken[size_t(place)] = true;
-        placeOf.push_back(place);
+      const std::vector<int> places = numbersOfRuns(keys.raw(kPlacesKey), n);
+      std::vector<std::unique_ptr<TOrmaElem>> placed(static_cast<size_t>(n));
+      bool complete = int(places.size()) == n;
+      for (int k = 0; k < n && complete; ++k) {
+        const int place = places[size_t(k)];
+        complete = place >= 0 && place < n && !placed[size_t(place)];
+        if (complete) placed[size_t(place)] = std::move(FElementsList[size_t(k)]);
       }
-      if (int(placeOf.size()) == n) {
-        std::vector<std::unique_ptr<TOrmaElem>> placed(static_cast<size_t>(n));
-        for (int k = 0; k < n; ++k) placed[size_t(placeOf[size_t(k)])] = std::move(FElementsList[size_t(k)]);
+      if (complete) {
         FElementsList = std::move(placed);
+      } else {
+        // Put back as read.
+        for (int k = 0; k < n; ++k)
+          if (!FElementsList[size_t(k)])
+            FElementsList[size_t(k)] = std::move(placed[size_t(places[size_t(k)])]);
       }
-      const QStringList numbers = keys.raw(kOrderKey).split(u',', Qt::SkipEmptyParts);
-      if (numbers.size() == ElementsCount())
-        for (int i = 0; i < ElementsCount(); ++i) FElementsList[size_t(i)]->setIdxList(numbers[i].toInt());
+      const std::vector<int> numbers = numbersOfRuns(keys.raw(kOrderKey), n);
+      for (size_t i = 0; i < numbers.size(); ++i) FElementsList[i]->setIdxList(numbers[i]);
     } else {
       SkipProjectBlock(reader, name);
     }

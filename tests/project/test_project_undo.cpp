@@ -337,8 +337,19 @@ TEST(ProjectUndo, PartStepsAndWholeStepsOfARealProjectComeBack) {
 }
 
 // The parts one after the other are the project block as the project writes it, its elements without
-// numbers (written as 0), followed by their own numbers and the place of each element the block writes.
+// numbers (written as 0), followed by their own numbers and the place of each element the block writes,
+// numbers that follow one another written as runs ("0..5,7").
 TEST(ProjectUndo, PartsMakeTheProjectBlock) {
+  const auto runs = [](const QStringList& numbers) {
+    QStringList written;
+    for (qsizetype i = 0; i < numbers.size();) {
+      qsizetype last = i;
+      while (last + 1 < numbers.size() && numbers[last + 1].toInt() == numbers[last].toInt() + 1) ++last;
+      written << (last > i ? numbers[i] + ".." + numbers[last] : numbers[i]);
+      i = last + 1;
+    }
+    return written.join(u',');
+  };
   for (const char* file : {"Sample single-family house.orma", "Sample renovated apartment building.orma"}) {
     SCOPED_TRACE(file);
     TOrmaProject p;
@@ -365,8 +376,8 @@ TEST(ProjectUndo, PartsMakeTheProjectBlock) {
     QString expected;
     QTextStream out(&expected);
     out << "BEGIN ORMAGROUPS\r\n" << block() << "END\r\nBEGIN ELEMENTORDER\r\n";
-    WriteProjectKey(out, "idxList", numbers.join(u','), "  ");
-    WriteProjectKey(out, "places", places.join(u','), "  ");
+    WriteProjectKey(out, "idxList", runs(numbers), "  ");
+    WriteProjectKey(out, "places", runs(places), "  ");
     out << "END\r\n";
     out.flush();
     EXPECT_EQ(parts, expected);
