@@ -572,3 +572,35 @@ TEST(ProjectUndo, ElementsAddedDeletedDuplicatedAndMovedAreSmallSteps) {
     EXPECT_EQ(h.firstDifference(ProjectState(p)).isEmpty(), i == texts.size() - 1);
   }
 }
+
+// An order part whose places do not name each element's place once leaves the elements in the order read,
+// in bounded time and memory; their numbers are taken only when there is one for each.
+TEST(ProjectUndo, AnOrderWithoutEveryPlaceKeepsTheOrderRead) {
+  TOrmaProject p;
+  loadSample("Sample renovated apartment building.orma", p);
+  const int n = p.ElementsCount();
+  ASSERT_GE(n, 3);
+  const QString text = ProjectStateText(p);
+  const QRegularExpression placesLine(R"((places\s*=\s*)[^\r\n]*)");
+  ASSERT_TRUE(placesLine.match(text).hasMatch());
+  TOrmaProject read;
+  read.ReadStateText(text, p);
+  for (const QString& places : {QString("0..2000000000"), QString("0,0") + QString(",1").repeated(n - 2),
+                                QString("x"), QString("2..0"), QString()}) {
+    SCOPED_TRACE(places.toStdString());
+    QString broken = text;
+    broken.replace(placesLine, "\\1" + places);
+    TOrmaProject back;
+    back.ReadStateText(broken, p);
+    ASSERT_EQ(back.ElementsCount(), n);
+    // As read: the order the state writes them.
+    QStringList names;
+    for (int i = 0; i < n; ++i) names << back.Element(i)->caption();
+    TOrmaProject inTextOrder;
+    inTextOrder.ReadStateText(QString(broken).replace(QRegularExpression(R"(BEGIN ELEMENTORDER[\s\S]*)"), ""),
+                              p);
+    QStringList expected;
+    for (int i = 0; i < n; ++i) expected << inTextOrder.Element(i)->caption();
+    EXPECT_EQ(names, expected);
+  }
+}
