@@ -390,7 +390,7 @@ void TOrmaProject::ReadStateText(const QString& text, const TOrmaProject& fileOf
 namespace {
 
 // Steps whose texts take more bytes than this are kept compressed.
-constexpr qsizetype kCompressFrom = 16 * 1024;
+constexpr qsizetype kCompressFrom = 4 * 1024;
 // The first byte of a packed step side: how it is kept.
 constexpr char kPlain = 'p';
 constexpr char kCompressed = 'z';
@@ -438,24 +438,31 @@ TProjectUndoHistory::TPlacedTexts TProjectUndoHistory::unpack(const QByteArray& 
 }
 
 QByteArray TProjectUndoHistory::packLayout(const TProjectState& state) {
+  // As runs of parts of one kind numbered one after the other (the elements outside groups, say).
   QByteArray bytes;
   QDataStream out(&bytes, QIODevice::WriteOnly);
-  out << quint32(state.size());
-  for (const TStatePart& part : state) out << qint32(part.id.kind) << qint32(part.id.index);
-  // Rows repeat themselves (elements numbered one after the other): always compressed.
+  for (size_t i = 0; i < state.size();) {
+    size_t last = i;
+    while (last + 1 < state.size() && state[last + 1].id.kind == state[i].id.kind &&
+           state[last + 1].id.index == state[last].id.index + 1)
+      ++last;
+    out << qint32(state[i].id.kind) << qint32(state[i].id.index) << quint32(last - i + 1);
+    i = last + 1;
+  }
+  if (bytes.size() < kCompressFrom) return kPlain + bytes;
   return kCompressed + qCompress(bytes);
 }
 
 std::vector<TStatePartId> TProjectUndoHistory::unpackLayout(const QByteArray& packed) {
   const QByteArray bytes = packed.startsWith(kCompressed) ? qUncompress(packed.mid(1)) : packed.mid(1);
   QDataStream in(bytes);
-  quint32 count = 0;
-  in >> count;
   std::vector<TStatePartId> layout;
-  for (quint32 i = 0; i < count && in.status() == QDataStream::Ok; ++i) {
+  while (!in.atEnd() && in.status() == QDataStream::Ok) {
     qint32 kind = 0, index = 0;
-    in >> kind >> index;
-    layout.push_back({TStatePartKind(kind), index});
+    quint32 count = 0;
+    in >> kind >> index >> count;
+    for (quint32 k = 0; k < count && in.status() == QDataStream::Ok; ++k)
+      layout.push_back({TStatePartKind(kind), index + qint32(k)});
   }
   return layout;
 }
