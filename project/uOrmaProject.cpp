@@ -349,6 +349,19 @@ bool TOrmaProject::DeleteItem(TOrmaItem*& anItem, bool updModified) {
   return true;
 }
 
+std::unique_ptr<TOrmaElem> TOrmaProject::TakeElement(int place) {
+  if (place < 0 || place >= ElementsCount()) return nullptr;
+  std::unique_ptr<TOrmaElem> taken = std::move(FElementsList[size_t(place)]);
+  FElementsList.erase(FElementsList.begin() + place);
+  return taken;
+}
+
+bool TOrmaProject::InsertElement(int place, std::unique_ptr<TOrmaElem> elem) {
+  if (!elem || place < 0 || place > ElementsCount()) return false;
+  FElementsList.insert(FElementsList.begin() + place, std::move(elem));
+  return true;
+}
+
 bool TOrmaProject::DeleteWindow(TOrmaWindow* aWin, bool updModified) {
   const int idx = aWin ? IndexOf(aWin) : -1;
   if (idx < 0 || FElementsList[size_t(idx)]->elemtype() != eltOrmaWindow) return false;

@@ -233,6 +233,12 @@ class TOrmaProject : public TOrmaElem {
   void AddElem(std::unique_ptr<TOrmaElem> elem, bool updModified);
   // Removes and frees the element; the following elements are renumbered. False when not in the list.
   bool DeleteItem(TOrmaItem*& anItem, bool updModified);
+  // Takes the element at the place out of the list (the caller owns it from now on); the other elements
+  // keep their numbers. Null outside the list.
+  std::unique_ptr<TOrmaElem> TakeElement(int place);
+  // Puts the element (owned from now on) at the place, 0 to ElementsCount(); the other elements keep their
+  // numbers. False (the element freed) outside.
+  bool InsertElement(int place, std::unique_ptr<TOrmaElem> elem);
   int IndexOf(const TOrmaElem* anElem) const;
   // Whether the element is one of this project's: an element of its list, a technical part or its energy.
   // Only the address is compared, so an element deleted since is answered false without being read.

@@ -1,6 +1,7 @@
 #include "uProjectUndo.h"
 
 #include <algorithm>
+#include <functional>
 
 #include <QCryptographicHash>
 #include <QDataStream>
@@ -334,6 +335,69 @@ bool ReadStatePartsInPlace(TOrmaProject& project, const TProjectState& parts, TS
       }
     }
   }
+  return true;
+}
+
+bool ReadStateRowInPlace(TOrmaProject& project, const std::vector<TStatePartId>& gone,
+                         const std::vector<TStatePartId>& row, const TProjectState& parts,
+                         TStatePartsRead& read) {
+  const auto isElement = [](TStatePartId id) { return id.kind == TStatePartKind::Element; };
+  const auto isElementPart = [&](const TStatePart& part) { return isElement(part.id); };
+  const long goneElements = std::count_if(gone.begin(), gone.end(), isElement);
+  const long addedElements = std::count_if(parts.begin(), parts.end(), isElementPart);
+  TProjectState others;
+  for (const TStatePart& part : parts)
+    if (!isElement(part.id)) others.push_back(part);
+  // The other parts read once the row is the project's; else the element goes back to where it was.
+  const auto readOthers = [&](const std::function<void()>& takeBack) {
+    if (ProjectStateLayout(project) == row && ReadStatePartsInPlace(project, others, read)) {
+      read.others = true;
+      return true;
+    }
+    takeBack();
+    return false;
+  };
+  if (goneElements == 1 && addedElements == 0) {
+    const int place = std::find_if(gone.begin(), gone.end(), isElement)->index;
+    std::unique_ptr<TOrmaElem> removed = project.TakeElement(place);
+    if (!removed) return false;
+    read.retired.push_back(std::move(removed));
+    return readOthers([&] {
+      project.InsertElement(place, std::move(read.retired.back()));
+      read.retired.pop_back();
+    });
+  }
+  if (goneElements != 0 || addedElements != 1) return false;
+  const TStatePart& part = *std::find_if(parts.begin(), parts.end(), isElementPart);
+  TProjectFileReader reader(part.text);
+  const QString block = openedBlock(reader);
+  std::unique_ptr<TOrmaElem> added;
+  if (block.compare(QLatin1String(OrmaItemBlock), Qt::CaseInsensitive) == 0) {
+    auto item = std::make_unique<TOrmaItem>(&project);
+    // Its group: the one whose lines the row puts it between.
+    const auto at = std::find(row.begin(), row.end(), part.id);
+    for (auto it = at; at != row.end() && it != row.begin();) {
+      --it;
+      if (it->kind == TStatePartKind::GroupEnd) break;
+      if (it->kind == TStatePartKind::Group) {
+        item->setSelectedGroup(project.Groups(it->index));
+        break;
+      }
+    }
+    added = std::move(item);
+  } else if (block.compare(QLatin1String(OrmaWindowBlock), Qt::CaseInsensitive) == 0) {
+    added = std::make_unique<TOrmaWindow>(&project);
+  } else {
+    return false;
+  }
+  {
+    const TOrmaItemReadScope sharedConstructions;
+    added->ReadFromProjectFile(reader);
+  }
+  TOrmaElem* element = added.get();
+  if (!project.InsertElement(part.id.index, std::move(added))) return false;
+  if (!readOthers([&] { project.TakeElement(part.id.index); })) return false;
+  read.elements.push_back(element);
   return true;
 }
 
@@ -713,11 +777,14 @@ TProjectUndoHistory::TChange TProjectUndoHistory::apply(const TStep& step, bool 
     };
     for (const THunk& h : step.hunks) {
       same(size_t(back ? h.beforeAt : h.afterAt));
+      for (int k = 0; k < (back ? h.afterCount : h.beforeCount); ++k)
+        change.gone.push_back(FState[from + size_t(k)].id);
       from += size_t(back ? h.afterCount : h.beforeCount);
       to += size_t(back ? h.beforeCount : h.afterCount);
     }
     same(layout.size());
     for (size_t k = 0; k < layout.size(); ++k) next[k].id = layout[k];
+    change.row = std::move(layout);
     FState = std::move(next);
     FDigests = std::move(digests);
     placesAnew();

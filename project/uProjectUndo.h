@@ -88,6 +88,15 @@ struct TStatePartsRead {
 // a part has no place in the project as it stands (an element that is not there or is of another kind, a
 // group that is not there): the whole state is then read instead.
 bool ReadStatePartsInPlace(TOrmaProject& project, const TProjectState& parts, TStatePartsRead& read);
+// Reads a step that added or removed one element back into the project in place: gone are the parts that
+// left the row of parts, row the row after the step, parts the texts the step put into it (the element
+// added among them). The element removed is taken out of the list (kept in read.retired), the element added
+// is read from its text, put at its place and in the group the row gives it; then the other parts are read
+// as ReadStatePartsInPlace reads them. False when the step is no such step or the project's row would not
+// be row: the project may then have taken part of the step, and the whole state is to be read instead.
+bool ReadStateRowInPlace(TOrmaProject& project, const std::vector<TStatePartId>& gone,
+                         const std::vector<TStatePartId>& row, const TProjectState& parts,
+                         TStatePartsRead& read);
 
 // What a step changed, in the active language (called whenever its name is shown, so that it follows a
 // language switch).
@@ -144,6 +153,8 @@ class TProjectUndoHistory {
     // The parts' row changed, or parts went to other places in it (an element moved among others).
     bool layoutChanged = false;
     TProjectState parts;
+    // When the row changed: the parts that left it (those it held where the rows differ), and the row.
+    std::vector<TStatePartId> gone, row;
   };
   // One step back / forward: the parts to read back into the project, whose state is then current().
   TChange undoChange();

@@ -1692,11 +1692,13 @@ void TdmTharmel::RestoreProjectState(const QString& text, bool modified) {
   EnableActions();
 }
 
-bool TdmTharmel::RestoreProjectParts(const TProjectState& parts, bool modified) {
+bool TdmTharmel::RestoreProjectParts(const TProjectUndoHistory::TChange& change, bool modified) {
   if (!FOrmaProject) return false;
   const TLCAConnection before = LCAConnectionAsked();
   TStatePartsRead read;
-  if (!ReadStatePartsInPlace(*FOrmaProject, parts, read)) return false;
+  if (!(change.layoutChanged ? ReadStateRowInPlace(*FOrmaProject, change.gone, change.row, change.parts, read)
+                             : ReadStatePartsInPlace(*FOrmaProject, change.parts, read)))
+    return false;
   if (!(LCAConnectionAsked() == before)) ConnectLCALibrary();
   if (read.fields) handProjectTransportsToLCA(*FOrmaProject);
   if (modified)

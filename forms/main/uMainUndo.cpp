@@ -500,7 +500,7 @@ void TMainUndo::restore(const TProjectUndoHistory::TChange& change) {
   const TShownNode node = shownNode();
   FRestoring = true;
   const bool modified = !FHistory.atSaved();
-  if (!change.layoutChanged && dm->RestoreProjectParts(change.parts, modified)) {
+  if (dm->RestoreProjectParts(change, modified)) {
     FLastRestore = TRestore::InPlace;
   } else {
     dm->RestoreProjectState(FHistory.current(), modified);

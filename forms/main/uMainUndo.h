@@ -25,10 +25,11 @@
 // Undo and Redo read back only the parts the step holds, into the project as it stands (TdmTharmel::
 // RestoreProjectParts): an element is read again in place, and its tree node and the page shown are
 // refreshed as after a value typed; the project's fields, the energy, a group's own lines or a technical
-// installation read back fill the pages and build the tree anew. A step whose parts' row differs (an
-// element added, deleted or moved) or a part that has no place in the project reads the whole state back
-// as a new project under the same file (TdmTharmel::RestoreProjectState): the figures, tree and pages are
-// made anew as at an opening. Either way the tree then shows the node it showed before (an element by its
+// installation read back, or an element added or removed (taken out, or read and put at its place), fill
+// the pages and build the tree anew. Any other step whose parts' row differs (an element moved, into a
+// group or among others) or a part that has no place in the project reads the whole state back as a new
+// project under the same file (TdmTharmel::RestoreProjectState): the figures, tree and pages are made anew
+// as at an opening. Either way the tree then shows the node it showed before (an element by its
 // place in the project's list; the project's node when that place is empty), and the page finds what it
 // shows by identifier. The project is unmodified exactly when its state is the state last saved. Opening,
 // making new or closing a project starts the history afresh.

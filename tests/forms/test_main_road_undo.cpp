@@ -694,11 +694,16 @@ TEST_F(MainRoadUndo, ElementsAddedDuplicatedMovedAndDeletedAreUndoneAndRedone) {
     EXPECT_TRUE(after.text != before.text);
     // The step: an element's text, the order and the rows of parts; well below the state.
     EXPECT_LT(history.bytes() - bytes, before.text.size() / 4);
+    // An element added or removed is read back in place; one moved among others as a whole state.
+    const TMainUndo::TRestore how =
+        c.elementsAdded != 0 ? TMainUndo::TRestore::InPlace : TMainUndo::TRestore::WholeState;
     for (int round = 0; round < 2; ++round) {
       window->action("ac__EditUndo")->trigger();
       expectShown(before, "undone");
+      EXPECT_EQ(window->undo()->lastRestore(), how);
       window->action("ac__EditRedo")->trigger();
       expectShown(after, "redone");
+      EXPECT_EQ(window->undo()->lastRestore(), how);
     }
   }
 }

@@ -508,7 +508,8 @@ TEST(ProjectUndo, PartsWithoutPlaceAreNotReadInPlace) {
 
 // Elements added, deleted, duplicated and moved in a project of some hundred elements, each recorded from
 // the whole state as the window records a command: a step holds the element and the order, not the
-// elements after it; undone and redone, every state comes back and reads back as a project.
+// elements after it; undone and redone, every state comes back, and a step that added or removed one
+// element reads back in place.
 TEST(ProjectUndo, ElementsAddedDeletedDuplicatedAndMovedAreSmallSteps) {
   constexpr int kCopies = 300;
   TOrmaProject p;
@@ -535,7 +536,10 @@ TEST(ProjectUndo, ElementsAddedDeletedDuplicatedAndMovedAreSmallSteps) {
       {"added", [&] { p.AddItem(true)->setName("New"); }},
       {"duplicated",
        [&] {
+         // Named apart from its original, as the window's duplicate is (a copy of the very same text
+         // could be either of the two: such a step reads back whole).
          std::unique_ptr<TOrmaItem> copy = TOrmaItem::CreateCopyOf(p.Items(5));
+         copy->setName(p.Items(5)->name() + " (2)");
          p.AddElem(std::move(copy), true);
          ASSERT_TRUE(p.MoveElement(p.ElementsCount() - 1, 6));
        }},
@@ -555,22 +559,34 @@ TEST(ProjectUndo, ElementsAddedDeletedDuplicatedAndMovedAreSmallSteps) {
     // the state.
     EXPECT_LT(h.bytes() - bytes, stateBytes / 40) << "state " << stateBytes;
   }
+  // Each step read back into a project that stands at the state before it: in place when it added or
+  // removed one element, else as a whole state.
+  auto back = std::make_unique<TOrmaProject>();
+  back->ReadStateText(h.current(), p);
+  const auto readBack = [&](const TProjectUndoHistory::TChange& change, size_t expected, bool inPlace) {
+    EXPECT_TRUE(change.layoutChanged);
+    EXPECT_EQ(h.current(), texts[expected]);
+    TStatePartsRead read;
+    const bool readInPlace = ReadStateRowInPlace(*back, change.gone, change.row, change.parts, read);
+    EXPECT_EQ(readInPlace, inPlace);
+    if (!readInPlace) {
+      auto whole = std::make_unique<TOrmaProject>();
+      whole->ReadStateText(h.current(), p);
+      back = std::move(whole);
+    }
+    EXPECT_EQ(ProjectStateText(*back), texts[expected]);
+  };
+  const auto inPlace = [](const char* what) { return std::string(what) != "moved to the front"; };
   for (size_t i = texts.size() - 1; i > 0; --i) {
     SCOPED_TRACE(std::string("undone ") + changes[i - 1].what);
-    const TProjectUndoHistory::TChange change = h.undoChange();
-    EXPECT_TRUE(change.layoutChanged);
-    EXPECT_EQ(h.current(), texts[i - 1]);
-    TOrmaProject back;
-    back.ReadStateText(h.current(), p);
-    EXPECT_EQ(ProjectStateText(back), texts[i - 1]);
+    readBack(h.undoChange(), i - 1, inPlace(changes[i - 1].what));
   }
   EXPECT_TRUE(h.atSaved());
   for (size_t i = 1; i < texts.size(); ++i) {
     SCOPED_TRACE(std::string("redone ") + changes[i - 1].what);
-    h.redoChange();
-    EXPECT_EQ(h.current(), texts[i]);
-    EXPECT_EQ(h.firstDifference(ProjectState(p)).isEmpty(), i == texts.size() - 1);
+    readBack(h.redoChange(), i, inPlace(changes[i - 1].what));
   }
+  EXPECT_TRUE(h.firstDifference(ProjectState(p)).isEmpty());
 }
 
 // An order part whose places do not name each element's place once leaves the elements in the order read,
