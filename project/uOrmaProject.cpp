@@ -260,9 +260,12 @@ TOrmaTecType TOrmaProject::GetTecAtPos(int pos, bool& found) const {
   return itProd;
 }
 
-bool TOrmaProject::ReplaceTechnicalPart(std::unique_ptr<TOrmaTechnical> part) {
+bool TOrmaProject::ReplaceTechnicalPart(std::unique_ptr<TOrmaTechnical> part,
+                                        std::unique_ptr<TOrmaTechnical>* previous) {
   if (!part || !part->knownType()) return false;
-  FTechnical[size_t(part->tecType())] = std::move(part);
+  std::unique_ptr<TOrmaTechnical>& held = FTechnical[size_t(part->tecType())];
+  if (previous) *previous = std::move(held);
+  held = std::move(part);
   return true;
 }
 
@@ -343,6 +346,19 @@ bool TOrmaProject::DeleteItem(TOrmaItem*& anItem, bool updModified) {
   for (int i = idx; i < ElementsCount(); ++i) FElementsList[size_t(i)]->setIdxList(i);
   anItem = nullptr;
   if (updModified) SetModified();
+  return true;
+}
+
+std::unique_ptr<TOrmaElem> TOrmaProject::TakeElement(int place) {
+  if (place < 0 || place >= ElementsCount()) return nullptr;
+  std::unique_ptr<TOrmaElem> taken = std::move(FElementsList[size_t(place)]);
+  FElementsList.erase(FElementsList.begin() + place);
+  return taken;
+}
+
+bool TOrmaProject::InsertElement(int place, std::unique_ptr<TOrmaElem> elem) {
+  if (!elem || place < 0 || place > ElementsCount()) return false;
+  FElementsList.insert(FElementsList.begin() + place, std::move(elem));
   return true;
 }
 
@@ -819,11 +835,8 @@ void TOrmaProject::ReadFromProjectFile(TProjectFileReader& file) {
       if (!keysApplied) keys.addLine(line, file.lineNo());
     } else {
       applyKeys();
-      if (sameName(nested, OrmaCalcOptionsSection)) {
-        TOrmaCalcOptions opts = ReadProjectCalcOptionsBlock(file, nested, true);
-        normaliseCalcOptions(opts);
-        FCalcOptions = opts;
-      } else if (sameName(nested, OrmaGroupBlock)) {
+      if (readCalcOptionsBlock(file, nested)) continue;
+      if (sameName(nested, OrmaGroupBlock)) {
         TOrmaGroup* group = AddGroup(false);
         group->ReadFromProjectFile(file);
         FLoadLastGroup = group->Getcaption();
@@ -855,6 +868,36 @@ void TOrmaProject::ReadFromProjectFile(TProjectFileReader& file) {
   }
   ManualSort();
   ResetModified(true);
+}
+
+bool TOrmaProject::readCalcOptionsBlock(TProjectFileReader& file, const QString& nested) {
+  if (!sameName(nested, OrmaCalcOptionsSection)) return false;
+  TOrmaCalcOptions opts = ReadProjectCalcOptionsBlock(file, nested, true);
+  normaliseCalcOptions(opts);
+  FCalcOptions = opts;
+  return true;
+}
+
+void TOrmaProject::ReadOwnFieldsFromProjectFile(TProjectFileReader& file) {
+  // The values a new project holds where the keys may be silent (the keys read some only under others).
+  FContent = contBuilding;
+  PVDataType = 0;
+  FLCACalcOpts = NewProjectLCAOptions(kDefaultBLS);
+  TProjectKeyList keys;
+  bool keysApplied = false;
+  while (!file.atEnd()) {
+    const QString line = file.readLine();
+    QString nested;
+    if (!IsProjectBlockBegin(line, &nested)) {
+      if (!keysApplied) keys.addLine(line, file.lineNo());
+      continue;
+    }
+    // The keys apply before the options, which are read under them (as the whole block reads them).
+    if (!keysApplied) ReadProjectKeys(keys, file);
+    keysApplied = true;
+    if (!readCalcOptionsBlock(file, nested)) SkipProjectBlock(file, nested);
+  }
+  if (!keysApplied) ReadProjectKeys(keys, file);
 }
 
 // ---------------------------------------------------------------------------------------------------------

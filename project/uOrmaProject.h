@@ -76,6 +76,10 @@ class TOrmaProject : public TOrmaElem {
   // The project's own fields and calculation options, as the block "ORMAGROUPS" begins.
   void SaveOwnFieldsToProjectFile(QTextStream& file, const QString& indent);
   void ReadFromProjectFile(TProjectFileReader& file) override;
+  // Reads the project's own fields as SaveOwnFieldsToProjectFile writes them (after the block's first line)
+  // into the project, as a new project reads them: the elements, groups, energy and technical
+  // installations stay as they are.
+  void ReadOwnFieldsFromProjectFile(TProjectFileReader& file);
   // Every element, then the energy element; the message collects the reasons of all that are not ready.
   bool IsReadyForCalculus(QString& err) override;
 
@@ -229,6 +233,12 @@ class TOrmaProject : public TOrmaElem {
   void AddElem(std::unique_ptr<TOrmaElem> elem, bool updModified);
   // Removes and frees the element; the following elements are renumbered. False when not in the list.
   bool DeleteItem(TOrmaItem*& anItem, bool updModified);
+  // Takes the element at the place out of the list (the caller owns it from now on); the other elements
+  // keep their numbers. Null outside the list.
+  std::unique_ptr<TOrmaElem> TakeElement(int place);
+  // Puts the element (owned from now on) at the place, 0 to ElementsCount(); the other elements keep their
+  // numbers. False (the element freed) outside.
+  bool InsertElement(int place, std::unique_ptr<TOrmaElem> elem);
   int IndexOf(const TOrmaElem* anElem) const;
   // Whether the element is one of this project's: an element of its list, a technical part or its energy.
   // Only the address is compared, so an element deleted since is answered false without being read.
@@ -350,9 +360,10 @@ class TOrmaProject : public TOrmaElem {
   int NbTechnicalValid() const;
   // The kind of the pos-th used part (from 0, in kind order); found false and itProd when there are fewer.
   TOrmaTecType GetTecAtPos(int pos, bool& found) const;
-  // Puts the part in place of the project's part of its kind (which is freed). A part of no known kind is
-  // refused (false).
-  bool ReplaceTechnicalPart(std::unique_ptr<TOrmaTechnical> part);
+  // Puts the part in place of the project's part of its kind (which is freed, or handed to previous when
+  // given). A part of no known kind is refused (false).
+  bool ReplaceTechnicalPart(std::unique_ptr<TOrmaTechnical> part,
+                            std::unique_ptr<TOrmaTechnical>* previous = nullptr);
 
  protected:
   // After reading: an element of a stored construction that the materials block gave a new identifier
@@ -364,6 +375,8 @@ class TOrmaProject : public TOrmaElem {
   void ReadProjectKeys(const TProjectKeyList& keys, TProjectFileReader& file);
   // Station, condensation check, situation and option flags of the project's options.
   void normaliseCalcOptions(TOrmaCalcOptions& options) const;
+  // Reads the block of the project's calculation options when nested names it (false otherwise).
+  bool readCalcOptionsBlock(TProjectFileReader& file, const QString& nested);
 
   QString FFilename;
   QDateTime FLastWriteDate;

@@ -1,6 +1,7 @@
 #include "uProjectUndo.h"
 
 #include <algorithm>
+#include <functional>
 
 #include <QCryptographicHash>
 #include <QDataStream>
@@ -12,13 +13,52 @@
 #include "uOrmaItem.h"
 #include "uOrmaProject.h"
 #include "uOrmaProjectFile.h"
+#include "uOrmaTechnical.h"
+#include "uOrmaWindow.h"
 
 namespace {
 
 const QString kStateBlock = QStringLiteral("ORMAGROUPS");
-// The elements' own numbers (IdxList) in list order.
+// The elements' own numbers (IdxList) in list order. Numbers are written in runs: "0..1999,2005".
 const QString kOrderBlock = QStringLiteral("ELEMENTORDER");
 const QString kOrderKey = QStringLiteral("idxList");
+// The elements' places in the list, in the order the state writes them.
+const QString kPlacesKey = QStringLiteral("places");
+// The number an element's part is written with: none of its own, so that its text stays the same when
+// elements before it are added, removed or moved (the order part gives places and numbers).
+constexpr int kPartElementNumber = 0;
+
+const QString kRunSign = QStringLiteral("..");
+
+// Numbers as runs of numbers that follow one another ("3..7,1,9..10").
+QString runsText(const std::vector<int>& numbers) {
+  QString text;
+  for (size_t i = 0; i < numbers.size();) {
+    size_t last = i;
+    while (last + 1 < numbers.size() && numbers[last + 1] == numbers[last] + 1) ++last;
+    if (!text.isEmpty()) text += u',';
+    text += QString::number(numbers[i]);
+    if (last > i) text += kRunSign + QString::number(numbers[last]);
+    i = last + 1;
+  }
+  return text;
+}
+
+// The numbers of runsText, exactly count of them; empty when the text does not give that many.
+std::vector<int> numbersOfRuns(const QString& text, int count) {
+  std::vector<int> numbers;
+  for (const QString& run : text.split(u',', Qt::SkipEmptyParts)) {
+    const qsizetype sign = run.indexOf(kRunSign, 1);
+    bool okFirst = false, okLast = true;
+    const int first = run.left(sign < 0 ? run.size() : sign).toInt(&okFirst);
+    const int last = sign < 0 ? first : run.mid(sign + kRunSign.size()).toInt(&okLast);
+    if (!okFirst || !okLast || last < first || qint64(last) - first >= qint64(count) - qint64(numbers.size()))
+      return {};
+    for (qint64 v = first; v <= last; ++v) numbers.push_back(int(v));
+  }
+  if (int(numbers.size()) != count) return {};
+  return numbers;
+}
 
 }  // namespace
 
@@ -80,10 +120,10 @@ QString ProjectStatePartText(TOrmaProject& project, TStatePartId id) {
       bool written = false;
       const int g = groupOf(project, e, &written);
       if (!written) break;
-      // Written numbered by its place, so that the reading puts it in its place; its own number is kept by
-      // the order part. An element of a group is written inside its group's block.
+      // Written without its number: the order part keeps its place and its own number. An element of a
+      // group is written inside its group's block.
       const int own = e->IdxList();
-      e->setIdxList(id.index);
+      e->setIdxList(kPartElementNumber);
       e->SaveToProjectFile(out, g >= 0 ? indent + QLatin1String(ProjectFileIndentStep) : indent);
       e->setIdxList(own);
       break;
@@ -100,13 +140,16 @@ QString ProjectStatePartText(TOrmaProject& project, TStatePartId id) {
         project.Technical(TOrmaTecType(id.index))->SaveToProjectFile(out, indent);
       break;
     case TStatePartKind::Order: {
-      QStringList numbers;
-      numbers.reserve(project.ElementsCount());
-      for (int i = 0; i < project.ElementsCount(); ++i)
-        numbers << QString::number(project.Element(i)->IdxList());
+      std::vector<int> numbers, places;
+      numbers.reserve(size_t(project.ElementsCount()));
+      for (int i = 0; i < project.ElementsCount(); ++i) numbers.push_back(project.Element(i)->IdxList());
       out << "END" << ProjectFileLineEndText;
       out << "BEGIN " << kOrderBlock << ProjectFileLineEndText;
-      WriteProjectKey(out, kOrderKey, numbers.join(u','), indent);
+      WriteProjectKey(out, kOrderKey, runsText(numbers), indent);
+      places.reserve(numbers.size());
+      for (const TStatePartId part : ProjectStateLayout(project))
+        if (part.kind == TStatePartKind::Element) places.push_back(part.index);
+      WriteProjectKey(out, kPlacesKey, runsText(places), indent);
       out << "END" << ProjectFileLineEndText;
       break;
     }
@@ -168,6 +211,196 @@ QString StatePartName(TStatePartId id) {
   return QString();
 }
 
+namespace {
+
+// The block a part's text opens (empty for none).
+QString openedBlock(TProjectFileReader& reader) {
+  QString name;
+  while (!reader.atEnd())
+    if (IsProjectBlockBegin(reader.readLine(), &name)) return TrimBlanks(name);
+  return QString();
+}
+
+// The own numbers of count elements that the element order part holds, in list order (empty when it
+// does not hold that many).
+std::vector<int> orderNumbers(const QString& text, int count) {
+  TProjectFileReader reader(text);
+  while (!reader.atEnd()) {
+    QString name;
+    if (!IsProjectBlockBegin(reader.readLine(), &name)) continue;
+    name = TrimBlanks(name);
+    if (name.compare(kOrderBlock, Qt::CaseInsensitive) != 0) {
+      SkipProjectBlock(reader, name);
+      continue;
+    }
+    TProjectKeyList keys;
+    ReadProjectBlockKeys(reader, keys, name);
+    return numbersOfRuns(keys.raw(kOrderKey), count);
+  }
+  return {};
+}
+
+// Whether the part's text can be read into what the project holds at its place.
+bool readsInPlace(const TOrmaProject& project, const TStatePart& part) {
+  const int i = part.id.index;
+  switch (part.id.kind) {
+    case TStatePartKind::Fields:
+    case TStatePartKind::Energy:
+      return true;
+    case TStatePartKind::Element: {
+      const TOrmaElem* e = project.Element(i);
+      if (!e) return false;
+      TProjectFileReader reader(part.text);
+      const QString block = openedBlock(reader);
+      return block.compare(QLatin1String(e->elemtype() == eltOrmaWindow ? OrmaWindowBlock : OrmaItemBlock),
+                           Qt::CaseInsensitive) == 0;
+    }
+    case TStatePartKind::Group:
+    case TStatePartKind::GroupEnd:
+      return i >= 0 && i < project.GroupsCount();
+    case TStatePartKind::Technical:
+      return i >= 0 && i < OrmaTecTypeCount;
+    case TStatePartKind::Order:
+      return int(orderNumbers(part.text, project.ElementsCount()).size()) == project.ElementsCount();
+  }
+  return false;
+}
+
+}  // namespace
+
+bool ReadStatePartsInPlace(TOrmaProject& project, const TProjectState& parts, TStatePartsRead& read) {
+  for (const TStatePart& part : parts)
+    if (!readsInPlace(project, part)) return false;
+  const TOrmaItemReadScope sharedConstructions;
+  // The project's fields first: the elements read under its options; the order last.
+  const auto fieldsFirst = [](const TStatePart& a, const TStatePart& b) {
+    const auto rank = [](TStatePartKind k) {
+      return k == TStatePartKind::Fields ? 0 : k == TStatePartKind::Order ? 2 : 1;
+    };
+    return rank(a.id.kind) < rank(b.id.kind);
+  };
+  std::vector<const TStatePart*> ordered;
+  for (const TStatePart& part : parts) ordered.push_back(&part);
+  std::stable_sort(ordered.begin(), ordered.end(),
+                   [&](const TStatePart* a, const TStatePart* b) { return fieldsFirst(*a, *b); });
+  for (const TStatePart* part : ordered) {
+    TProjectFileReader reader(part->text);
+    const int i = part->id.index;
+    switch (part->id.kind) {
+      case TStatePartKind::Fields:
+        reader.readLine();  // the block's first line
+        project.ReadOwnFieldsFromProjectFile(reader);
+        read.fields = true;
+        break;
+      case TStatePartKind::Energy:
+        openedBlock(reader);
+        project.energy()->ReadFromProjectFile(reader);
+        read.others = true;
+        break;
+      case TStatePartKind::Element: {
+        // Read again, the element keeps its own number (its text has none) and its group.
+        TOrmaElem* e = project.Element(i);
+        const int own = e->IdxList();
+        openedBlock(reader);
+        e->ReadFromProjectFile(reader);
+        e->setIdxList(own);
+        read.elements.push_back(e);
+        break;
+      }
+      case TStatePartKind::Group: {
+        // The group's own lines end where its elements begin: closed here.
+        TProjectFileReader head(part->text + QStringLiteral("END") + ProjectFileLineEndText);
+        openedBlock(head);
+        project.Groups(i)->ReadFromProjectFile(head);
+        read.others = true;
+        break;
+      }
+      case TStatePartKind::GroupEnd:
+        break;
+      case TStatePartKind::Technical: {
+        openedBlock(reader);
+        auto technical = std::make_unique<TOrmaTechnical>(&project, itProd);
+        technical->ReadFromProjectFile(reader);
+        std::unique_ptr<TOrmaTechnical> previous;
+        if (project.ReplaceTechnicalPart(std::move(technical), &previous))
+          read.retired.push_back(std::move(previous));
+        read.others = true;
+        break;
+      }
+      case TStatePartKind::Order: {
+        const std::vector<int> numbers = orderNumbers(part->text, project.ElementsCount());
+        for (int e = 0; e < project.ElementsCount(); ++e) project.Element(e)->setIdxList(numbers[size_t(e)]);
+        read.others = true;
+        break;
+      }
+    }
+  }
+  return true;
+}
+
+bool ReadStateRowInPlace(TOrmaProject& project, const std::vector<TStatePartId>& gone,
+                         const std::vector<TStatePartId>& row, const TProjectState& parts,
+                         TStatePartsRead& read) {
+  const auto isElement = [](TStatePartId id) { return id.kind == TStatePartKind::Element; };
+  const auto isElementPart = [&](const TStatePart& part) { return isElement(part.id); };
+  const long goneElements = std::count_if(gone.begin(), gone.end(), isElement);
+  const long addedElements = std::count_if(parts.begin(), parts.end(), isElementPart);
+  TProjectState others;
+  for (const TStatePart& part : parts)
+    if (!isElement(part.id)) others.push_back(part);
+  // The other parts read once the row is the project's; else the element goes back to where it was.
+  const auto readOthers = [&](const std::function<void()>& takeBack) {
+    if (ProjectStateLayout(project) == row && ReadStatePartsInPlace(project, others, read)) {
+      read.others = true;
+      return true;
+    }
+    takeBack();
+    return false;
+  };
+  if (goneElements == 1 && addedElements == 0) {
+    const int place = std::find_if(gone.begin(), gone.end(), isElement)->index;
+    std::unique_ptr<TOrmaElem> removed = project.TakeElement(place);
+    if (!removed) return false;
+    read.retired.push_back(std::move(removed));
+    return readOthers([&] {
+      project.InsertElement(place, std::move(read.retired.back()));
+      read.retired.pop_back();
+    });
+  }
+  if (goneElements != 0 || addedElements != 1) return false;
+  const TStatePart& part = *std::find_if(parts.begin(), parts.end(), isElementPart);
+  TProjectFileReader reader(part.text);
+  const QString block = openedBlock(reader);
+  std::unique_ptr<TOrmaElem> added;
+  if (block.compare(QLatin1String(OrmaItemBlock), Qt::CaseInsensitive) == 0) {
+    auto item = std::make_unique<TOrmaItem>(&project);
+    // Its group: the one whose lines the row puts it between.
+    const auto at = std::find(row.begin(), row.end(), part.id);
+    for (auto it = at; at != row.end() && it != row.begin();) {
+      --it;
+      if (it->kind == TStatePartKind::GroupEnd) break;
+      if (it->kind == TStatePartKind::Group) {
+        item->setSelectedGroup(project.Groups(it->index));
+        break;
+      }
+    }
+    added = std::move(item);
+  } else if (block.compare(QLatin1String(OrmaWindowBlock), Qt::CaseInsensitive) == 0) {
+    added = std::make_unique<TOrmaWindow>(&project);
+  } else {
+    return false;
+  }
+  {
+    const TOrmaItemReadScope sharedConstructions;
+    added->ReadFromProjectFile(reader);
+  }
+  TOrmaElem* element = added.get();
+  if (!project.InsertElement(part.id.index, std::move(added))) return false;
+  if (!readOthers([&] { project.TakeElement(part.id.index); })) return false;
+  read.elements.push_back(element);
+  return true;
+}
+
 void TOrmaProject::ReadStateText(const QString& text, const TOrmaProject& fileOf) {
   const TOrmaItemReadScope sharedConstructions;
   TProjectFileReader reader(text);
@@ -180,9 +413,27 @@ void TOrmaProject::ReadStateText(const QString& text, const TOrmaProject& fileOf
     } else if (name.compare(kOrderBlock, Qt::CaseInsensitive) == 0) {
       TProjectKeyList keys;
       ReadProjectBlockKeys(reader, keys, name);
-      const QStringList numbers = keys.raw(kOrderKey).split(u',', Qt::SkipEmptyParts);
-      if (numbers.size() == ElementsCount())
-        for (int i = 0; i < ElementsCount(); ++i) FElementsList[size_t(i)]->setIdxList(numbers[i].toInt());
+      // The elements were read in the order the state writes them: each goes to its place (when the
+      // places name each place once; otherwise they stay in the order read).
+      const int n = ElementsCount();
+      const std::vector<int> places = numbersOfRuns(keys.raw(kPlacesKey), n);
+      std::vector<std::unique_ptr<TOrmaElem>> placed(static_cast<size_t>(n));
+      bool complete = int(places.size()) == n;
+      for (int k = 0; k < n && complete; ++k) {
+        const int place = places[size_t(k)];
+        complete = place >= 0 && place < n && !placed[size_t(place)];
+        if (complete) placed[size_t(place)] = std::move(FElementsList[size_t(k)]);
+      }
+      if (complete) {
+        FElementsList = std::move(placed);
+      } else {
+        // Put back as read.
+        for (int k = 0; k < n; ++k)
+          if (!FElementsList[size_t(k)])
+            FElementsList[size_t(k)] = std::move(placed[size_t(places[size_t(k)])]);
+      }
+      const std::vector<int> numbers = numbersOfRuns(keys.raw(kOrderKey), n);
+      for (size_t i = 0; i < numbers.size(); ++i) FElementsList[i]->setIdxList(numbers[i]);
     } else {
       SkipProjectBlock(reader, name);
     }
@@ -203,7 +454,7 @@ void TOrmaProject::ReadStateText(const QString& text, const TOrmaProject& fileOf
 namespace {
 
 // Steps whose texts take more bytes than this are kept compressed.
-constexpr qsizetype kCompressFrom = 16 * 1024;
+constexpr qsizetype kCompressFrom = 4 * 1024;
 // The first byte of a packed step side: how it is kept.
 constexpr char kPlain = 'p';
 constexpr char kCompressed = 'z';
@@ -216,8 +467,8 @@ TProjectUndoHistory::TProjectUndoHistory(int maxSteps, qsizetype maxBytes)
 }
 
 qsizetype TProjectUndoHistory::TStep::bytes() const {
-  return before.size() + after.size() +
-         qsizetype((layoutBefore.size() + layoutAfter.size()) * sizeof(TStatePartId));
+  return before.size() + after.size() + layoutBefore.size() + layoutAfter.size() +
+         qsizetype(hunks.size() * sizeof(THunk));
 }
 
 QByteArray TProjectUndoHistory::digest(const QString& text) {
@@ -248,6 +499,36 @@ TProjectUndoHistory::TPlacedTexts TProjectUndoHistory::unpack(const QByteArray& 
     texts.emplace_back(place, QString::fromUtf8(text));
   }
   return texts;
+}
+
+QByteArray TProjectUndoHistory::packLayout(const TProjectState& state) {
+  // As runs of parts of one kind numbered one after the other (the elements outside groups, say).
+  QByteArray bytes;
+  QDataStream out(&bytes, QIODevice::WriteOnly);
+  for (size_t i = 0; i < state.size();) {
+    size_t last = i;
+    while (last + 1 < state.size() && state[last + 1].id.kind == state[i].id.kind &&
+           state[last + 1].id.index == state[last].id.index + 1)
+      ++last;
+    out << qint32(state[i].id.kind) << qint32(state[i].id.index) << quint32(last - i + 1);
+    i = last + 1;
+  }
+  if (bytes.size() < kCompressFrom) return kPlain + bytes;
+  return kCompressed + qCompress(bytes);
+}
+
+std::vector<TStatePartId> TProjectUndoHistory::unpackLayout(const QByteArray& packed) {
+  const QByteArray bytes = packed.startsWith(kCompressed) ? qUncompress(packed.mid(1)) : packed.mid(1);
+  QDataStream in(bytes);
+  std::vector<TStatePartId> layout;
+  while (!in.atEnd() && in.status() == QDataStream::Ok) {
+    qint32 kind = 0, index = 0;
+    quint32 count = 0;
+    in >> kind >> index >> count;
+    for (quint32 k = 0; k < count && in.status() == QDataStream::Ok; ++k)
+      layout.push_back({TStatePartKind(kind), index + qint32(k)});
+  }
+  return layout;
 }
 
 void TProjectUndoHistory::placesAnew() {
@@ -288,28 +569,97 @@ void TProjectUndoHistory::reset(const QString& text, bool saved) {
   reset(TProjectState{{TStatePartId{}, text}}, saved);
 }
 
+namespace {
+
+// How far past a difference the rows of two states are searched for the place where they meet again.
+constexpr size_t kRowsMeetWithin = 16;
+// A step of the same row that changes more parts than this is looked at for texts that moved.
+constexpr size_t kFewParts = 4;
+
+}  // namespace
+
+std::vector<TProjectUndoHistory::THunk> TProjectUndoHistory::hunksBetween(const TProjectState& before,
+                                                                          const TProjectState& after) {
+  std::vector<THunk> hunks;
+  const size_t n = before.size(), m = after.size();
+  size_t i = 0, j = 0;
+  while (i < n || j < m) {
+    if (i < n && j < m && before[i].text == after[j].text) {
+      ++i;
+      ++j;
+      continue;
+    }
+    // The nearest places, fewest parts apart, where the texts are the same again; else the rest differs.
+    size_t skipBefore = n - i, skipAfter = m - j;
+    bool met = false;
+    for (size_t d = 1; d <= kRowsMeetWithin && !met; ++d)
+      for (size_t x = 0; x <= d && !met; ++x)
+        if (i + x < n && j + d - x < m && before[i + x].text == after[j + d - x].text) {
+          skipBefore = x;
+          skipAfter = d - x;
+          met = true;
+        }
+    hunks.push_back({int(i), int(skipBefore), int(j), int(skipAfter)});
+    i += skipBefore;
+    j += skipAfter;
+  }
+  return hunks;
+}
+
 bool TProjectUndoHistory::record(const TUndoStepName& name, TProjectState state, const QString& mergeKey) {
-  // The parts that differ, place by place.
-  TStep step{name, {}, {}, {}, {}};
+  TStep step{name, {}, {}, {}, {}, {}};
   TPlacedTexts before, after;
   bool sameLayout = state.size() == FState.size();
-  for (size_t i = 0; i < std::max(state.size(), FState.size()); ++i) {
-    const bool inBefore = i < FState.size(), inAfter = i < state.size();
-    if (inBefore && inAfter && FState[i].id == state[i].id && FState[i].text == state[i].text) continue;
-    if (inBefore && inAfter && !(FState[i].id == state[i].id)) sameLayout = false;
-    if (inBefore) before.emplace_back(int(i), FState[i].text);
-    if (inAfter) after.emplace_back(int(i), state[i].text);
+  for (size_t i = 0; i < state.size() && sameLayout; ++i) sameLayout = state[i].id == FState[i].id;
+  bool shifted = !sameLayout;
+  if (sameLayout) {
+    // The parts that differ, place by place ...
+    for (size_t i = 0; i < state.size(); ++i) {
+      if (FState[i].text == state[i].text) continue;
+      before.emplace_back(int(i), FState[i].text);
+      after.emplace_back(int(i), state[i].text);
+    }
+    if (after.empty()) return false;
+    // ... unless they are texts that moved to other places (an element moved among others of its kind).
+    if (after.size() > kFewParts) {
+      std::vector<THunk> hunks = hunksBetween(FState, state);
+      size_t moved = 0;
+      for (const THunk& h : hunks) moved += size_t(h.beforeCount + h.afterCount);
+      if (moved < before.size() + after.size()) {
+        shifted = true;
+        step.hunks = std::move(hunks);
+      }
+    }
+  } else {
+    step.hunks = hunksBetween(FState, state);
+    step.layoutBefore = packLayout(FState);
+    step.layoutAfter = packLayout(state);
   }
-  if (before.empty() && after.empty()) return false;
-  if (!sameLayout) {
-    for (const TStatePart& part : FState) step.layoutBefore.push_back(part.id);
-    for (const TStatePart& part : state) step.layoutAfter.push_back(part.id);
+  std::vector<QByteArray> digests;
+  if (shifted) {
+    // The parts where the rows differ; those in between keep their texts (and digests) at other places.
+    before.clear();
+    after.clear();
+    digests.resize(state.size());
+    size_t i = 0, j = 0;
+    for (const THunk& h : step.hunks) {
+      for (; j < size_t(h.afterAt); ++i, ++j) digests[j] = FDigests[i];
+      for (int k = 0; k < h.beforeCount; ++k)
+        before.emplace_back(h.beforeAt + k, FState[size_t(h.beforeAt + k)].text);
+      for (int k = 0; k < h.afterCount; ++k)
+        after.emplace_back(h.afterAt + k, state[size_t(h.afterAt + k)].text);
+      i += size_t(h.beforeCount);
+      j += size_t(h.afterCount);
+    }
+    for (; j < state.size(); ++i, ++j) digests[j] = FDigests[i];
+  } else {
+    digests = std::move(FDigests);
   }
   step.before = pack(before);
   step.after = pack(after);
   // The current state becomes the new one; only the parts that differ are digested anew.
-  FDigests.resize(state.size());
-  for (const auto& [place, text] : after) FDigests[size_t(place)] = digest(text);
+  for (const auto& [place, text] : after) digests[size_t(place)] = digest(text);
+  FDigests = std::move(digests);
   FState = std::move(state);
   if (!sameLayout) placesAnew();
   digestAnew();
@@ -333,7 +683,7 @@ bool TProjectUndoHistory::recordParts(const TUndoStepName& name, const TProjectS
   if (after.empty()) return false;
   for (const auto& [place, text] : after) setPart(size_t(place), FState[size_t(place)].id, text);
   digestAnew();
-  return push(TStep{name, {}, {}, pack(before), pack(after)}, mergeKey);
+  return push(TStep{name, {}, {}, {}, pack(before), pack(after)}, mergeKey);
 }
 
 bool TProjectUndoHistory::push(TStep step, const QString& mergeKey) {
@@ -342,7 +692,8 @@ bool TProjectUndoHistory::push(TStep step, const QString& mergeKey) {
     FSteps.pop_back();
   }
   const bool merge = !mergeKey.isEmpty() && mergeKey == FMergeKey && FPos > 0 &&
-                     FSteps.back().layoutBefore.empty() && step.layoutBefore.empty();
+                     FSteps.back().layoutBefore.isEmpty() && FSteps.back().hunks.empty() &&
+                     step.layoutBefore.isEmpty() && step.hunks.empty();
   FMergeKey = mergeKey;
   if (!merge) {
     FBytes += step.bytes();
@@ -400,32 +751,73 @@ QString TProjectUndoHistory::redoName() const {
   return canRedo() && FSteps[FPos].name ? FSteps[FPos].name() : QString();
 }
 
-void TProjectUndoHistory::apply(const std::vector<TStatePartId>& layout, const QByteArray& texts) {
-  if (!layout.empty()) {
-    // The row of the other side: the parts at places that the step does not hold are the same.
-    FState.resize(layout.size());
-    FDigests.resize(layout.size());
-    for (size_t i = 0; i < layout.size(); ++i) FState[i].id = layout[i];
+TProjectUndoHistory::TChange TProjectUndoHistory::apply(const TStep& step, bool back) {
+  TChange change;
+  change.moved = true;
+  const QByteArray& packedLayout = back ? step.layoutBefore : step.layoutAfter;
+  change.layoutChanged = !packedLayout.isEmpty() || !step.hunks.empty();
+  TPlacedTexts texts = unpack(back ? step.before : step.after);
+  if (change.layoutChanged) {
+    // The row of the other side: between the places where the rows differ the parts are the same texts,
+    // taken from their places in the current row.
+    std::vector<TStatePartId> layout;
+    if (!packedLayout.isEmpty()) {
+      layout = unpackLayout(packedLayout);
+    } else {
+      for (const TStatePart& part : FState) layout.push_back(part.id);
+    }
+    TProjectState next(layout.size());
+    std::vector<QByteArray> digests(layout.size());
+    size_t from = 0, to = 0;
+    const auto same = [&](size_t until) {
+      for (; to < until && to < layout.size() && from < FState.size(); ++from, ++to) {
+        next[to].text = std::move(FState[from].text);
+        digests[to] = FDigests[from];
+      }
+    };
+    for (const THunk& h : step.hunks) {
+      same(size_t(back ? h.beforeAt : h.afterAt));
+      for (int k = 0; k < (back ? h.afterCount : h.beforeCount); ++k)
+        change.gone.push_back(FState[from + size_t(k)].id);
+      from += size_t(back ? h.afterCount : h.beforeCount);
+      to += size_t(back ? h.beforeCount : h.afterCount);
+    }
+    same(layout.size());
+    for (size_t k = 0; k < layout.size(); ++k) next[k].id = layout[k];
+    change.row = std::move(layout);
+    FState = std::move(next);
+    FDigests = std::move(digests);
     placesAnew();
   }
-  for (auto& [place, text] : unpack(texts))
-    if (size_t(place) < FState.size()) setPart(size_t(place), FState[size_t(place)].id, std::move(text));
+  for (auto& [place, text] : texts)
+    if (size_t(place) < FState.size()) {
+      change.parts.push_back({FState[size_t(place)].id, text});
+      setPart(size_t(place), FState[size_t(place)].id, std::move(text));
+    }
   digestAnew();
   FMergeKey.clear();
+  return change;
+}
+
+TProjectUndoHistory::TChange TProjectUndoHistory::undoChange() {
+  if (!canUndo()) return {};
+  --FPos;
+  return apply(FSteps[FPos], true);
+}
+
+TProjectUndoHistory::TChange TProjectUndoHistory::redoChange() {
+  if (!canRedo()) return {};
+  TChange change = apply(FSteps[FPos], false);
+  ++FPos;
+  return change;
 }
 
 QString TProjectUndoHistory::undo() {
-  if (!canUndo()) return QString();
-  --FPos;
-  apply(FSteps[FPos].layoutBefore, FSteps[FPos].before);
-  return current();
+  return undoChange().moved ? current() : QString();
 }
 
 QString TProjectUndoHistory::redo() {
-  if (!canRedo()) return QString();
-  apply(FSteps[FPos].layoutAfter, FSteps[FPos].after);
-  ++FPos;
-  return current();
+  return redoChange().moved ? current() : QString();
 }
 
 void TProjectUndoHistory::markSaved() {

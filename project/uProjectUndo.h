@@ -5,9 +5,10 @@
 // A state text is the project block of the project file as SaveProject writes it ("BEGIN ORMAGROUPS" …
 // "END"), without the header, whose date changes with the clock, and without the block "MATERIALS": the
 // records of the libraries are no part of the project's state, so reading a state back changes no library.
-// In the block the elements are numbered by their places in the project's list (the order the tree shows),
-// and a block "ELEMENTORDER" after it keeps their own numbers, so that the state reads back in that order
-// with those numbers. Two states of one project are equal when their texts are.
+// In the block the elements are written without their numbers, and a block "ELEMENTORDER" after it keeps
+// their own numbers in the order of the project's list (the order the tree shows) and the place in that
+// list of each element the block writes, so that the state reads back in that order with those numbers.
+// Two states of one project are equal when their texts are.
 //
 // The state is kept as its parts, each the text one thing of the project writes into the state text: the
 // project's own fields (with the block's first line), the energy element, each element by its place in the
@@ -18,11 +19,13 @@
 // The history is a row of steps, each leading from one state to the next under its name; the position is
 // the state the project stands at. A step holds only the parts that differ between its two states, part
 // by part in the order of the state: a change of one element holds the before and after text of that
-// element alone; a step that changes the parts' row (an element added, deleted or moved) holds the parts
-// from the first place where the two rows differ. Undo goes one state back, Redo one forward; a step
-// recorded after an Undo drops the steps beyond the position. Large steps are kept compressed; the oldest
-// steps go first beyond the count or the bytes allowed. The state last saved is known by a digest of its
-// parts' digests, so that any way back to it (undone, or typed back) reads as unmodified.
+// element alone; a step that changes the parts' row (an element added, deleted or moved) holds the two
+// rows and the parts where they differ, the parts in between being the same texts at other places (an
+// element's text holds no place: elements added or removed before it leave it as it is). Undo goes one state
+// back, Redo one forward, each telling the parts it changed (read back into the project in place when the row
+// stayed the same); a step recorded after an Undo drops the steps beyond the position. Large steps are kept
+// compressed; the oldest steps go first beyond the count or the bytes allowed. The state last saved is known
+// by a digest of its parts' digests, so that any way back to it (undone, or typed back) reads as unmodified.
 
 #include <QByteArray>
 #include <QHash>
@@ -30,8 +33,10 @@
 
 #include <deque>
 #include <functional>
+#include <memory>
 #include <vector>
 
+class TOrmaElem;
 class TOrmaProject;
 
 // What a part of a project's state is.
@@ -64,6 +69,34 @@ std::vector<TStatePartId> ProjectStatePartsReached(const std::vector<int>& place
                                                    const std::vector<int>& groups = {});
 // A part named for a message ("element 12").
 QString StatePartName(TStatePartId id);
+
+// What reading parts back into a project in place changed (ReadStatePartsInPlace).
+struct TStatePartsRead {
+  // The elements of the project's list that were read anew (the same elements, read again).
+  std::vector<TOrmaElem*> elements;
+  // Parts other than elements were read: the project's fields, the energy, a group's own lines, a
+  // technical installation or the element order.
+  bool fields = false;
+  bool others = false;
+  // The technical installations replaced by those read: freed only once nothing shows them any more.
+  std::vector<std::unique_ptr<TOrmaElem>> retired;
+};
+// Reads the parts (each the text of a part of the project's state at its present row of parts) back into
+// the project, each into the thing it is the text of: an element read again (it keeps its own number and
+// its group), the project's own fields, the energy, a group's own lines, a technical installation read anew
+// in place of the project's, the element order. Nothing is marked modified. False, with nothing read, when
+// a part has no place in the project as it stands (an element that is not there or is of another kind, a
+// group that is not there): the whole state is then read instead.
+bool ReadStatePartsInPlace(TOrmaProject& project, const TProjectState& parts, TStatePartsRead& read);
+// Reads a step that added or removed one element back into the project in place: gone are the parts that
+// left the row of parts, row the row after the step, parts the texts the step put into it (the element
+// added among them). The element removed is taken out of the list (kept in read.retired), the element added
+// is read from its text, put at its place and in the group the row gives it; then the other parts are read
+// as ReadStatePartsInPlace reads them. False when the step is no such step or the project's row would not
+// be row: the project may then have taken part of the step, and the whole state is to be read instead.
+bool ReadStateRowInPlace(TOrmaProject& project, const std::vector<TStatePartId>& gone,
+                         const std::vector<TStatePartId>& row, const TProjectState& parts,
+                         TStatePartsRead& read);
 
 // What a step changed, in the active language (called whenever its name is shown, so that it follows a
 // language switch).
@@ -113,8 +146,21 @@ class TProjectUndoHistory {
   // The name of the step Undo / Redo would take (empty when there is none).
   QString undoName() const;
   QString redoName() const;
-  // One step back / forward: the text of the state to read back into the project, which is then current.
-  // Empty (and nothing moves) when there is no such step.
+  // What one step back or forward changed: the parts it put into the state, with their texts, and whether
+  // the parts' row changed (the state then only reads back whole).
+  struct TChange {
+    bool moved = false;  // false when there was no such step
+    // The parts' row changed, or parts went to other places in it (an element moved among others).
+    bool layoutChanged = false;
+    TProjectState parts;
+    // When the row changed: the parts that left it (those it held where the rows differ), and the row.
+    std::vector<TStatePartId> gone, row;
+  };
+  // One step back / forward: the parts to read back into the project, whose state is then current().
+  TChange undoChange();
+  TChange redoChange();
+  // The same, giving the text of the state to read back into the project. Empty (and nothing moves) when
+  // there is no such step.
   QString undo();
   QString redo();
 
@@ -134,10 +180,16 @@ class TProjectUndoHistory {
  private:
   // The texts one side of a step holds, each at its place in that side's state.
   using TPlacedTexts = std::vector<std::pair<int, QString>>;
+  // Where the parts' rows of a step's two sides differ: so many parts from a place of the row before stand
+  // where so many parts from a place of the row after stand; the parts between such places are the same.
+  struct THunk {
+    int beforeAt = 0, beforeCount = 0, afterAt = 0, afterCount = 0;
+  };
   struct TStep {
     TUndoStepName name;
-    // The parts' rows before and after, when they differ (empty: the same row).
-    std::vector<TStatePartId> layoutBefore, layoutAfter;
+    // The parts' rows before and after, packed, when they differ (empty: the same row), and where.
+    QByteArray layoutBefore, layoutAfter;
+    std::vector<THunk> hunks;
     QByteArray before, after;  // packed TPlacedTexts
     qsizetype bytes() const;
   };
@@ -145,8 +197,12 @@ class TProjectUndoHistory {
   static QByteArray digest(const QString& text);
   static QByteArray pack(const TPlacedTexts& texts);
   static TPlacedTexts unpack(const QByteArray& packed);
-  // Puts one side of a step into the current state.
-  void apply(const std::vector<TStatePartId>& layout, const QByteArray& texts);
+  static QByteArray packLayout(const TProjectState& state);
+  // Where the rows of two states differ, found by the parts' texts.
+  static std::vector<THunk> hunksBetween(const TProjectState& before, const TProjectState& after);
+  static std::vector<TStatePartId> unpackLayout(const QByteArray& packed);
+  // Puts one side of a step into the current state (back: the side before); what it changed.
+  TChange apply(const TStep& step, bool back);
   void setPart(size_t place, TStatePartId id, QString text);
   void placesAnew();
   void digestAnew();

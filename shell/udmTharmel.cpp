@@ -1695,6 +1695,28 @@ void TdmTharmel::RestoreProjectState(const QString& text, bool modified) {
   EnableActions();
 }
 
+bool TdmTharmel::RestoreProjectParts(const TProjectUndoHistory::TChange& change, bool modified) {
+  if (!FOrmaProject) return false;
+  const TLCAConnection before = LCAConnectionAsked();
+  TStatePartsRead read;
+  if (!(change.layoutChanged ? ReadStateRowInPlace(*FOrmaProject, change.gone, change.row, change.parts, read)
+                             : ReadStatePartsInPlace(*FOrmaProject, change.parts, read)))
+    return false;
+  if (!(LCAConnectionAsked() == before)) ConnectLCALibrary();
+  if (read.fields) handProjectTransportsToLCA(*FOrmaProject);
+  if (modified)
+    FOrmaProject->SetModified();
+  else
+    FOrmaProject->ResetModified(false);
+  if (read.fields || read.others) {
+    AfterProjectCreated();
+  } else {
+    for (TOrmaElem* e : read.elements) UpdateInspectorNode(e);
+  }
+  EnableActions();
+  return true;
+}
+
 bool TdmTharmel::ImportPravixProject(const QString& aFileName) {
   // The export is read aside first: a file that does not read leaves the current project as it was.
   auto imported = std::make_unique<TOrmaProject>();

@@ -579,6 +579,14 @@ class TdmTharmel : public QObject, public TTharmelServices {
   // transports and pre-dimensioning handed to the LCA module, marked modified when asked, and the window
   // refreshed. Nothing without project.
   void RestoreProjectState(const QString& text, bool modified);
+  // Reads what an Undo or Redo changed back into the current project in place: its parts
+  // (ReadStatePartsInPlace), or an element added or removed with them (ReadStateRowInPlace). What depends
+  // on them follows (the LCA data connected anew when the project asks for other data, the transports and
+  // pre-dimensioning handed to the LCA module when the project's fields were read), the project is marked
+  // modified or not as asked, and the window shows them: the tree nodes of the elements read, or, when
+  // other parts were read or an element added or removed, the pages filled and the tree built anew. False
+  // when the change cannot be read in place (RestoreProjectState is then the way back).
+  bool RestoreProjectParts(const TProjectUndoHistory::TChange& change, bool modified);
   // The window shows the current state: pages first, then the tree.
   void AfterProjectCreated();
   void EnableActions();

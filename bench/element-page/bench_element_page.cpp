@@ -9,7 +9,8 @@
 // copy not yet written), beside the same change with no copy due, on the sample house and on the project
 // grown to 2,000 elements: the copy must not show in the change's time. What the copy's bytes and its write
 // cost by themselves is measured beside.
-// Then Ctrl+Z on the project grown to 2,000 elements, to the restored and painted page (target: 50 ms).
+// Then Ctrl+Z on the project grown to 2,000 elements, to the restored and painted page (target: 50 ms), and
+// Redo of the same step.
 // The last benchmark grows the project to 4,400 elements (GeneratedProject.h) and measures a selection in
 // the tree: the element's node focused, its page filled for it (recomputed as the page does when shown) and
 // painted. Target: 30 ms.
@@ -295,8 +296,8 @@ void BM_RecoveryCopyWrite(benchmark::State& state) {
 
 // Ctrl+Z on the project grown to 2,000 elements: an area typed on the wall's page and recorded as a step
 // (not measured), then undone through the Edit menu's command: the project read back, the page filled for
-// the same element and painted.
-void BM_UndoToPaintedPageLargeProject(benchmark::State& state) {
+// the same element and painted. With redo, the step is undone first (not measured) and redone.
+void stepOnLargeProject(benchmark::State& state, bool redo) {
   if (!ready(state)) return;
   Scene& s = scene();
   TdmTharmel* dm = s.modules.dataModule();
@@ -304,8 +305,9 @@ void BM_UndoToPaintedPageLargeProject(benchmark::State& state) {
   auto* tree = s.window->findChild<TProjectTree*>();
   tree->updateInspector();
   QAction* undo = s.window->action(QStringLiteral("ac__EditUndo"));
+  QAction* measured = redo ? s.window->action(QStringLiteral("ac__EditRedo")) : undo;
   bool big = false;
-  int undone = 0;
+  int done = 0;
   for (auto _ : state) {
     state.PauseTiming();
     tree->SelectElementNode(dm->project()->Items(0));
@@ -316,15 +318,28 @@ void BM_UndoToPaintedPageLargeProject(benchmark::State& state) {
     s.window->FlushRecalc();
     benchsupport::ReturnToEventLoop();
     const long double typed = dm->project()->Items(0)->area();
+    if (redo) {
+      undo->trigger();
+      s.page->repaint();
+      benchsupport::ReturnToEventLoop();
+    }
     state.ResumeTiming();
-    undo->trigger();
+    measured->trigger();
     s.page->repaint();
     benchsupport::ReturnToEventLoop();
-    undone += dm->project()->Items(0)->area() != typed;
+    done += (dm->project()->Items(0)->area() == typed) == redo;
   }
   state.counters["elements"] = dm->project()->ElementsCount();
-  state.counters["undone"] =
-      double(undone) / double(std::max<benchmark::IterationCount>(1, state.iterations()));
+  state.counters[redo ? "redone" : "undone"] =
+      double(done) / double(std::max<benchmark::IterationCount>(1, state.iterations()));
+}
+
+void BM_UndoToPaintedPageLargeProject(benchmark::State& state) {
+  stepOnLargeProject(state, false);
+}
+
+void BM_RedoToPaintedPageLargeProject(benchmark::State& state) {
+  stepOnLargeProject(state, true);
 }
 
 // A construction element selected in the tree of a 4,400-element project: its page filled and painted.
@@ -361,6 +376,7 @@ BENCHMARK(BM_AreaChangeWithCopyDue)->ArgName("due")->Arg(0)->Arg(1)->Unit(benchm
 BENCHMARK(BM_RecoveryCopyBytes)->ArgName("large")->Arg(0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RecoveryCopyWrite)->ArgName("large")->Arg(0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UndoToPaintedPageLargeProject)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RedoToPaintedPageLargeProject)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AreaChangeWithCopyDueLargeProject)
     ->ArgName("due")
     ->Arg(0)

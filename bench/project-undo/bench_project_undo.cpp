@@ -1,10 +1,12 @@
 // The undo history of a project (uProjectUndo.h) with the program's libraries and LCA data:
 // - one step on the shipped sample house: an element's area changed, the parts it reaches written and
-//   recorded, then undone: the earlier state read back into a new project, alone and with the project's
-//   building LCA computed again as at an opening;
+//   recorded, then undone: the parts the step holds read back into the project in place, alone and with the
+//   project's building LCA computed again;
 // - one step on the sample house grown to 2,000 elements (an area changed, the parts it reaches written and
 //   recorded), and 100 such steps: their time and the bytes the history keeps ("history MB"), beside the
-//   size of one state text ("state MB").
+//   size of one state text ("state MB");
+// - the first element of that project deleted and recorded from the whole state, as the window records a
+//   command: its time and the bytes the step keeps ("step KB").
 // Run by hand:
 //   build/release/bench/bench_project_undo
 
@@ -73,14 +75,15 @@ void oneStep(benchmark::State& state, bool computeLCA) {
   for (auto _ : state) {
     typeArea(*p, ++step);
     recordArea(history, *p);
-    auto restored = std::make_unique<TOrmaProject>();
-    restored->ReadStateText(history.undo(), *p);
-    if (computeLCA && !restored->CalcLCA(-1)) {
+    TStatePartsRead read;
+    if (!ReadStatePartsInPlace(*p, history.undoChange().parts, read)) {
+      state.SkipWithError("the step did not read back in place");
+      break;
+    }
+    if (computeLCA && !p->CalcLCA(-1)) {
       state.SkipWithError("the project did not compute");
       break;
     }
-    p = std::move(restored);
-    history.reset(ProjectState(*p), true);
   }
   state.counters["state KB"] = double(history.current().size() * 2) / 1e3;
 }
@@ -126,9 +129,39 @@ void BM_HundredStepsLargeProject(benchmark::State& state) {
   state.counters["steps"] = kSteps;
 }
 
+// The first element deleted, recorded from the whole state; then (not measured) a copy of it added at the
+// end, so that the project keeps its size.
+void BM_DeleteElementLargeProject(benchmark::State& state) {
+  std::unique_ptr<TOrmaProject> p = project(state, int(state.range(0)));
+  if (!p) return;
+  TProjectUndoHistory history;
+  history.reset(ProjectState(*p), true);
+  qsizetype stepBytes = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::unique_ptr<TOrmaItem> copy = TOrmaItem::CreateCopyOf(p->Items(0));
+    TOrmaItem* first = p->Items(0);
+    const qsizetype before = history.bytes();
+    state.ResumeTiming();
+    p->DeleteItem(first, true);
+    benchmark::DoNotOptimize(history.record([] { return QString(); }, ProjectState(*p)));
+    state.PauseTiming();
+    stepBytes = history.bytes() - before;
+    p->AddElem(std::move(copy), true);
+    history.record([] { return QString(); }, ProjectState(*p));
+    state.ResumeTiming();
+  }
+  state.counters["step KB"] = double(stepBytes) / 1e3;
+  state.counters["state MB"] = double(history.current().toUtf8().size()) / 1e6;
+}
+
 BENCHMARK(BM_UndoStepSampleHouse)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UndoStepSampleHouseWithLCA)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StepLargeProject)->ArgName("elements")->Arg(kLargeProject)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DeleteElementLargeProject)
+    ->ArgName("elements")
+    ->Arg(kLargeProject)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HundredStepsLargeProject)
     ->ArgName("elements")
     ->Arg(kLargeProject)

@@ -494,12 +494,18 @@ void TMainUndo::showNode(const TShownNode& n) {
   if (e && tree->FindTreeNode(e, pnkElement).isValid()) tree->SelectElementNode(e);
 }
 
-void TMainUndo::restore(const QString& state) {
+void TMainUndo::restore(const TProjectUndoHistory::TChange& change) {
   TdmTharmel* dm = currentDataModule();
   if (!dm || !dm->project()) return;
   const TShownNode node = shownNode();
   FRestoring = true;
-  dm->RestoreProjectState(state, !FHistory.atSaved());
+  const bool modified = !FHistory.atSaved();
+  if (dm->RestoreProjectParts(change, modified)) {
+    FLastRestore = TRestore::InPlace;
+  } else {
+    dm->RestoreProjectState(FHistory.current(), modified);
+    FLastRestore = TRestore::WholeState;
+  }
   FProjectInstance = dm->project()->Instance();
   FRestoring = false;
   showNode(node);
@@ -511,13 +517,13 @@ void TMainUndo::restore(const QString& state) {
 void TMainUndo::undo() {
   settle();
   if (!FHistory.canUndo()) return;
-  restore(FHistory.undo());
+  restore(FHistory.undoChange());
 }
 
 void TMainUndo::redo() {
   settle();
   if (!FHistory.canRedo()) return;
-  restore(FHistory.redo());
+  restore(FHistory.redoChange());
 }
 
 void TMainUndo::retranslate() {

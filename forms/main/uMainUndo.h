@@ -22,11 +22,17 @@
 // A check for the tests (setStepCheck): after every step, Undo and Redo the whole state is written afresh
 // and compared with the state the history holds; a difference is told, naming the part.
 //
-// Undo and Redo read the step's state back as a new project under the same file (TdmTharmel::
-// RestoreProjectState): the figures, tree and pages are made anew as at an opening, and the tree shows the
-// node it showed before (an element by its place in the project's list; the project's node when that place
-// is empty). The project is unmodified exactly when its state is the state last saved. Opening, making new
-// or closing a project starts the history afresh.
+// Undo and Redo read back only the parts the step holds, into the project as it stands (TdmTharmel::
+// RestoreProjectParts): an element is read again in place, and its tree node and the page shown are
+// refreshed as after a value typed; the project's fields, the energy, a group's own lines or a technical
+// installation read back, or an element added or removed (taken out, or read and put at its place), fill
+// the pages and build the tree anew. Any other step whose parts' row differs (an element moved, into a
+// group or among others) or a part that has no place in the project reads the whole state back as a new
+// project under the same file (TdmTharmel::RestoreProjectState): the figures, tree and pages are made anew
+// as at an opening. Either way the tree then shows the node it showed before (an element by its
+// place in the project's list; the project's node when that place is empty), and the page finds what it
+// shows by identifier. The project is unmodified exactly when its state is the state last saved. Opening,
+// making new or closing a project starts the history afresh.
 //
 // The libraries are no part of a project state. After a library command (materials, constructions,
 // glazings, stations, the database update) the steps recorded before it carry a note in the Edit menu:
@@ -80,6 +86,9 @@ class TMainUndo : public QObject {
   bool canRedo() const { return FHistory.canRedo(); }
   void undo();
   void redo();
+  // How the last Undo or Redo read its step back.
+  enum class TRestore { None, InPlace, WholeState };
+  TRestore lastRestore() const { return FLastRestore; }
   // Closes the open step now (the tests and the commands that need the history up to date).
   void settle();
   const TProjectUndoHistory& history() const { return FHistory; }
@@ -101,7 +110,7 @@ class TMainUndo : public QObject {
   };
   TShownNode shownNode() const;
   void showNode(const TShownNode& node);
-  void restore(const QString& state);
+  void restore(const TProjectUndoHistory::TChange& change);
   void forgetOpenedModified();
   // Records the step open; true when the state changed.
   bool recordStep(TOrmaProject& p, const QString& mergeKey);
@@ -121,6 +130,7 @@ class TMainUndo : public QObject {
   QTimer FSettle;
   quint64 FProjectInstance = 0;
   bool FRestoring = false;
+  TRestore FLastRestore = TRestore::None;
   // The project was just shown: its state is taken again once the event loop has it.
   bool FFreshProject = false;
   // The step open: the first element told (a project's own change gives way to an element's), the focused

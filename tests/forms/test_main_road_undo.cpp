@@ -65,6 +65,31 @@ class MainRoadUndo : public MainRoad {
     EXPECT_EQ(now.modified, expected.modified);
   }
 
+  // Elements are dragged with the automatic sorting off; a construction is chosen as the user confirms it
+  // (the first element's), and questions are answered Yes.
+  void prepareElementCommands() {
+    window->findChild<QCheckBox*>("ck__AutoSort")->setChecked(false);
+    chosenConstruction = dm->project()->Items(0)->ConsOrVariationId();
+    TProjectTreeHost host;
+    host.chooseConstruction = [this](const TOrmaCalcOptions&, const QString&, QString& id) {
+      id = chosenConstruction;
+      return true;
+    };
+    window->findChild<TProjectTreeCommands*>()->setHost(host);
+    answer = mbYes;
+  }
+
+  // The element at a row of the tree's elements folder dragged to the first row.
+  void dragToFirstRow(int row) {
+    TProjectTreeModel* m = window->findChild<TProjectTree*>()->model();
+    const QModelIndex folder = m->FindTreeNode(nullptr, pnkElementsFolder);
+    std::unique_ptr<QMimeData> drag(m->mimeData({m->index(row, 0, folder)}));
+    ASSERT_TRUE(drag);
+    ASSERT_TRUE(m->dropMimeData(drag.get(), Qt::MoveAction, -1, 0, m->index(0, 0, folder)));
+  }
+
+  QString chosenConstruction;
+
   // The entry of the Edit menu, as the user finds it there: listed, visible and enabled.
   QAction* editEntry(const char* name) {
     QMenu* menu = editMenu(*window);
@@ -96,16 +121,7 @@ TEST_F(MainRoadUndo, TwentyEditsUndoneOneByOneAndRedone) {
   auto* toolBar = window->findChild<QToolBar*>("tbAll");
   ASSERT_TRUE(toolBar && toolBar->actions().contains(undo) && toolBar->actions().contains(redo));
 
-  // Elements are dragged with the automatic sorting off; a construction is chosen as the user confirms it.
-  window->findChild<QCheckBox*>("ck__AutoSort")->setChecked(false);
-  QString chosen = p->Items(0)->ConsOrVariationId();
-  TProjectTreeHost host;
-  host.chooseConstruction = [&chosen](const TOrmaCalcOptions&, const QString&, QString& id) {
-    id = chosen;
-    return true;
-  };
-  commands->setHost(host);
-  answer = mbYes;
+  prepareElementCommands();
 
   const auto project = [&] { return dm->project(); };
   QString copy;  // the duplicate's name
@@ -154,14 +170,7 @@ TEST_F(MainRoadUndo, TwentyEditsUndoneOneByOneAndRedone) {
          window->action("acORMA__ItemCopy")->trigger();
          copy = tree->GetSelectedElement(false)->caption();
        }},
-      {"element moved",
-       [&] {
-         TProjectTreeModel* m = tree->model();
-         const QModelIndex folder = m->FindTreeNode(nullptr, pnkElementsFolder);
-         std::unique_ptr<QMimeData> drag(m->mimeData({m->index(2, 0, folder)}));
-         ASSERT_TRUE(drag);
-         ASSERT_TRUE(m->dropMimeData(drag.get(), Qt::MoveAction, -1, 0, m->index(0, 0, folder)));
-       }},
+      {"element moved", [&] { dragToFirstRow(2); }},
       {"element deleted",
        [&] {
          selectItem(copy.toUtf8().constData());
@@ -229,6 +238,9 @@ TEST_F(MainRoadUndo, TwentyEditsUndoneOneByOneAndRedone) {
        }},
   };
   ASSERT_EQ(edits.size(), 20u);
+  // The edits that add, remove or move elements.
+  const QSet<QString> rowChanges = {"element added", "element duplicated", "element moved", "element deleted",
+                                    "window added"};
 
   std::vector<TShownState> states{shownState()};
   EXPECT_FALSE(states[0].modified);
@@ -257,6 +269,10 @@ TEST_F(MainRoadUndo, TwentyEditsUndoneOneByOneAndRedone) {
       editEntry("ac__EditUndo")->trigger();
     }
     expectShown(states[size_t(i)], std::string("undone: ") + edits[size_t(i)].what);
+    // A step that leaves the elements' row as it was is read back in place.
+    if (!rowChanges.contains(edits[size_t(i)].what)) {
+      EXPECT_EQ(window->undo()->lastRestore(), TMainUndo::TRestore::InPlace) << edits[size_t(i)].what;
+    }
   }
   EXPECT_FALSE(undo->isEnabled());
   EXPECT_FALSE(dm->project()->Modified());  // back at the state on disk
@@ -272,6 +288,9 @@ TEST_F(MainRoadUndo, TwentyEditsUndoneOneByOneAndRedone) {
       editEntry("ac__EditRedo")->trigger();
     }
     expectShown(states[i + 1], std::string("redone: ") + edits[i].what);
+    if (!rowChanges.contains(edits[i].what)) {
+      EXPECT_EQ(window->undo()->lastRestore(), TMainUndo::TRestore::InPlace) << edits[i].what;
+    }
   }
   EXPECT_FALSE(redo->isEnabled());
 
@@ -535,5 +554,156 @@ TEST_F(MainRoadUndo, ANameTypedAndTakenBackInTheFieldLeavesNoStep) {
     EXPECT_EQ(dm->project()->Modified(), earlierStep);
     tree->view()->setFocus();
     QApplication::processEvents();
+  }
+}
+
+// A value typed on a page, undone and redone with that page shown: the step is read back into the project
+// in place (the elements stay the same elements), and the page shows the value of each state, as do the
+// element's figures.
+TEST_F(MainRoadUndo, ThePageShownFollowsAnUndoReadInPlace) {
+  start({work + kHouse});
+  window->resize(1280, 800);
+  auto* tree = window->findChild<TProjectTree*>();
+  auto* itemPage = qobject_cast<TtsItem*>(window->sheet(TfmMain::TSheet::tsItem));
+  auto* winPage = qobject_cast<TtsWin*>(window->sheet(TfmMain::TSheet::tsWin));
+  auto* pages = qobject_cast<TtsProject*>(window->sheet(TfmMain::TSheet::tsProject));
+  ASSERT_TRUE(tree && itemPage && winPage && pages);
+  QAction* undo = window->action("ac__EditUndo");
+  QAction* redo = window->action("ac__EditRedo");
+  TOrmaProject* p = dm->project();
+  const TOrmaElem* wall = p->Items(0);
+  const TOrmaElem* bay = p->Windows(0);
+  const auto number = [](QWidget* page, const char* name) {
+    auto* e = page->findChild<TNumericEdit*>(name);
+    return e ? double(e->Value()) : -1.0;
+  };
+  const auto line = [](QWidget* page, const char* name) {
+    auto* e = page->findChild<QLineEdit*>(name);
+    return e ? e->text() : QString("(none)");
+  };
+  struct TCase {
+    const char* what;
+    std::function<void()> show;
+    std::function<void()> type;
+    // What the page shows, and the figure of the project that follows it.
+    std::function<QString()> shown;
+    std::function<double()> figure;
+  };
+  const std::vector<TCase> cases = {
+      {"wall area", [&] { tree->SelectElementNode(dm->project()->Items(0)); },
+       [&] { typeInto(itemPage->findChild<TNumericEdit*>("edItemArea"), "321"); },
+       [&] { return QString::number(number(itemPage, "edItemArea")); },
+       [&] { return double(dm->project()->Items(0)->UValue().U * dm->project()->Items(0)->area()); }},
+      {"window area", [&] { tree->SelectElementNode(dm->project()->Windows(0)); },
+       [&] { typeInto(winPage->findChild<TNumericEdit*>("enWinArea"), QLocale().toString(2.4)); },
+       [&] { return QString::number(number(winPage, "enWinArea")); },
+       [&] { return double(dm->project()->Windows(0)->areaCalc()); }},
+      {"project name",
+       [&] {
+         window->action("ac__OrmaOptionsLCA")->trigger();
+         QApplication::processEvents();
+       },
+       [&] {
+         auto* e = pages->findChild<QLineEdit*>("edName_Bat");
+         ASSERT_TRUE(e && e->isEnabled());
+         e->setFocus();
+         e->selectAll();
+         QTest::keyClicks(e, "Maison Test");
+         tree->view()->setFocus();
+       },
+       [&] { return line(pages, "edName_Bat"); },
+       [&] { return double(dm->project()->ProjectAddr.company.size()); }},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.show();
+    QApplication::processEvents();
+    const QString shownBefore = c.shown();
+    const double figureBefore = c.figure();
+    const QString textBefore = projectTextWithoutDate(dm->project());
+    c.type();
+    QApplication::processEvents();
+    const QString shownTyped = c.shown();
+    const double figureTyped = c.figure();
+    const QString textTyped = projectTextWithoutDate(dm->project());
+    ASSERT_NE(shownTyped, shownBefore);
+    for (const bool back : {true, false}) {
+      SCOPED_TRACE(back ? "undone" : "redone");
+      (back ? undo : redo)->trigger();
+      QApplication::processEvents();
+      EXPECT_EQ(window->undo()->lastRestore(), TMainUndo::TRestore::InPlace);
+      EXPECT_EQ(dm->project(), p);
+      EXPECT_EQ(dm->project()->Items(0), wall);
+      EXPECT_EQ(dm->project()->Windows(0), bay);
+      EXPECT_EQ(c.shown(), back ? shownBefore : shownTyped);
+      EXPECT_EQ(c.figure(), back ? figureBefore : figureTyped);
+      EXPECT_TRUE(projectTextWithoutDate(dm->project()) == (back ? textBefore : textTyped));
+    }
+  }
+  // Every step undone: back at the file, unmodified.
+  while (undo->isEnabled()) undo->trigger();
+  QApplication::processEvents();
+  EXPECT_FALSE(dm->project()->Modified());
+}
+
+// An element added, duplicated, moved and deleted through the window's commands, each undone and redone:
+// the project's text and its elements come back each time, and the step holds the element and its place,
+// not the whole project.
+TEST_F(MainRoadUndo, ElementsAddedDuplicatedMovedAndDeletedAreUndoneAndRedone) {
+  start({work + kHouse});
+  window->resize(1280, 800);
+  auto* tree = window->findChild<TProjectTree*>();
+  ASSERT_TRUE(tree && window->findChild<TProjectTreeCommands*>());
+  prepareElementCommands();
+  const TProjectUndoHistory& history = window->undo()->history();
+  struct TCase {
+    const char* what;
+    std::function<void()> make;
+    int elementsAdded;
+  };
+  const std::vector<TCase> cases = {
+      {"added",
+       [&] {
+         tree->SelectElementsFolder();
+         window->action("acORMA__ItemAdd")->trigger();
+       },
+       1},
+      {"duplicated",
+       [&] {
+         tree->SelectElementNode(dm->project()->Items(1));
+         window->action("acORMA__ItemCopy")->trigger();
+       },
+       1},
+      {"moved", [&] { dragToFirstRow(2); }, 0},
+      {"deleted",
+       [&] {
+         tree->SelectElementNode(dm->project()->Items(0));
+         window->action("acORMA__ItemDelete")->trigger();
+       },
+       -1},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const TShownState before = shownState();
+    const int steps = history.undoCount();
+    const qsizetype bytes = history.bytes();
+    c.make();
+    const TShownState after = shownState();
+    ASSERT_EQ(history.undoCount(), steps + 1);
+    EXPECT_EQ(after.elements, before.elements + c.elementsAdded);
+    EXPECT_TRUE(after.text != before.text);
+    // The step: an element's text, the order and the rows of parts; well below the state.
+    EXPECT_LT(history.bytes() - bytes, before.text.size() / 4);
+    // An element added or removed is read back in place; one moved among others as a whole state.
+    const TMainUndo::TRestore how =
+        c.elementsAdded != 0 ? TMainUndo::TRestore::InPlace : TMainUndo::TRestore::WholeState;
+    for (int round = 0; round < 2; ++round) {
+      window->action("ac__EditUndo")->trigger();
+      expectShown(before, "undone");
+      EXPECT_EQ(window->undo()->lastRestore(), how);
+      window->action("ac__EditRedo")->trigger();
+      expectShown(after, "redone");
+      EXPECT_EQ(window->undo()->lastRestore(), how);
+    }
   }
 }

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 
 #include "TestPaths.h"
 #include "uOrmaItem.h"
@@ -31,6 +32,13 @@ TProjectState parts(const QStringList& texts) {
 
 TStatePart element(int place, const QString& text) {
   return {{TStatePartKind::Element, place}, text};
+}
+
+// Both projects write the same file (at one clock).
+void expectSameFile(TOrmaProject& a, TOrmaProject& b) {
+  SetProjectFileClock([] { return QDateTime(QDate(2026, 12, 13), QTime(12, 0)); });
+  EXPECT_EQ(a.ProjectFileText(), b.ProjectFileText());
+  SetProjectFileClock(nullptr);
 }
 
 TProjectState loadSample(const char* file, TOrmaProject& p) {
@@ -197,9 +205,7 @@ TEST(ProjectUndo, StateTextReadsBackUnderTheSameFile) {
   for (int i = 0; i < again.ElementsCount(); ++i)
     read << again.Element(i)->caption() + "#" + QString::number(again.Element(i)->IdxList());
   EXPECT_EQ(read, names);
-  SetProjectFileClock([] { return QDateTime(QDate(2026, 12, 13), QTime(12, 0)); });
-  EXPECT_EQ(again.ProjectFileText(), forward.ProjectFileText());
-  SetProjectFileClock(nullptr);
+  expectSameFile(again, forward);
 }
 
 TEST(ProjectUndo, KeystrokesAfterASaveAreAStepOfTheirOwn) {
@@ -326,15 +332,24 @@ TEST(ProjectUndo, PartStepsAndWholeStepsOfARealProjectComeBack) {
     // The state read back writes the file the project writes.
     TOrmaProject back;
     back.ReadStateText(h.current(), p);
-    SetProjectFileClock([] { return QDateTime(QDate(2026, 12, 13), QTime(12, 0)); });
-    EXPECT_EQ(back.ProjectFileText(), p.ProjectFileText());
-    SetProjectFileClock(nullptr);
+    expectSameFile(back, p);
   }
 }
 
-// The parts one after the other are the project block as the project writes it, its elements numbered by
-// their places, followed by their own numbers.
+// The parts one after the other are the project block as the project writes it, its elements without
+// numbers (written as 0), followed by their own numbers and the place of each element the block writes,
+// numbers that follow one another written as runs ("0..5,7").
 TEST(ProjectUndo, PartsMakeTheProjectBlock) {
+  const auto runs = [](const QStringList& numbers) {
+    QStringList written;
+    for (qsizetype i = 0; i < numbers.size();) {
+      qsizetype last = i;
+      while (last + 1 < numbers.size() && numbers[last + 1].toInt() == numbers[last].toInt() + 1) ++last;
+      written << (last > i ? numbers[i] + ".." + numbers[last] : numbers[i]);
+      i = last + 1;
+    }
+    return written.join(u',');
+  };
   for (const char* file : {"Sample single-family house.orma", "Sample renovated apartment building.orma"}) {
     SCOPED_TRACE(file);
     TOrmaProject p;
@@ -344,14 +359,264 @@ TEST(ProjectUndo, PartsMakeTheProjectBlock) {
       numbers << QString::number(p.Element(i)->IdxList());
       p.Element(i)->setIdxList(i);
     }
-    QString block;
-    QTextStream out(&block);
-    out << "BEGIN ORMAGROUPS\r\n";
-    p.SaveToProjectFile(out, "  ");
-    out << "END\r\nBEGIN ELEMENTORDER\r\n";
-    WriteProjectKey(out, "idxList", numbers.join(u','), "  ");
+    const auto block = [&p] {
+      QString text;
+      QTextStream out(&text);
+      p.SaveToProjectFile(out, "  ");
+      out.flush();
+      return text;
+    };
+    // The places in the order the block writes the elements: their numbers when numbered by place.
+    QStringList places;
+    const QRegularExpression number(R"(^\s*idxList\s*=\s*(\d+)\s*$)");
+    for (const QString& line : block().split("\r\n"))
+      if (const QRegularExpressionMatch m = number.match(line); m.hasMatch()) places << m.captured(1);
+    EXPECT_EQ(places.size(), p.ElementsCount());
+    for (int i = 0; i < p.ElementsCount(); ++i) p.Element(i)->setIdxList(0);
+    QString expected;
+    QTextStream out(&expected);
+    out << "BEGIN ORMAGROUPS\r\n" << block() << "END\r\nBEGIN ELEMENTORDER\r\n";
+    WriteProjectKey(out, "idxList", runs(numbers), "  ");
+    WriteProjectKey(out, "places", runs(places), "  ");
     out << "END\r\n";
     out.flush();
-    EXPECT_EQ(parts, block);
+    EXPECT_EQ(parts, expected);
+  }
+}
+
+// Changes of each kind of part recorded as the window records a typed value, then undone and redone by
+// reading the step's parts back into the same project: every state comes back as written afresh, the
+// elements stay the same elements, and the project writes the file a whole reading of the state writes.
+TEST(ProjectUndo, PartStepsReadBackInPlace) {
+  for (const char* file : {"Sample single-family house.orma", "Sample renovated apartment building.orma"}) {
+    SCOPED_TRACE(file);
+    TOrmaProject p;
+    TProjectUndoHistory h;
+    h.reset(loadSample(file, p), true);
+    ASSERT_GE(p.ItemsCount(), 1);
+    ASSERT_GE(p.WindowsCount(), 1);
+    struct TChange {
+      const char* what;
+      std::function<void()> make;
+    };
+    const std::vector<TChange> changes = {
+        {"area", [&] { p.Items(0)->setArea(p.Items(0)->area() + 3); }},
+        {"name", [&] { p.Items(0)->setName("Renamed"); }},
+        {"window", [&] { p.Windows(0)->Setcaption("Bay"); }},
+        {"energy",
+         [&] {
+           TLCAEnergies in = p.energy()->input();
+           in.heating.consumption += 1234;
+           p.energy()->setInput(in);
+         }},
+        {"technical", [&] { p.TecVentil()->setIsValid(!p.TecVentil()->isValid()); }},
+        {"project fields",
+         [&] {
+           p.CommentTitle0 = "Notes";
+           p.setBLS(p.BLSStored() + 5);
+           p.setContent(p.Content() == contBuilding ? contElems : contBuilding);
+         }},
+        {"group",
+         [&] {
+           if (p.GroupsCount() > 0)
+             p.Groups(0)->setName("Cellar");
+           else
+             p.Items(0)->setArea(4);
+         }},
+        {"element order", [&] { p.Element(0)->setIdxList(p.Element(0)->IdxList() + 100); }},
+        {"area again", [&] { p.Items(p.ItemsCount() - 1)->setArea(42); }},
+    };
+    std::vector<QString> texts{ProjectStateText(p)};
+    std::vector<quint64> instances;
+    for (int i = 0; i < p.ElementsCount(); ++i) instances.push_back(p.Element(i)->Instance());
+    const auto sameElements = [&] {
+      for (int i = 0; i < p.ElementsCount(); ++i)
+        if (p.Element(i)->Instance() != instances[size_t(i)]) return false;
+      return p.ElementsCount() == int(instances.size());
+    };
+    for (const TChange& c : changes) {
+      SCOPED_TRACE(c.what);
+      c.make();
+      ASSERT_TRUE(h.holdsLayout(ProjectStateLayout(p)));
+      std::vector<int> places, groups;
+      for (int i = 0; i < p.ElementsCount(); ++i) places.push_back(i);
+      for (int g = 0; g < p.GroupsCount(); ++g) groups.push_back(g);
+      TProjectState changed;
+      for (const TStatePartId id : ProjectStatePartsReached(places, groups))
+        changed.push_back({id, ProjectStatePartText(p, id)});
+      EXPECT_TRUE(h.recordParts(named(c.what), changed));
+      texts.push_back(ProjectStateText(p));
+    }
+    const auto readBack = [&](const TProjectUndoHistory::TChange& change, size_t expected) {
+      EXPECT_TRUE(change.moved);
+      EXPECT_FALSE(change.layoutChanged);
+      EXPECT_FALSE(change.parts.empty());
+      TStatePartsRead read;
+      ASSERT_TRUE(ReadStatePartsInPlace(p, change.parts, read));
+      EXPECT_EQ(ProjectStateText(p), texts[expected]);
+      EXPECT_EQ(h.firstDifference(ProjectState(p)), "");
+      EXPECT_TRUE(sameElements());
+    };
+    for (size_t i = texts.size() - 1; i > 0; --i) {
+      SCOPED_TRACE("undone " + std::string(changes[i - 1].what));
+      readBack(h.undoChange(), i - 1);
+    }
+    EXPECT_TRUE(h.atSaved());
+    for (size_t i = 1; i < texts.size(); ++i) {
+      SCOPED_TRACE("redone " + std::string(changes[i - 1].what));
+      readBack(h.redoChange(), i);
+    }
+    // The project holds what a whole reading of its state holds.
+    TOrmaProject whole;
+    whole.ReadStateText(h.current(), p);
+    expectSameFile(p, whole);
+  }
+}
+
+// A part that has no place in the project as it stands is refused before anything is read.
+TEST(ProjectUndo, PartsWithoutPlaceAreNotReadInPlace) {
+  TOrmaProject p;
+  loadSample("Sample single-family house.orma", p);
+  ASSERT_GE(p.WindowsCount(), 1);
+  const int window = p.IndexOf(p.Windows(0));
+  const int item = p.IndexOf(p.Items(0));
+  const QString itemText = ProjectStatePartText(p, {TStatePartKind::Element, item});
+  const QString title = p.CommentTitle0;
+  p.CommentTitle0 = "Other title";
+  const TStatePart renamed{{TStatePartKind::Fields, 0}, ProjectStatePartText(p, {TStatePartKind::Fields, 0})};
+  p.CommentTitle0 = title;
+  const QString before = ProjectStateText(p);
+  const struct {
+    const char* what;
+    TStatePart part;
+  } refused[] = {
+      {"an element's text at a window's place", {{TStatePartKind::Element, window}, itemText}},
+      {"an element beyond the list", {{TStatePartKind::Element, p.ElementsCount()}, itemText}},
+      {"a group that is not there", {{TStatePartKind::Group, p.GroupsCount()}, "  BEGIN ORMAGROUP\r\n"}},
+      {"an order of another count",
+       {{TStatePartKind::Order, 0}, "END\r\nBEGIN ELEMENTORDER\r\n  idxList = 1\r\nEND\r\n"}},
+  };
+  for (const auto& r : refused) {
+    SCOPED_TRACE(r.what);
+    TStatePartsRead read;
+    // The project's fields come first in the parts: they are not read either.
+    EXPECT_FALSE(ReadStatePartsInPlace(p, {renamed, r.part}, read));
+    EXPECT_EQ(ProjectStateText(p), before);
+    EXPECT_TRUE(read.elements.empty());
+  }
+}
+
+// Elements added, deleted, duplicated and moved in a project of some hundred elements, each recorded from
+// the whole state as the window records a command: a step holds the element and the order, not the
+// elements after it; undone and redone, every state comes back, and a step that added or removed one
+// element reads back in place.
+TEST(ProjectUndo, ElementsAddedDeletedDuplicatedAndMovedAreSmallSteps) {
+  constexpr int kCopies = 300;
+  TOrmaProject p;
+  loadSample("Sample single-family house.orma", p);
+  for (int i = 0; i < kCopies; ++i) {
+    std::unique_ptr<TOrmaItem> copy = TOrmaItem::CreateCopyOf(p.Items(i % 3));
+    copy->setName(QString("Copy %1").arg(i));
+    p.AddElem(std::move(copy), false);
+  }
+  TProjectUndoHistory h;
+  h.reset(ProjectState(p), true);
+  const qsizetype stateBytes = h.current().size() * qsizetype(sizeof(QChar));
+  const int n = p.ElementsCount();
+  struct TChange {
+    const char* what;
+    std::function<void()> make;
+  };
+  const std::vector<TChange> changes = {
+      {"first deleted",
+       [&] {
+         TOrmaItem* first = p.Items(0);
+         ASSERT_TRUE(p.DeleteItem(first, true));
+       }},
+      {"added", [&] { p.AddItem(true)->setName("New"); }},
+      {"duplicated",
+       [&] {
+         // Named apart from its original, as the window's duplicate is (a copy of the very same text
+         // could be either of the two: such a step reads back whole).
+         std::unique_ptr<TOrmaItem> copy = TOrmaItem::CreateCopyOf(p.Items(5));
+         copy->setName(p.Items(5)->name() + " (2)");
+         p.AddElem(std::move(copy), true);
+         ASSERT_TRUE(p.MoveElement(p.ElementsCount() - 1, 6));
+       }},
+      {"moved to the front", [&] { ASSERT_TRUE(p.MoveElement(n / 2, 0)); }},
+      {"window deleted", [&] { ASSERT_TRUE(p.DeleteWindow(p.Windows(0), true)); }},
+  };
+  std::vector<QString> texts{h.current()};
+  for (const TChange& c : changes) {
+    SCOPED_TRACE(c.what);
+    const qsizetype bytes = h.bytes();
+    c.make();
+    ASSERT_TRUE(h.record(named(c.what), ProjectState(p)));
+    texts.push_back(ProjectStateText(p));
+    EXPECT_EQ(h.current(), texts.back());
+    EXPECT_EQ(h.firstDifference(ProjectState(p)), "");
+    // The element's text, the order part and the two rows of parts (compressed): a few kB, some 2 % of
+    // the state.
+    EXPECT_LT(h.bytes() - bytes, stateBytes / 40) << "state " << stateBytes;
+  }
+  // Each step read back into a project that stands at the state before it: in place when it added or
+  // removed one element, else as a whole state.
+  auto back = std::make_unique<TOrmaProject>();
+  back->ReadStateText(h.current(), p);
+  const auto readBack = [&](const TProjectUndoHistory::TChange& change, size_t expected, bool inPlace) {
+    EXPECT_TRUE(change.layoutChanged);
+    EXPECT_EQ(h.current(), texts[expected]);
+    TStatePartsRead read;
+    const bool readInPlace = ReadStateRowInPlace(*back, change.gone, change.row, change.parts, read);
+    EXPECT_EQ(readInPlace, inPlace);
+    if (!readInPlace) {
+      auto whole = std::make_unique<TOrmaProject>();
+      whole->ReadStateText(h.current(), p);
+      back = std::move(whole);
+    }
+    EXPECT_EQ(ProjectStateText(*back), texts[expected]);
+  };
+  const auto inPlace = [](const char* what) { return std::string(what) != "moved to the front"; };
+  for (size_t i = texts.size() - 1; i > 0; --i) {
+    SCOPED_TRACE(std::string("undone ") + changes[i - 1].what);
+    readBack(h.undoChange(), i - 1, inPlace(changes[i - 1].what));
+  }
+  EXPECT_TRUE(h.atSaved());
+  for (size_t i = 1; i < texts.size(); ++i) {
+    SCOPED_TRACE(std::string("redone ") + changes[i - 1].what);
+    readBack(h.redoChange(), i, inPlace(changes[i - 1].what));
+  }
+  EXPECT_TRUE(h.firstDifference(ProjectState(p)).isEmpty());
+}
+
+// An order part whose places do not name each element's place once leaves the elements in the order read,
+// in bounded time and memory; their numbers are taken only when there is one for each.
+TEST(ProjectUndo, AnOrderWithoutEveryPlaceKeepsTheOrderRead) {
+  TOrmaProject p;
+  loadSample("Sample renovated apartment building.orma", p);
+  const int n = p.ElementsCount();
+  ASSERT_GE(n, 3);
+  const QString text = ProjectStateText(p);
+  const QRegularExpression placesLine(R"((places\s*=\s*)[^\r\n]*)");
+  ASSERT_TRUE(placesLine.match(text).hasMatch());
+  TOrmaProject read;
+  read.ReadStateText(text, p);
+  for (const QString& places : {QString("0..2000000000"), QString("0,0") + QString(",1").repeated(n - 2),
+                                QString("x"), QString("2..0"), QString()}) {
+    SCOPED_TRACE(places.toStdString());
+    QString broken = text;
+    broken.replace(placesLine, "\\1" + places);
+    TOrmaProject back;
+    back.ReadStateText(broken, p);
+    ASSERT_EQ(back.ElementsCount(), n);
+    // As read: the order the state writes them.
+    QStringList names;
+    for (int i = 0; i < n; ++i) names << back.Element(i)->caption();
+    TOrmaProject inTextOrder;
+    inTextOrder.ReadStateText(QString(broken).replace(QRegularExpression(R"(BEGIN ELEMENTORDER[\s\S]*)"), ""),
+                              p);
+    QStringList expected;
+    for (int i = 0; i < n; ++i) expected << inTextOrder.Element(i)->caption();
+    EXPECT_EQ(names, expected);
   }
 }
