@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include <locale.h>
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <charconv>
@@ -637,6 +638,14 @@ bool isOctalDigit(QChar c) {
 
 QString EscapeString(const QString& text, QChar escapeChar, const TSysCharSet& keepSet,
                      const TSysCharSet& escapeSet) {
+  // Most values (numbers, identifiers, plain names) hold no character to escape: they are the text itself.
+  const auto asIs = [&](QChar c) {
+    const char16_t u = c.unicode();
+    if (IsCharInSet(c, keepSet)) return true;
+    return u >= 32 && u != '"' && u != '\'' && u != ',' && u != ';' && u != 127 && c != escapeChar &&
+           !IsCharInSet(c, escapeSet);
+  };
+  if (std::all_of(text.begin(), text.end(), asIs)) return text;
   QString out;
   out.reserve(text.size() + text.size() / 8 + 4);
   for (QChar c : text) {
