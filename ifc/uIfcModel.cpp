@@ -1068,7 +1068,7 @@ void TModelReader::readLayout(TIfcGeometry& geometry) {
   // What the plan takes from each body, read once: the height of its centre, the centre of a wall in plan,
   // the footprints of the walls and slabs of each storey, and the roofs' solids (held by their bodies).
   std::vector<std::optional<TVec2>> wallCentre(n);
-  std::vector<std::vector<std::vector<TVec2>>> wallPrints(M.storeys.size()), slabPrints(M.storeys.size());
+  TIfcPlanPrints prints(M.storeys.size());
   std::vector<TIfcBody> roofBodies;
   struct TRoofSolid {
     std::size_t body, solid;
@@ -1103,8 +1103,7 @@ void TModelReader::readLayout(TIfcGeometry& geometry) {
     }
     if (e.storey < 0 || e.storey >= int(M.storeys.size()) || (!wall && e.kind != TIfcElementKind::Slab))
       continue;
-    auto& prints = (wall ? wallPrints : slabPrints)[std::size_t(e.storey)];
-    for (const TIfcSolid& s : solids) prints.push_back(IfcSolidFootprint(s));
+    for (const TIfcSolid& s : solids) prints.add(std::size_t(e.storey), wall, IfcSolidFootprint(s));
   }
   auto roofSolid = [&](const TRoofSolid& r) -> const TIfcSolid& {
     return roofBodies[r.body]->solids[r.solid];
@@ -1137,11 +1136,20 @@ void TModelReader::readLayout(TIfcGeometry& geometry) {
       onStorey[std::size_t(M.elements[i].storey)].push_back(i);
   for (std::size_t st = 0; st < M.storeys.size(); ++st) {
     TIfcStorey& storey = M.storeys[st];
-    auto grid = std::make_unique<TIfcPlanGrid>(wallPrints[st], storeyCells);
+    if (prints.dropped(st)) {
+      M.remarks << translated(
+                       "IfcStoreyPlanTooLarge",
+                       "Étage « %1 » : ses murs et dalles ont plus d'empreintes en plan que la lecture "
+                       "n'en garde (%2 Mo) : pas de contour.")
+                       .arg(storey.name)
+                       .arg(TIfcPlanPrints::kPlanKeptBytes >> 20);
+      continue;
+    }
+    auto grid = std::make_unique<TIfcPlanGrid>(prints.footprints(st, true), storeyCells);
     if (grid->enclosedArea() > 0 && grid->enclosedArea() >= kClosedOutlineRatio * grid->coveredArea()) {
       storey.outline = TIfcOutlineSource::Walls;
     } else {
-      grid = std::make_unique<TIfcPlanGrid>(slabPrints[st], storeyCells);
+      grid = std::make_unique<TIfcPlanGrid>(prints.footprints(st, false), storeyCells);
       if (grid->enclosedArea() > 0) storey.outline = TIfcOutlineSource::Slabs;
     }
     if (storey.outline == TIfcOutlineSource::None) continue;

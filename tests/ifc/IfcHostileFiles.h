@@ -43,8 +43,8 @@ inline QByteArray indexedSquare(const char* index) {
 }
 
 // slabs slabs sharing one body: a representation of two mapped items of the next level, levels deep, down
-// to one unit square 0.25 thick: 2^levels solids in each slab's body.
-inline QByteArray slabsSharingBranchingBody(int slabs, int levels) {
+// to one unit square 0.25 thick: 2^levels solids in each slab's body. onStorey: all on the storey #7.
+inline QByteArray slabsSharingBranchingBody(int slabs, int levels, bool onStorey = false) {
   QByteArray d = "#300=IFCPRODUCTDEFINITIONSHAPE($,$,(#1000));\n";
   for (int i = 0; i < levels; ++i) {
     const QByteArray rep = QByteArray::number(1000 + 3 * i), item = QByteArray::number(1001 + 3 * i),
@@ -59,6 +59,11 @@ inline QByteArray slabsSharingBranchingBody(int slabs, int levels) {
   for (int s = 0; s < slabs; ++s)
     d += "#" + QByteArray::number(100000 + s) + "=IFCSLAB('S" + QByteArray::number(s) +
          "',$,$,$,$,#12,#300,$,.FLOOR.);\n";
+  if (onStorey) {
+    d += "#99999=IFCRELCONTAINEDINSPATIALSTRUCTURE('0C',$,$,$,(";
+    for (int s = 0; s < slabs; ++s) d += (s ? ",#" : "#") + QByteArray::number(100000 + s);
+    d += "),#7);\n";
+  }
   return ifcFile("IFC2X3", kMetre, d);
 }
 
