@@ -65,14 +65,6 @@ TTransform axes(const TVec3& origin, const TVec3& zIn, const TVec3& xIn) {
   return t;
 }
 
-// A placement that only turns about the vertical and shifts: it keeps lengths, areas and which faces are
-// level, so that what is measured in one frame holds in the other.
-bool keepsVertical(const TTransform& t) {
-  constexpr double kSame = 1e-9;
-  return std::abs(t.z.z - 1) < kSame && std::abs(norm(t.x) - 1) < kSame && std::abs(norm(t.y) - 1) < kSame &&
-         std::abs(dot(t.x, t.y)) < kSame;
-}
-
 // A cut moved by a map that keeps lengths (keepsVertical).
 void moveCut(TIfcCut& cut, const TTransform& t) {
   cut.origin = t.point(cut.origin);
@@ -121,6 +113,12 @@ TTransform TTransform::operator*(const TTransform& inner) const {
   t.y = direction(inner.y);
   t.z = direction(inner.z);
   return t;
+}
+
+bool TTransform::keepsVertical() const {
+  constexpr double kSame = 1e-9;
+  return std::abs(z.z - 1) < kSame && std::abs(norm(x) - 1) < kSame && std::abs(norm(y) - 1) < kSame &&
+         std::abs(dot(x, y)) < kSame;
 }
 
 double PolygonArea(const std::vector<TVec2>& p) {
@@ -579,13 +577,9 @@ void TIfcGeometry::item(int index, const TTransform& frame, TIfcShape& shape, in
       return;
     }
     case TStepType::IfcMappedItem: {
-      const TStepArgs a = F.args(index);
-      const TStepArgs map = F.args(a.requiredRef(0));
-      const TTransform origin = axis2Placement(map.ref(0));
-      const int target = a.ref(1);
-      const TTransform t = frame * (target >= 0 ? transformOperator(target) : TTransform()) * origin;
-      const int mapped = map.requiredRef(1);
-      if (!keepsVertical(t)) {
+      int mapped = -1;
+      const TTransform t = mappedFrame(index, frame, mapped);
+      if (!t.keepsVertical()) {
         items(mapped, t, shape, depth + 1);
         return;
       }
@@ -656,6 +650,25 @@ void TIfcGeometry::item(int index, const TTransform& frame, TIfcShape& shape, in
 void TIfcGeometry::items(int representationIndex, const TTransform& frame, TIfcShape& shape, int depth) {
   const TStepArgs rep = F.args(representationIndex);
   for (int it : rep.refs(3)) item(it, frame, shape, depth + 1);
+}
+
+TTransform TIfcGeometry::mappedFrame(int mappedItem, const TTransform& frame, int& mapped) {
+  const TStepArgs a = F.args(mappedItem);
+  const TStepArgs map = F.args(a.requiredRef(0));
+  const TTransform origin = axis2Placement(map.ref(0));
+  const int target = a.ref(1);
+  mapped = map.requiredRef(1);
+  return frame * (target >= 0 ? transformOperator(target) : TTransform()) * origin;
+}
+
+std::optional<TIfcBodyOrigin> TIfcGeometry::bodyOrigin(int productIndex) {
+  const int rep = bodyRepresentation(productIndex);
+  if (rep < 0) return std::nullopt;
+  TIfcBodyOrigin origin{rep, placement(F.args(productIndex).ref(5))};
+  const std::vector<int> items = F.args(rep).refs(3);
+  if (items.size() == 1 && F.type(items[0]) == TStepType::IfcMappedItem)
+    origin.frame = mappedFrame(items[0], origin.frame, origin.representation);
+  return origin;
 }
 
 int TIfcGeometry::bodyRepresentation(int productIndex) {

@@ -192,6 +192,19 @@ class TModelReader {
     TIfcOutline outline;
   };
   std::unordered_map<int, THostedOpening> FOpeningOutlines;
+  // A plate body's representation (and whether it is seen as a wall) -> the thickness of its middle plane and
+  // its outline there, for the plates without openings that have it turned about the vertical and shifted.
+  struct TPlateKey {
+    int representation = -1;
+    bool wall = false;
+    bool operator==(const TPlateKey&) const = default;
+  };
+  struct TPlateKeyHash {
+    std::size_t operator()(const TPlateKey& k) const {
+      return std::hash<int>()(k.representation * 2 + k.wall);
+    }
+  };
+  std::unordered_map<TPlateKey, std::pair<double, TIfcOutline>, TPlateKeyHash> FPlates;
   std::vector<TIfcFigure> FQuantityArea, FQuantityWidth, FQuantityHeight;
   // A layer set usage: the placement axis the layers follow one another along (1..3) and its sense.
   struct TLayerUsage {
@@ -826,9 +839,26 @@ void TModelReader::measurePlate(int i, int entity, TIfcGeometry& geometry) {
   TIfcElement& e = M.elements[std::size_t(i)];
   const bool gross = FQuantityGross[std::size_t(i)];
   if (e.area.known() && !gross && e.thickness.known()) return;
+  const bool wall = e.kind == TIfcElementKind::Wall;
+  // A plate without openings whose body is one measured before, turned about the vertical and shifted (the
+  // same representation placed elsewhere), has the middle plane's thickness and the outline of the first.
+  std::optional<TPlateKey> key;
+  if (!FOpenings.contains(i))
+    if (const auto origin = geometry.bodyOrigin(entity); origin && origin->frame.keepsVertical())
+      key = TPlateKey{origin->representation, wall};
+  if (const auto seen = key ? FPlates.find(*key) : FPlates.end(); seen != FPlates.end()) {
+    const auto& [thickness, outline] = seen->second;
+    if (!e.thickness.known() && thickness > 0) e.thickness = {thickness, TIfcSource::Geometry};
+    if (e.area.known() && !gross) return;
+    if (gross)
+      e.area.value = std::max(0.0, e.area.value - (outline.gross - outline.net));
+    else
+      e.area = {std::max(0.0, outline.net), TIfcSource::Geometry};
+    return;
+  }
   const TIfcBody body = geometry.body(entity);
   const TIfcShape& shape = *body;
-  const auto plane = TIfcGeometry::middlePlane(shape, e.kind == TIfcElementKind::Wall);
+  const auto plane = TIfcGeometry::middlePlane(shape, wall);
   FHostPlanes.emplace(i, plane);  // the plane its windows and doors are seen on
   if (plane && !e.thickness.known() && plane->thickness > 0)
     e.thickness = {plane->thickness, TIfcSource::Geometry};
@@ -852,6 +882,7 @@ void TModelReader::measurePlate(int i, int entity, TIfcGeometry& geometry) {
   std::vector<TIfcOutline> holeOutlines;
   const TIfcOutline outline = TIfcGeometry::outline(shape, *plane, holes, &holeOutlines);
   for (std::size_t k = 0; k < openings.size(); ++k) FOpeningOutlines[openings[k]] = {i, holeOutlines[k]};
+  if (key) FPlates.emplace(*key, std::pair(plane->thickness, outline));
   if (gross)
     e.area.value = std::max(0.0, e.area.value - (outline.gross - outline.net) - unshaped);
   else
