@@ -19,9 +19,10 @@ constexpr double kUndersideTiny = 1e-12;
 // Cells around the footprints, so that the outside is one region.
 constexpr int kGridMargin = 2;
 // Mixing a coordinate's hash into a footprint's (the fractional part of the golden ratio in 64 bits), and
-// the bytes of one entry of a hash table of footprints.
+// the bytes of one entry of a hash table of footprints: its node (a link, the hash kept, the key and the
+// index) and its bucket.
 constexpr std::size_t kHashMix = 0x9e3779b97f4a7c15ull;
-constexpr std::size_t kHashEntryBytes = 4 * sizeof(std::size_t);
+constexpr std::size_t kHashEntryBytes = 5 * sizeof(std::size_t);
 // Past the first or last height where the line crosses a face of the solid, to test the open ends.
 constexpr double kUndersideBeyond = 1;
 
@@ -220,8 +221,7 @@ void TIfcPlanPrints::add(std::size_t storey, bool wall, std::vector<TVec2> footp
                    [](const TVec2& a, const TVec2& b) { return a.x == b.x && a.y == b.y; }))
       return;
   }
-  // The footprint's points, its list and its entry by hash (a node of a key, an index and two links).
-  footprint.shrink_to_fit();
+  // The footprint's points, its list and its entry by hash.
   const std::size_t bytes =
       footprint.capacity() * sizeof(TVec2) + sizeof(std::vector<TVec2>) + kHashEntryBytes;
   if (bytes > FKeepBytes - FKeptBytes) {  // the bytes kept never pass FKeepBytes
@@ -297,12 +297,14 @@ std::optional<double> IfcSolidUnderside(const TIfcSolid& s, double x, double y) 
 std::vector<TVec2> IfcSolidFootprint(const TIfcSolid& s) {
   std::vector<TVec2> out;
   if (std::abs(s.direction.z) >= kFootprintVertical && std::abs(s.frame.z.z) >= kFootprintFlat) {
+    out.reserve(s.outer.size());
     for (const TVec2& p : s.outer) {
       const TVec3 w = s.frame.point({p.x, p.y, 0});
       out.push_back({w.x, w.y});
     }
     return out;
   }
+  out.reserve(2 * s.outer.size());
   for (const TVec2& p : s.outer) {
     const TVec3 w = s.frame.point({p.x, p.y, 0});
     out.push_back({w.x, w.y});

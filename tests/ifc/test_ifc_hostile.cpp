@@ -312,7 +312,7 @@ TEST(IfcHostile, StoreyPlanKeepsItsFootprintsWithinTheirBudget) {
   file.Open(bytes);
   TIfcGeometry geometry(file, 1, 1);
   constexpr std::size_t kFootprintBytes = 4 * sizeof(TVec2) + sizeof(std::vector<TVec2>);
-  const std::size_t budget = 100 * (kFootprintBytes + 4 * sizeof(std::size_t));
+  const std::size_t budget = 100 * (kFootprintBytes + 5 * sizeof(std::size_t));
   TIfcPlanPrints prints(2, budget);
   for (const int slab : file.ofType(TStepType::IfcSlab)) {
     const TIfcBody body = geometry.body(slab);
