@@ -662,29 +662,34 @@ TTransform TIfcGeometry::mappedFrame(int mappedItem, const TTransform& frame, in
 }
 
 std::optional<TIfcBodyOrigin> TIfcGeometry::bodyOrigin(int productIndex) {
-  const int rep = bodyRepresentation(productIndex);
+  const auto [rep, place] = productBody(productIndex);
   if (rep < 0) return std::nullopt;
-  TIfcBodyOrigin origin{rep, placement(F.args(productIndex).ref(5))};
+  TIfcBodyOrigin origin{rep, placement(place)};
   const std::vector<int> items = F.args(rep).refs(3);
   if (items.size() == 1 && F.type(items[0]) == TStepType::IfcMappedItem)
     origin.frame = mappedFrame(items[0], origin.frame, origin.representation);
   return origin;
 }
 
-int TIfcGeometry::bodyRepresentation(int productIndex) {
+TIfcGeometry::TProductBody TIfcGeometry::productBody(int productIndex) {
+  if (const auto seen = FProductBodies.find(productIndex); seen != FProductBodies.end()) return seen->second;
   const TStepArgs p = F.args(productIndex);
-  const int shape = p.ref(6);
-  if (shape < 0) return -1;
-  const TStepArgs s = F.args(shape);
-  int fallback = -1;
-  for (int rep : s.refs(2)) {
-    if (F.type(rep) != TStepType::IfcShapeRepresentation) continue;
-    const TStepArgs r = F.args(rep);
-    const QString id = r.string(1);
-    if (id.compare(QLatin1String("Body"), Qt::CaseInsensitive) == 0) return rep;
-    if (id.isEmpty() && fallback < 0) fallback = rep;
+  TProductBody body{-1, p.ref(5)};
+  if (const int shape = p.ref(6); shape >= 0) {
+    const TStepArgs s = F.args(shape);
+    for (int rep : s.refs(2)) {
+      if (F.type(rep) != TStepType::IfcShapeRepresentation) continue;
+      const TStepArgs r = F.args(rep);
+      const QString id = r.string(1);
+      if (id.compare(QLatin1String("Body"), Qt::CaseInsensitive) == 0) {
+        body.representation = rep;
+        break;
+      }
+      if (id.isEmpty() && body.representation < 0) body.representation = rep;
+    }
   }
-  return fallback;
+  FProductBodies.emplace(productIndex, body);
+  return body;
 }
 
 namespace {
@@ -729,10 +734,9 @@ TIfcBody TIfcGeometry::body(int productIndex) {
 TIfcShape TIfcGeometry::measure(int productIndex) {
   FVisits = 0;
   TIfcShape shape;
-  const int rep = bodyRepresentation(productIndex);
+  const auto [rep, place] = productBody(productIndex);
   if (rep < 0) return shape;
-  const TTransform frame = placement(F.args(productIndex).ref(5));
-  items(rep, frame, shape, 0);
+  items(rep, placement(place), shape, 0);
   return shape;
 }
 

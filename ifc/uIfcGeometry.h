@@ -150,7 +150,12 @@ class TIfcGeometry {
   bool profile(int index, TIfcSolid& solid, QString& problem);
   bool curve(int index, std::vector<TVec2>& points, QString& problem, int depth);
   void faces(int faceSetIndex, const TTransform& frame, TIfcShape& shape, TIfcBrep& brep);
-  int bodyRepresentation(int productIndex);
+  // A product's body representation (a shape representation named Body, else the first without a name; -1
+  // when none) and its ObjectPlacement, read once.
+  struct TProductBody {
+    int representation = -1, placement = -1;
+  };
+  TProductBody productBody(int productIndex);
   TIfcShape measure(int productIndex);
 
   const TStepFile& F;
@@ -160,6 +165,7 @@ class TIfcGeometry {
   int FVisits = 0;  // items and curves visited for the body or axis being read
   // Mapped representation -> its shape in its own frame: a representation mapped many times is measured once.
   std::unordered_map<int, TIfcShape> FMapped;
+  std::unordered_map<int, TProductBody> FProductBodies;
   // Product -> its body, while they fit in FKeepBytes.
   std::unordered_map<int, TIfcBody> FBodies;
   std::size_t FKeepBytes, FKeptBytes = 0;
