@@ -243,8 +243,9 @@ TEST(IfcHostile, SlabsMappingOneBodyEachHaveTheirOwnArea) {
   }
 }
 
-// The same slabs on a storey: its plan is drawn from their footprints, which all lie on the one square
-// metre, so the storey's outline is that square: 50 x 50 cells of 0.02 m whose centres lie inside it, 1 m².
+// Slabs sharing a branching body, on a storey: its plan is drawn from their footprints, which all lie on the
+// one square metre, so the storey's outline is that square: 50 x 50 cells of 0.02 m whose centres lie inside
+// it, 1 m².
 TEST(IfcHostile, SlabsSharingABodyOnAStoreyOutlineIt) {
   constexpr int kSlabs = 20, kLevels = 10;
   TIfcModel m;
