@@ -65,14 +65,6 @@ TTransform axes(const TVec3& origin, const TVec3& zIn, const TVec3& xIn) {
   return t;
 }
 
-// A placement that only turns about the vertical and shifts: it keeps lengths, areas and which faces are
-// level, so that what is measured in one frame holds in the other.
-bool keepsVertical(const TTransform& t) {
-  constexpr double kSame = 1e-9;
-  return std::abs(t.z.z - 1) < kSame && std::abs(norm(t.x) - 1) < kSame && std::abs(norm(t.y) - 1) < kSame &&
-         std::abs(dot(t.x, t.y)) < kSame;
-}
-
 // A cut moved by a map that keeps lengths (keepsVertical).
 void moveCut(TIfcCut& cut, const TTransform& t) {
   cut.origin = t.point(cut.origin);
@@ -121,6 +113,12 @@ TTransform TTransform::operator*(const TTransform& inner) const {
   t.y = direction(inner.y);
   t.z = direction(inner.z);
   return t;
+}
+
+bool TTransform::keepsVertical() const {
+  constexpr double kSame = 1e-9;
+  return std::abs(z.z - 1) < kSame && std::abs(norm(x) - 1) < kSame && std::abs(norm(y) - 1) < kSame &&
+         std::abs(dot(x, y)) < kSame;
 }
 
 double PolygonArea(const std::vector<TVec2>& p) {
@@ -579,13 +577,9 @@ void TIfcGeometry::item(int index, const TTransform& frame, TIfcShape& shape, in
       return;
     }
     case TStepType::IfcMappedItem: {
-      const TStepArgs a = F.args(index);
-      const TStepArgs map = F.args(a.requiredRef(0));
-      const TTransform origin = axis2Placement(map.ref(0));
-      const int target = a.ref(1);
-      const TTransform t = frame * (target >= 0 ? transformOperator(target) : TTransform()) * origin;
-      const int mapped = map.requiredRef(1);
-      if (!keepsVertical(t)) {
+      int mapped = -1;
+      const TTransform t = mappedFrame(index, frame, mapped);
+      if (!t.keepsVertical()) {
         items(mapped, t, shape, depth + 1);
         return;
       }
@@ -658,20 +652,44 @@ void TIfcGeometry::items(int representationIndex, const TTransform& frame, TIfcS
   for (int it : rep.refs(3)) item(it, frame, shape, depth + 1);
 }
 
-int TIfcGeometry::bodyRepresentation(int productIndex) {
+TTransform TIfcGeometry::mappedFrame(int mappedItem, const TTransform& frame, int& mapped) {
+  const TStepArgs a = F.args(mappedItem);
+  const TStepArgs map = F.args(a.requiredRef(0));
+  const TTransform origin = axis2Placement(map.ref(0));
+  const int target = a.ref(1);
+  mapped = map.requiredRef(1);
+  return frame * (target >= 0 ? transformOperator(target) : TTransform()) * origin;
+}
+
+std::optional<TIfcBodyOrigin> TIfcGeometry::bodyOrigin(int productIndex) {
+  const auto [rep, place] = productBody(productIndex);
+  if (rep < 0) return std::nullopt;
+  TIfcBodyOrigin origin{rep, placement(place)};
+  const std::vector<int> items = F.args(rep).refs(3);
+  if (items.size() == 1 && F.type(items[0]) == TStepType::IfcMappedItem)
+    origin.frame = mappedFrame(items[0], origin.frame, origin.representation);
+  return origin;
+}
+
+TIfcGeometry::TProductBody TIfcGeometry::productBody(int productIndex) {
+  if (const auto seen = FProductBodies.find(productIndex); seen != FProductBodies.end()) return seen->second;
   const TStepArgs p = F.args(productIndex);
-  const int shape = p.ref(6);
-  if (shape < 0) return -1;
-  const TStepArgs s = F.args(shape);
-  int fallback = -1;
-  for (int rep : s.refs(2)) {
-    if (F.type(rep) != TStepType::IfcShapeRepresentation) continue;
-    const TStepArgs r = F.args(rep);
-    const QString id = r.string(1);
-    if (id.compare(QLatin1String("Body"), Qt::CaseInsensitive) == 0) return rep;
-    if (id.isEmpty() && fallback < 0) fallback = rep;
+  TProductBody body{-1, p.ref(5)};
+  if (const int shape = p.ref(6); shape >= 0) {
+    const TStepArgs s = F.args(shape);
+    for (int rep : s.refs(2)) {
+      if (F.type(rep) != TStepType::IfcShapeRepresentation) continue;
+      const TStepArgs r = F.args(rep);
+      const QString id = r.string(1);
+      if (id.compare(QLatin1String("Body"), Qt::CaseInsensitive) == 0) {
+        body.representation = rep;
+        break;
+      }
+      if (id.isEmpty() && body.representation < 0) body.representation = rep;
+    }
   }
-  return fallback;
+  FProductBodies.emplace(productIndex, body);
+  return body;
 }
 
 namespace {
@@ -716,10 +734,9 @@ TIfcBody TIfcGeometry::body(int productIndex) {
 TIfcShape TIfcGeometry::measure(int productIndex) {
   FVisits = 0;
   TIfcShape shape;
-  const int rep = bodyRepresentation(productIndex);
+  const auto [rep, place] = productBody(productIndex);
   if (rep < 0) return shape;
-  const TTransform frame = placement(F.args(productIndex).ref(5));
-  items(rep, frame, shape, 0);
+  items(rep, placement(place), shape, 0);
   return shape;
 }
 

@@ -27,6 +27,9 @@ struct TTransform {
   TVec3 point(const TVec3& p) const;
   TVec3 direction(const TVec3& d) const;
   TTransform operator*(const TTransform& inner) const;  // this after inner
+  // Whether it only turns about the vertical and shifts: it keeps lengths, areas and which faces are level,
+  // so that what is measured in one frame holds in the other.
+  bool keepsVertical() const;
 };
 
 // A half-space a boolean difference cuts away: the side of the plane its normal points to; when bounded, only
@@ -87,6 +90,14 @@ struct TIfcOutline {
   bool rectangle = false;  // the net outline fills its bounding rectangle
 };
 
+// Where a product's body comes from: the representation that draws it (its body representation, or the one
+// its only item maps), and the frame that places that representation in the world. Two products of the same
+// representation whose frames keep the vertical have bodies that are one another turned and shifted.
+struct TIfcBodyOrigin {
+  int representation = -1;
+  TTransform frame;
+};
+
 // A body as measured, shared by those that ask for it: it lives while one of them holds it.
 using TIfcBody = std::shared_ptr<const TIfcShape>;
 
@@ -105,6 +116,8 @@ class TIfcGeometry {
   TTransform placement(int placementIndex);
   // The body of a product (its ObjectPlacement and Representation): every extruded solid it holds.
   TIfcBody body(int productIndex);
+  // Where a product's body comes from, without measuring it; none when it has no body representation.
+  std::optional<TIfcBodyOrigin> bodyOrigin(int productIndex);
   // The bytes the bodies kept hold.
   std::size_t keptBodyBytes() const { return FKeptBytes; }
 
@@ -126,6 +139,8 @@ class TIfcGeometry {
  private:
   TTransform axis2Placement(int index);
   TTransform transformOperator(int index);
+  // The frame a mapped item places its representation in (within frame), and that representation.
+  TTransform mappedFrame(int mappedItem, const TTransform& frame, int& mapped);
   TVec3 point3(int index);
   TVec3 direction3(int index);
   TVec2 point2(int index);
@@ -135,7 +150,12 @@ class TIfcGeometry {
   bool profile(int index, TIfcSolid& solid, QString& problem);
   bool curve(int index, std::vector<TVec2>& points, QString& problem, int depth);
   void faces(int faceSetIndex, const TTransform& frame, TIfcShape& shape, TIfcBrep& brep);
-  int bodyRepresentation(int productIndex);
+  // A product's body representation (a shape representation named Body, else the first without a name; -1
+  // when none) and its ObjectPlacement, read once.
+  struct TProductBody {
+    int representation = -1, placement = -1;
+  };
+  TProductBody productBody(int productIndex);
   TIfcShape measure(int productIndex);
 
   const TStepFile& F;
@@ -145,6 +165,7 @@ class TIfcGeometry {
   int FVisits = 0;  // items and curves visited for the body or axis being read
   // Mapped representation -> its shape in its own frame: a representation mapped many times is measured once.
   std::unordered_map<int, TIfcShape> FMapped;
+  std::unordered_map<int, TProductBody> FProductBodies;
   // Product -> its body, while they fit in FKeepBytes.
   std::unordered_map<int, TIfcBody> FBodies;
   std::size_t FKeepBytes, FKeptBytes = 0;

@@ -192,6 +192,19 @@ class TModelReader {
     TIfcOutline outline;
   };
   std::unordered_map<int, THostedOpening> FOpeningOutlines;
+  // A plate body's representation (and whether it is seen as a wall) -> the thickness of its middle plane and
+  // its outline there, for the plates without openings that have it turned about the vertical and shifted.
+  struct TPlateKey {
+    int representation = -1;
+    bool wall = false;
+    bool operator==(const TPlateKey&) const = default;
+  };
+  struct TPlateKeyHash {
+    std::size_t operator()(const TPlateKey& k) const {
+      return std::hash<int>()(k.representation * 2 + k.wall);
+    }
+  };
+  std::unordered_map<TPlateKey, std::pair<double, TIfcOutline>, TPlateKeyHash> FPlates;
   std::vector<TIfcFigure> FQuantityArea, FQuantityWidth, FQuantityHeight;
   // A layer set usage: the placement axis the layers follow one another along (1..3) and its sense.
   struct TLayerUsage {
@@ -826,9 +839,26 @@ void TModelReader::measurePlate(int i, int entity, TIfcGeometry& geometry) {
   TIfcElement& e = M.elements[std::size_t(i)];
   const bool gross = FQuantityGross[std::size_t(i)];
   if (e.area.known() && !gross && e.thickness.known()) return;
+  const bool wall = e.kind == TIfcElementKind::Wall;
+  // A plate without openings whose body is one measured before, turned about the vertical and shifted (the
+  // same representation placed elsewhere), has the middle plane's thickness and the outline of the first.
+  std::optional<TPlateKey> key;
+  if (!FOpenings.contains(i))
+    if (const auto origin = geometry.bodyOrigin(entity); origin && origin->frame.keepsVertical())
+      key = TPlateKey{origin->representation, wall};
+  if (const auto seen = key ? FPlates.find(*key) : FPlates.end(); seen != FPlates.end()) {
+    const auto& [thickness, outline] = seen->second;
+    if (!e.thickness.known() && thickness > 0) e.thickness = {thickness, TIfcSource::Geometry};
+    if (e.area.known() && !gross) return;
+    if (gross)
+      e.area.value = std::max(0.0, e.area.value - (outline.gross - outline.net));
+    else
+      e.area = {std::max(0.0, outline.net), TIfcSource::Geometry};
+    return;
+  }
   const TIfcBody body = geometry.body(entity);
   const TIfcShape& shape = *body;
-  const auto plane = TIfcGeometry::middlePlane(shape, e.kind == TIfcElementKind::Wall);
+  const auto plane = TIfcGeometry::middlePlane(shape, wall);
   FHostPlanes.emplace(i, plane);  // the plane its windows and doors are seen on
   if (plane && !e.thickness.known() && plane->thickness > 0)
     e.thickness = {plane->thickness, TIfcSource::Geometry};
@@ -852,6 +882,7 @@ void TModelReader::measurePlate(int i, int entity, TIfcGeometry& geometry) {
   std::vector<TIfcOutline> holeOutlines;
   const TIfcOutline outline = TIfcGeometry::outline(shape, *plane, holes, &holeOutlines);
   for (std::size_t k = 0; k < openings.size(); ++k) FOpeningOutlines[openings[k]] = {i, holeOutlines[k]};
+  if (key) FPlates.emplace(*key, std::pair(plane->thickness, outline));
   if (gross)
     e.area.value = std::max(0.0, e.area.value - (outline.gross - outline.net) - unshaped);
   else
@@ -1068,7 +1099,7 @@ void TModelReader::readLayout(TIfcGeometry& geometry) {
   // What the plan takes from each body, read once: the height of its centre, the centre of a wall in plan,
   // the footprints of the walls and slabs of each storey, and the roofs' solids (held by their bodies).
   std::vector<std::optional<TVec2>> wallCentre(n);
-  std::vector<std::vector<std::vector<TVec2>>> wallPrints(M.storeys.size()), slabPrints(M.storeys.size());
+  TIfcPlanPrints prints(M.storeys.size());
   std::vector<TIfcBody> roofBodies;
   struct TRoofSolid {
     std::size_t body, solid;
@@ -1103,8 +1134,7 @@ void TModelReader::readLayout(TIfcGeometry& geometry) {
     }
     if (e.storey < 0 || e.storey >= int(M.storeys.size()) || (!wall && e.kind != TIfcElementKind::Slab))
       continue;
-    auto& prints = (wall ? wallPrints : slabPrints)[std::size_t(e.storey)];
-    for (const TIfcSolid& s : solids) prints.push_back(IfcSolidFootprint(s));
+    for (const TIfcSolid& s : solids) prints.add(std::size_t(e.storey), wall, IfcSolidFootprint(s));
   }
   auto roofSolid = [&](const TRoofSolid& r) -> const TIfcSolid& {
     return roofBodies[r.body]->solids[r.solid];
@@ -1137,11 +1167,20 @@ void TModelReader::readLayout(TIfcGeometry& geometry) {
       onStorey[std::size_t(M.elements[i].storey)].push_back(i);
   for (std::size_t st = 0; st < M.storeys.size(); ++st) {
     TIfcStorey& storey = M.storeys[st];
-    auto grid = std::make_unique<TIfcPlanGrid>(wallPrints[st], storeyCells);
+    if (prints.dropped(st)) {
+      M.remarks << translated(
+                       "IfcStoreyPlanTooLarge",
+                       "Étage « %1 » : ses murs et dalles ont plus d'empreintes en plan que la lecture "
+                       "n'en garde (%2 Mo) : pas de contour.")
+                       .arg(storey.name)
+                       .arg(TIfcPlanPrints::kPlanKeptBytes >> 20);
+      continue;
+    }
+    auto grid = std::make_unique<TIfcPlanGrid>(prints.footprints(st, true), storeyCells);
     if (grid->enclosedArea() > 0 && grid->enclosedArea() >= kClosedOutlineRatio * grid->coveredArea()) {
       storey.outline = TIfcOutlineSource::Walls;
     } else {
-      grid = std::make_unique<TIfcPlanGrid>(slabPrints[st], storeyCells);
+      grid = std::make_unique<TIfcPlanGrid>(prints.footprints(st, false), storeyCells);
       if (grid->enclosedArea() > 0) storey.outline = TIfcOutlineSource::Slabs;
     }
     if (storey.outline == TIfcOutlineSource::None) continue;

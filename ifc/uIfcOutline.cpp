@@ -2,7 +2,10 @@
 #include "uIfcOutline.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <functional>
 #include <limits>
 #include <utility>
 
@@ -15,6 +18,11 @@ constexpr double kFootprintFlat = 0.5;
 constexpr double kUndersideTiny = 1e-12;
 // Cells around the footprints, so that the outside is one region.
 constexpr int kGridMargin = 2;
+// Mixing a coordinate's hash into a footprint's (the fractional part of the golden ratio in 64 bits), and
+// the bytes of one entry of a hash table of footprints: its node (a link, the hash kept, the key and the
+// index) and its bucket.
+constexpr std::size_t kHashMix = 0x9e3779b97f4a7c15ull;
+constexpr std::size_t kHashEntryBytes = 5 * sizeof(std::size_t);
 // Past the first or last height where the line crosses a face of the solid, to test the open ends.
 constexpr double kUndersideBeyond = 1;
 
@@ -189,6 +197,45 @@ TIfcPlanGrid::TIfcPlanGrid(const std::vector<std::vector<TVec2>>& footprints, do
   FRowStart[size_t(FHeight)] = int(FInside.size());
 }
 
+TIfcPlanPrints::TIfcPlanPrints(std::size_t storeys, std::size_t keptBytes)
+    : FStoreys(storeys), FKeepBytes(keptBytes) {}
+
+const std::vector<std::vector<TVec2>>& TIfcPlanPrints::footprints(std::size_t storey, bool wall) const {
+  const TStorey& s = FStoreys[storey];
+  return (wall ? s.walls : s.slabs).prints;
+}
+
+void TIfcPlanPrints::add(std::size_t storey, bool wall, std::vector<TVec2> footprint) {
+  TStorey& s = FStoreys[storey];
+  if (s.dropped) return;
+  TKind& kind = wall ? s.walls : s.slabs;
+  std::size_t hash = footprint.size();
+  for (const TVec2& p : footprint)
+    for (const double c : {p.x, p.y})
+      hash ^=
+          std::hash<std::uint64_t>()(std::bit_cast<std::uint64_t>(c)) + kHashMix + (hash << 6) + (hash >> 2);
+  const auto [first, last] = kind.byHash.equal_range(hash);
+  for (auto it = first; it != last; ++it) {
+    const std::vector<TVec2>& kept = kind.prints[it->second];
+    if (std::equal(kept.begin(), kept.end(), footprint.begin(), footprint.end(),
+                   [](const TVec2& a, const TVec2& b) { return a.x == b.x && a.y == b.y; }))
+      return;
+  }
+  // The footprint's points, its list and its entry by hash.
+  const std::size_t bytes =
+      footprint.capacity() * sizeof(TVec2) + sizeof(std::vector<TVec2>) + kHashEntryBytes;
+  if (bytes > FKeepBytes - FKeptBytes) {  // the bytes kept never pass FKeepBytes
+    FKeptBytes -= s.bytes;
+    s = TStorey();
+    s.dropped = true;
+    return;
+  }
+  FKeptBytes += bytes;
+  s.bytes += bytes;
+  kind.byHash.emplace(hash, kind.prints.size());
+  kind.prints.push_back(std::move(footprint));
+}
+
 bool TIfcPlanGrid::enclosed(double x, double y) const {
   if (FRowStart.empty()) return false;
   const int i = int(std::floor((x - FX0) / FCell)), j = int(std::floor((y - FY0) / FCell));
@@ -250,12 +297,14 @@ std::optional<double> IfcSolidUnderside(const TIfcSolid& s, double x, double y) 
 std::vector<TVec2> IfcSolidFootprint(const TIfcSolid& s) {
   std::vector<TVec2> out;
   if (std::abs(s.direction.z) >= kFootprintVertical && std::abs(s.frame.z.z) >= kFootprintFlat) {
+    out.reserve(s.outer.size());
     for (const TVec2& p : s.outer) {
       const TVec3 w = s.frame.point({p.x, p.y, 0});
       out.push_back({w.x, w.y});
     }
     return out;
   }
+  out.reserve(2 * s.outer.size());
   for (const TVec2& p : s.outer) {
     const TVec3 w = s.frame.point({p.x, p.y, 0});
     out.push_back({w.x, w.y});

@@ -2,7 +2,9 @@
 // of square cells, and the height of a roof's underside above a point.
 #pragma once
 
+#include <cstddef>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "uIfcGeometry.h"
@@ -39,6 +41,37 @@ class TIfcPlanGrid {
   // FInside[FRowStart[j] .. FRowStart[j + 1]).
   std::vector<TRun> FInside;
   std::vector<int> FRowStart;
+};
+
+// The footprints each storey's plan is drawn from (its walls' and its slabs'), kept within a budget of bytes.
+// A footprint a storey already holds (a solid mapped again to the same place) is not kept twice: it covers no
+// cell more. A storey whose footprints would pass the budget keeps none and has no plan.
+class TIfcPlanPrints {
+ public:
+  // The budget holds the footprints of real models many times over.
+  static constexpr std::size_t kPlanKeptBytes = std::size_t(64) << 20;
+
+  explicit TIfcPlanPrints(std::size_t storeys, std::size_t keptBytes = kPlanKeptBytes);
+
+  void add(std::size_t storey, bool wall, std::vector<TVec2> footprint);
+  const std::vector<std::vector<TVec2>>& footprints(std::size_t storey, bool wall) const;
+  // Whether the storey's footprints passed the budget (it then holds none).
+  bool dropped(std::size_t storey) const { return FStoreys[storey].dropped; }
+  // The bytes the footprints kept hold.
+  std::size_t keptBytes() const { return FKeptBytes; }
+
+ private:
+  struct TKind {
+    std::vector<std::vector<TVec2>> prints;
+    std::unordered_multimap<std::size_t, std::size_t> byHash;  // a footprint's hash -> its index in prints
+  };
+  struct TStorey {
+    TKind walls, slabs;
+    std::size_t bytes = 0;
+    bool dropped = false;
+  };
+  std::vector<TStorey> FStoreys;
+  std::size_t FKeepBytes, FKeptBytes = 0;
 };
 
 // The lowest height (world z, m) at which the vertical line through (x, y) enters the extruded solid;

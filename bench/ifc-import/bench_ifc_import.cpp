@@ -7,7 +7,8 @@
 // The hostile files, written at run time, are read at the cost of their bytes: BM_ReadPolyline per point
 // reference of one polyline (10 million: a 50 MB file), BM_ReadPolylineDictionary the same with the three
 // dictionaries, BM_ReadSlabsSharingABody per slab of slabs that share one body of 2^15 solids (measured
-// once), BM_ReadUnreferencedPoints and BM_ReadLongString per byte.
+// once), BM_ReadSlabsOnAStoreySharingABody the same slabs on a storey (its plan drawn from their
+// footprints), BM_ReadUnreferencedPoints and BM_ReadLongString per byte.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -139,6 +140,14 @@ void BM_ReadSlabsSharingABody(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * slabs);
 }
 BENCHMARK(BM_ReadSlabsSharingABody)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+void BM_ReadSlabsOnAStoreySharingABody(benchmark::State& state) {
+  constexpr int kLevels = 15;
+  const int slabs = int(state.range(0));
+  readHostile(state, ifctest::slabsSharingBranchingBody(slabs, kLevels, true));
+  state.SetItemsProcessed(state.iterations() * slabs);
+}
+BENCHMARK(BM_ReadSlabsOnAStoreySharingABody)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 void BM_ReadUnreferencedPoints(benchmark::State& state) {
   readHostile(state, ifctest::unreferencedPoints(int(state.range(0))));

@@ -43,8 +43,8 @@ inline QByteArray indexedSquare(const char* index) {
 }
 
 // slabs slabs sharing one body: a representation of two mapped items of the next level, levels deep, down
-// to one unit square 0.25 thick: 2^levels solids in each slab's body.
-inline QByteArray slabsSharingBranchingBody(int slabs, int levels) {
+// to one unit square 0.25 thick: 2^levels solids in each slab's body. onStorey: all on the storey #7.
+inline QByteArray slabsSharingBranchingBody(int slabs, int levels, bool onStorey = false) {
   QByteArray d = "#300=IFCPRODUCTDEFINITIONSHAPE($,$,(#1000));\n";
   for (int i = 0; i < levels; ++i) {
     const QByteArray rep = QByteArray::number(1000 + 3 * i), item = QByteArray::number(1001 + 3 * i),
@@ -59,9 +59,49 @@ inline QByteArray slabsSharingBranchingBody(int slabs, int levels) {
   for (int s = 0; s < slabs; ++s)
     d += "#" + QByteArray::number(100000 + s) + "=IFCSLAB('S" + QByteArray::number(s) +
          "',$,$,$,$,#12,#300,$,.FLOOR.);\n";
+  if (onStorey) {
+    d += "#99999=IFCRELCONTAINEDINSPATIALSTRUCTURE('0C',$,$,$,(";
+    for (int s = 0; s < slabs; ++s) d += (s ? ",#" : "#") + QByteArray::number(100000 + s);
+    d += "),#7);\n";
+  }
   return ifcFile("IFC2X3", kMetre, d);
 }
 
+// One representation, a slab 2 x 1 m and 0.25 thick, mapped by five slabs: as it is; turned a quarter about
+// the vertical and shifted 5 m; stood on its long edge (its placement's axis along y); scaled by 2 (4 x 2 m,
+// 0.5 thick); and as it is with an opening of 0.5 x 0.5 through it.
+inline QByteArray slabsMappingOneBody() {
+  QByteArray d =
+      "#500=IFCREPRESENTATIONMAP(#11,#501);\n#501=IFCSHAPEREPRESENTATION($,'Body','SweptSolid',(#509));\n"
+      "#509=IFCEXTRUDEDAREASOLID(#508,#11,#13,0.25);\n#508=IFCARBITRARYCLOSEDPROFILEDEF(.AREA.,$,#507);\n"
+      "#507=IFCPOLYLINE((#502,#503,#504,#505,#502));\n#502=IFCCARTESIANPOINT((0.,0.));\n"
+      "#503=IFCCARTESIANPOINT((2.,0.));\n#504=IFCCARTESIANPOINT((2.,1.));\n#505=IFCCARTESIANPOINT((0.,1.));\n"
+      "#510=IFCCARTESIANPOINT((5.,0.,0.));\n#511=IFCAXIS2PLACEMENT3D(#510,#13,#16);\n"
+      "#512=IFCLOCALPLACEMENT($,#511);\n#513=IFCAXIS2PLACEMENT3D(#10,#16,#17);\n"
+      "#514=IFCLOCALPLACEMENT($,#513);\n#515=IFCCARTESIANTRANSFORMATIONOPERATOR3D($,$,#10,2.,$);\n"
+      "#700=IFCOPENINGELEMENT('0O',$,$,$,$,#12,#701,$);\n#701=IFCPRODUCTDEFINITIONSHAPE($,$,(#702));\n"
+      "#702=IFCSHAPEREPRESENTATION($,'Body','SweptSolid',(#703));\n"
+      "#703=IFCEXTRUDEDAREASOLID(#708,#704,#13,1.);\n#704=IFCAXIS2PLACEMENT3D(#705,$,$);\n"
+      "#705=IFCCARTESIANPOINT((0.5,0.25,-0.5));\n#708=IFCARBITRARYCLOSEDPROFILEDEF(.AREA.,$,#707);\n"
+      "#707=IFCPOLYLINE((#201,#202,#203,#204,#201));\n#201=IFCCARTESIANPOINT((0.,0.));\n"
+      "#202=IFCCARTESIANPOINT((0.5,0.));\n#203=IFCCARTESIANPOINT((0.5,0.5));\n"
+      "#204=IFCCARTESIANPOINT((0.,0.5));\n#710=IFCRELVOIDSELEMENT('0V',$,$,$,#640,#700);\n";
+  struct TSlab {
+    const char* placement;
+    const char* target;
+  };
+  const TSlab slabs[] = {{"#12", "$"}, {"#512", "$"}, {"#514", "$"}, {"#12", "#515"}, {"#12", "$"}};
+  for (int k = 0; k < 5; ++k) {
+    const QByteArray n = QByteArray::number(600 + 10 * k);
+    const QByteArray shape = QByteArray::number(600 + 10 * k + 1), rep = QByteArray::number(600 + 10 * k + 2),
+                     item = QByteArray::number(600 + 10 * k + 3);
+    d += "#" + n + "=IFCSLAB('S" + QByteArray::number(k) + "',$,$,$,$," + slabs[k].placement + ",#" + shape +
+         ",$,.FLOOR.);\n#" + shape + "=IFCPRODUCTDEFINITIONSHAPE($,$,(#" + rep + "));\n#" + rep +
+         "=IFCSHAPEREPRESENTATION($,'Body','MappedRepresentation',(#" + item + "));\n#" + item +
+         "=IFCMAPPEDITEM(#500," + slabs[k].target + ");\n";
+  }
+  return ifcFile("IFC2X3", kMetre, d);
+}
 // A slab outlined by one polyline of references running round the unit square count / 4 times.
 inline QByteArray polylineOfPointReferences(int count) {
   QByteArray d = slabOf(

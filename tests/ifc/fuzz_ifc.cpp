@@ -71,7 +71,9 @@ TEST(FuzzIfcReader, SurvivesMutatedHostileFiles) {
       ifcFile("IFC2X3", kMetre, slabOf(circleTrimmedAt("1.E15"))),
       ifcFile("IFC4", kMetre, slabOf(indexedSquare("1E300"))),
       ifcFile("IFC2X3", "#3=IFCSIUNIT(*,.LENGTHUNIT.,.EXA.,.METRE.);", slabOf(squareProfile("1.E308"))),
-      slabsSharingBranchingBody(8, 8)};
+      slabsSharingBranchingBody(8, 8),
+      slabsSharingBranchingBody(8, 8, true),
+      slabsMappingOneBody()};
   std::mt19937 rng(125);
   for (const QByteArray& seed : seeds)
     for (int i = 0; i < kRounds / 10; ++i) {

@@ -14,6 +14,7 @@
 #include "uDicoText.h"
 #include "uIfcGeometry.h"
 #include "uIfcModel.h"
+#include "uIfcOutline.h"
 #include "uStepReader.h"
 
 using namespace ifctest;
@@ -221,6 +222,83 @@ TEST(IfcHostile, SlabsSharingABodyEachHaveItsArea) {
       << error.toStdString();
   ASSERT_EQ(m.elements.size(), std::size_t(kSlabs));
   for (const TIfcElement& e : m.elements) EXPECT_NEAR(e.area.value, 1.0, 1e-6);
+}
+
+// Each slab mapping the one body has the area and thickness of its own place: 2 m² and 0.25 m whether turned
+// or stood up, 4 x 2 = 8 m² and 0.5 m scaled by 2, 2 - 0.5 x 0.5 = 1.75 m² with its opening.
+TEST(IfcHostile, SlabsMappingOneBodyEachHaveTheirOwnArea) {
+  TIfcModel m;
+  QString error;
+  ASSERT_TRUE(ReadIfcModelFromBytes(slabsMappingOneBody(), QStringLiteral("t.ifc"), m, error))
+      << error.toStdString();
+  const double areas[] = {2, 2, 2, 8, 1.75}, thicknesses[] = {0.25, 0.25, 0.25, 0.5, 0.25};
+  std::vector<const TIfcElement*> slabs;
+  for (const TIfcElement& e : m.elements)
+    if (e.kind == TIfcElementKind::Slab) slabs.push_back(&e);
+  ASSERT_EQ(slabs.size(), std::size(areas));
+  for (std::size_t k = 0; k < slabs.size(); ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_NEAR(slabs[k]->area.value, areas[k], 1e-9);
+    EXPECT_NEAR(slabs[k]->thickness.value, thicknesses[k], 1e-9);
+  }
+}
+
+// Slabs sharing a branching body, on a storey: its plan is drawn from their footprints, which all lie on the
+// one square metre, so the storey's outline is that square: 50 x 50 cells of 0.02 m whose centres lie inside
+// it, 1 m².
+TEST(IfcHostile, SlabsSharingABodyOnAStoreyOutlineIt) {
+  constexpr int kSlabs = 20, kLevels = 10;
+  TIfcModel m;
+  QString error;
+  ASSERT_TRUE(ReadIfcModelFromBytes(slabsSharingBranchingBody(kSlabs, kLevels, true), QStringLiteral("t.ifc"),
+                                    m, error))
+      << error.toStdString();
+  ASSERT_EQ(m.elements.size(), std::size_t(kSlabs));
+  for (const TIfcElement& e : m.elements) {
+    EXPECT_EQ(e.storey, 0);
+    EXPECT_NEAR(e.area.value, 1.0, 1e-6);
+  }
+  ASSERT_EQ(m.storeys.size(), std::size_t(2));
+  EXPECT_EQ(m.storeys[0].outline, TIfcOutlineSource::Slabs);
+  EXPECT_NEAR(m.storeys[0].outlineArea, 1.0, 1e-6);
+  EXPECT_EQ(m.storeys[1].outline, TIfcOutlineSource::None);
+}
+
+// The footprints a storey's plan keeps stay within their byte budget. Every solid of every slab's body
+// (2^10 unit squares each, lying on one another) gives the same footprint: the storey keeps it once. A
+// storey of as many unit squares side by side passes a budget of 100 footprints: it keeps none, and the
+// footprints of the first storey, kept, are all the bytes held.
+TEST(IfcHostile, StoreyPlanKeepsItsFootprintsWithinTheirBudget) {
+  constexpr int kSlabs = 6, kLevels = 10, kSolids = 1 << kLevels;
+  const QByteArray bytes = slabsSharingBranchingBody(kSlabs, kLevels, true);
+  TStepFile file;
+  file.Open(bytes);
+  TIfcGeometry geometry(file, 1, 1);
+  constexpr std::size_t kFootprintBytes = 4 * sizeof(TVec2) + sizeof(std::vector<TVec2>);
+  const std::size_t budget = 100 * (kFootprintBytes + 5 * sizeof(std::size_t));
+  TIfcPlanPrints prints(2, budget);
+  for (const int slab : file.ofType(TStepType::IfcSlab)) {
+    const TIfcBody body = geometry.body(slab);
+    ASSERT_EQ(body->solids.size(), std::size_t(kSolids));
+    for (const TIfcSolid& s : body->solids) prints.add(0, false, IfcSolidFootprint(s));
+  }
+  const std::vector<std::vector<TVec2>>& kept = prints.footprints(0, false);
+  ASSERT_EQ(kept.size(), std::size_t(1));
+  EXPECT_NEAR(std::abs(PolygonArea(kept[0])), 1.0, 1e-12);
+  const std::size_t first = prints.keptBytes();
+  EXPECT_GE(first, kFootprintBytes);
+  for (int k = 0; k < kSolids; ++k) {
+    prints.add(1, false, {{double(k), 2}, {k + 1.0, 2}, {k + 1.0, 3}, {double(k), 3}});
+    EXPECT_LE(prints.keptBytes(), budget);
+  }
+  EXPECT_TRUE(prints.dropped(1));
+  EXPECT_TRUE(prints.footprints(1, false).empty());
+  EXPECT_FALSE(prints.dropped(0));
+  EXPECT_EQ(prints.keptBytes(), first);
+  // A wall's footprint is kept apart from the slabs' of its storey, even where it is the same.
+  prints.add(0, true, kept[0]);
+  EXPECT_EQ(prints.footprints(0, true).size(), std::size_t(1));
+  EXPECT_EQ(prints.keptBytes(), 2 * first);
 }
 
 // The bodies a reading keeps stay within their byte budget: with room for two slabs' bodies of 2^10 unit
