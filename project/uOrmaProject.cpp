@@ -341,8 +341,7 @@ bool TOrmaProject::Holds(const TOrmaElem* elem) const {
 
 bool TOrmaProject::DeleteItem(TOrmaItem*& anItem, bool updModified) {
   const int idx = anItem ? IndexOf(anItem) : -1;
-  if (idx < 0) return false;
-  FElementsList.erase(FElementsList.begin() + idx);
+  if (!TakeElement(idx)) return false;
   for (int i = idx; i < ElementsCount(); ++i) FElementsList[size_t(i)]->setIdxList(i);
   anItem = nullptr;
   if (updModified) SetModified();
@@ -364,8 +363,7 @@ bool TOrmaProject::InsertElement(int place, std::unique_ptr<TOrmaElem> elem) {
 
 bool TOrmaProject::DeleteWindow(TOrmaWindow* aWin, bool updModified) {
   const int idx = aWin ? IndexOf(aWin) : -1;
-  if (idx < 0 || FElementsList[size_t(idx)]->elemtype() != eltOrmaWindow) return false;
-  FElementsList.erase(FElementsList.begin() + idx);
+  if (idx < 0 || FElementsList[size_t(idx)]->elemtype() != eltOrmaWindow || !TakeElement(idx)) return false;
   for (int i = idx; i < ElementsCount(); ++i) FElementsList[size_t(i)]->setIdxList(i);
   if (updModified) SetModified();
   return true;

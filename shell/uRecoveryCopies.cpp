@@ -446,6 +446,11 @@ class TRecoveryKeeper::TWriter {
     std::lock_guard lock(FMutex);
     return FQueued || FRunning;
   }
+  // newest() and busy() read together, so that no write ends between the two.
+  std::pair<QByteArray, bool> newestAndBusy() const {
+    std::lock_guard lock(FMutex);
+    return {FNewest, FQueued || FRunning};
+  }
   // How many outcomes were posted to the keeper.
   quint64 posted() const {
     std::lock_guard lock(FMutex);
@@ -617,9 +622,9 @@ void TRecoveryKeeper::copy() {
 }
 
 bool TRecoveryKeeper::alreadyCopied(const QByteArray& bytes) const {
-  const QByteArray newest = FWriter->newest();
+  const auto [newest, busy] = FWriter->newestAndBusy();
   return !newest.isNull() && recovery_copies::bodyOf(bytes) == recovery_copies::bodyOf(newest) &&
-         (FWriter->busy() || FFolder.hasCopy());
+         (busy || FFolder.hasCopy());
 }
 
 void TRecoveryKeeper::settleWrites() {
