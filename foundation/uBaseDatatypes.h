@@ -224,6 +224,8 @@ struct TOrmaCalcOptions {
   bool isUserResistances = false;
   long double userRsi = 0;  // m²·K/W
   long double userRse = 0;  // m²·K/W
+  // Every field equal, the station by its object (SameOrmaCalcOptions tells whether a calculation differs).
+  friend bool operator==(const TOrmaCalcOptions&, const TOrmaCalcOptions&) = default;
 };
 
 // True when the two records agree on every field that affects a building-physics calculation: the option

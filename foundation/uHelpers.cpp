@@ -348,37 +348,61 @@ QString FloatToStrDot(long double x) {
   if (std::isinf(x)) return x < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
   if (x == 0) return QStringLiteral("0");
 
-  // 15 significant digits, correctly rounded, independent of any locale: "-d.dddddddddddddde+XX".
+  // 15 significant digits, correctly rounded, independent of any locale: "-d.dddddddddddddde+XX". A value
+  // that a double holds exactly has the same digits as a double, which are found much faster.
+  constexpr int kDigits = 15;
   char buf[64];
-  const auto res = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::scientific, 14);
+  const double asDouble = static_cast<double>(x);
+  const auto res =
+      static_cast<long double>(asDouble) == x
+          ? std::to_chars(buf, buf + sizeof buf, asDouble, std::chars_format::scientific, kDigits - 1)
+          : std::to_chars(buf, buf + sizeof buf, x, std::chars_format::scientific, kDigits - 1);
   const std::string_view sci(buf, static_cast<std::size_t>(res.ptr - buf));
   const bool negative = sci[0] == '-';
   const std::size_t ePos = sci.find('e');
-  QString digits;
-  for (std::size_t i = negative ? 1 : 0; i < ePos; ++i)
-    if (sci[i] != '.') digits += QLatin1Char(sci[i]);
+  char digits[kDigits + 1];
+  int count = 0;
+  for (std::size_t i = negative ? 1 : 0; i < ePos && count < kDigits; ++i)
+    if (sci[i] != '.') digits[count++] = sci[i];
   int exponent = 0;
   std::from_chars(sci.data() + ePos + (sci[ePos + 1] == '+' ? 2 : 1), sci.data() + sci.size(), exponent);
-  while (digits.size() > 1 && digits.endsWith(QLatin1Char('0'))) digits.chop(1);
+  while (count > 1 && digits[count - 1] == '0') --count;
 
-  QString out = negative ? QStringLiteral("-") : QString();
+  // At most a sign, "0.", 5 zeros and the digits, or the digits with zeros up to 15 places and a point.
+  char out[48];
+  int n = 0;
+  const auto put = [&](char c) { out[n++] = c; };
+  const auto putDigits = [&](int from, int to) {
+    for (int i = from; i < to; ++i) put(digits[i]);
+  };
+  if (negative) put('-');
   if (exponent >= -5 && exponent <= 14) {
     if (exponent >= 0) {
-      const qsizetype intDigits = exponent + 1;
-      if (digits.size() <= intDigits) {
-        out += digits + QString(intDigits - digits.size(), QLatin1Char('0'));
+      const int intDigits = exponent + 1;
+      if (count <= intDigits) {
+        putDigits(0, count);
+        for (int i = count; i < intDigits; ++i) put('0');
       } else {
-        out += digits.left(intDigits) + QLatin1Char('.') + digits.mid(intDigits);
+        putDigits(0, intDigits);
+        put('.');
+        putDigits(intDigits, count);
       }
     } else {
-      out += QStringLiteral("0.") + QString(-exponent - 1, QLatin1Char('0')) + digits;
+      put('0');
+      put('.');
+      for (int i = 0; i < -exponent - 1; ++i) put('0');
+      putDigits(0, count);
     }
   } else {
-    out += digits.left(1);
-    if (digits.size() > 1) out += QLatin1Char('.') + digits.mid(1);
-    out += QLatin1Char('E') + QString::number(exponent);
+    put(digits[0]);
+    if (count > 1) {
+      put('.');
+      putDigits(1, count);
+    }
+    put('E');
+    n = int(std::to_chars(out + n, out + sizeof out, exponent).ptr - out);
   }
-  return out;
+  return QString::fromLatin1(out, n);
 }
 
 namespace {

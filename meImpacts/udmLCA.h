@@ -236,6 +236,16 @@ class TdmLCA : public TLCAGlobalData {
   QString SavePredim();
   bool LoadPredim(const QString& str);
 
+  // What SavePredim and SaveUserTransportsToStr write from: the stamps of the quick-estimate and
+  // user-transport tables and the quick-estimate parameters. Equal stamps, equal texts (a table's stamp moves
+  // with any change of its rows; no two tables share one).
+  struct TProjectDataStamp {
+    quint64 userTransports = 0, works = 0, premises = 0;
+    TPredimParams predim;
+    friend bool operator==(const TProjectDataStamp&, const TProjectDataStamp&) = default;
+  };
+  TProjectDataStamp projectDataStamp() const;
+
   // ---- Constituents of concrete (UVEK table) --------------------------------------------------------------
 
   // The row of this module's UVEK table whose "guid" equals guid without regard to case (filters ignored);

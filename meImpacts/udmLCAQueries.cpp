@@ -906,6 +906,10 @@ QString TdmLCA::SavePredim() {
   return SavePredimXML(FpredimParams, mtOuvrages, mtPremises);
 }
 
+TdmLCA::TProjectDataStamp TdmLCA::projectDataStamp() const {
+  return {mtUTransports.changeStamp(), mtOuvrages.changeStamp(), mtPremises.changeStamp(), FpredimParams};
+}
+
 bool TdmLCA::LoadPredim(const QString& str) {
   return LoadPredimXML(str, FpredimParams, &mtOuvrages, &mtPremises);
 }

@@ -653,6 +653,22 @@ void WriteCalcOptionsToProject(QTextStream& file, const TOrmaCalcOptions& option
   file << indent << "END" << CrLf;
 }
 
+const QString& TCalcOptionsProjectText::text(const TOrmaCalcOptions& options, const QString& indent) {
+  TOrmaCalcOptions own = options;
+  own.meteo = nullptr;
+  const std::optional<QString> meteoId =
+      options.meteo ? std::optional<QString>(options.meteo->MeteoId()) : std::nullopt;
+  if (FOptions && *FOptions == own && FMeteoId == meteoId && FIndent == indent) return FText;
+  FText.clear();
+  QTextStream out(&FText);
+  WriteCalcOptionsToProject(out, options, indent);
+  out.flush();
+  FOptions = std::move(own);
+  FMeteoId = meteoId;
+  FIndent = indent;
+  return FText;
+}
+
 void ReadCalcOptionsFromProject(const QStringList* lines, bool& stationMissing, TOrmaCalcOptions& options,
                                 QStringList* messages) {
   stationMissing = true;

@@ -11,6 +11,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 #include "uBaseDatatypes.h"
 #include "uMatDBMaterials.h"
 
@@ -98,6 +100,18 @@ bool LoadCalcOptionsFromConf(TOrmaCalcOptions& options, QString* error = nullptr
 
 // Writes "BEGIN OrmaCalcOptions", the key lines at indent + 2 spaces and "END", each line ending in CR LF.
 void WriteCalcOptionsToProject(QTextStream& file, const TOrmaCalcOptions& options, const QString& indent);
+// The block WriteCalcOptionsToProject writes, kept for the options it was last asked for: options equal in
+// every field, with a station of the same identifier, give the block kept instead of a block written anew.
+// Holds no reference to the station.
+class TCalcOptionsProjectText {
+ public:
+  const QString& text(const TOrmaCalcOptions& options, const QString& indent);
+
+ private:
+  std::optional<TOrmaCalcOptions> FOptions;  // without its station
+  std::optional<QString> FMeteoId;           // the station's identifier; none without station
+  QString FIndent, FText;
+};
 // Reads the block's "name=value" lines (names without regard to case) over the defaults. stationMissing is
 // true unless the block names a station that is listed. Without lines (nullptr) the record holds the
 // defaults. Values that cannot be read are listed in messages (when given) and keep the default.

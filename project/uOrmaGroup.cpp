@@ -76,7 +76,7 @@ void TOrmaGroup::SaveHeadToProjectFile(QTextStream& file, const QString& indent)
   const QString in = indent + QLatin1String(ProjectFileIndentStep);
   file << indent << "BEGIN " << OrmaGroupBlock << ProjectFileLineEndText;
   WriteProjectKey(file, QStringLiteral("name"), FName, in);
-  WriteCalcOptionsToProject(file, FcalcOptions, in);
+  file << FcalcOptionsText.text(FcalcOptions, in);
 }
 
 void TOrmaGroup::SaveToProjectFile(QTextStream& file, const QString& indent) {

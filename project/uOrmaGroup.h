@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "uBaseDatatypes.h"
+#include "uOrmaCalcOptions.h"
 #include "uOrmaElem.h"
 
 class TOrmaGroup : public TOrmaElem {
@@ -49,6 +50,7 @@ class TOrmaGroup : public TOrmaElem {
  protected:
   QString FName;
   TOrmaCalcOptions FcalcOptions;
+  TCalcOptionsProjectText FcalcOptionsText;  // the block of the options last written
 };
 
 inline constexpr char OrmaGroupBlock[] = "ORMAGROUP";

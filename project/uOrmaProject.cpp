@@ -794,7 +794,7 @@ void TOrmaProject::SaveOwnFieldsToProjectFile(QTextStream& file, const QString& 
       .exclude(ormaOOpt_lockNorm)
       .exclude(ormaOOpt_lockMeteo);
   opts.isRenoZone = IsRenovation();
-  WriteCalcOptionsToProject(file, opts, indent);
+  file << FCalcOptionsText.text(opts, indent);
 }
 
 void TOrmaProject::SaveToProjectFile(QTextStream& file, const QString& indent) {

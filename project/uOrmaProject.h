@@ -28,6 +28,7 @@
 
 #include "uBaseDatatypes.h"
 #include "uLCATypes.h"
+#include "uOrmaCalcOptions.h"
 #include "uOrmaElem.h"
 #include "uOrmaProjectFile.h"
 #include "uOrmaTechnical.h"
@@ -397,6 +398,7 @@ class TOrmaProject : public TOrmaElem {
   int FAddedMatCount = 0;
   int FRedMatCount = 0;
   TOrmaCalcOptions FCalcOptions;
+  TCalcOptionsProjectText FCalcOptionsText;  // the block of the options last written
   std::vector<std::unique_ptr<TOrmaGroup>> FGroupList;
   std::vector<std::unique_ptr<TOrmaElem>> FElementsList;
   // Construction records of an export read, until AddImportedRecords, each with the index of the element

@@ -5,6 +5,7 @@
 #include <QTextStream>
 
 #include <algorithm>
+#include <array>
 
 #include "uBaseDatatypes.h"
 #include "uHelpers.h"
@@ -20,6 +21,9 @@ const QChar kEsc(ProjectFileEscapeChar);
 const QDate kDayZero(1899, 12, 30);
 // Length of the date part "yyyy.mm.dd" of the header date.
 constexpr int kHeaderDateLength = 10;
+// Values of at least this many characters are kept escaped, the last kEscapeMemoSize of them.
+constexpr qsizetype kEscapeMemoFrom = 512;
+constexpr size_t kEscapeMemoSize = 4;
 
 TProjectFileClock& clockHook() {
   static TProjectFileClock clock;
@@ -76,7 +80,20 @@ QString ProjectBoolText(bool value) {
 QString EscapeProjectValue(const QString& value) {
   static const TSysCharSet keep = MakeCharSet(u",;");
   static const TSysCharSet escaped = MakeCharSet(u"\"/<>");
-  return EscapeString(value, kEsc, keep, escaped);
+  if (value.size() < kEscapeMemoFrom) return EscapeString(value, kEsc, keep, escaped);
+  // Long values (the LCA module's texts in the project's fields) are written again with every undo step
+  // while they seldom change: the last ones escaped are kept with their escaped text.
+  struct TEscaped {
+    QString value, escaped;
+  };
+  thread_local std::array<TEscaped, kEscapeMemoSize> memo;
+  thread_local size_t next = 0;
+  for (const TEscaped& e : memo)
+    if (e.value.size() == value.size() && e.value == value) return e.escaped;
+  TEscaped& e = memo[next];
+  next = (next + 1) % memo.size();
+  e = {value, EscapeString(value, kEsc, keep, escaped)};
+  return e.escaped;
 }
 
 QString UnescapeProjectValue(const QString& value) {

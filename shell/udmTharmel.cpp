@@ -1632,11 +1632,19 @@ QByteArray TdmTharmel::ProjectSaveBytes() {
 }
 
 void TdmTharmel::takeProjectDataOfLCA() {
-  // The LCA module holds the project's transports and pre-dimensioning while it is open.
-  if (TdmLCA* lca = dmLCA()) {
-    FOrmaProject->Transports = LCAUserTransportsProjectText(*lca);
-    FOrmaProject->Predim = lca->SavePredim();
-  }
+  // The LCA module holds the project's transports and pre-dimensioning while it is open. Its tables are
+  // written out only when they changed since the project last took their texts (each undo step takes them),
+  // or when something else has put other texts into the project since.
+  TdmLCA* lca = dmLCA();
+  if (!lca) return;
+  TLCADataTaken& taken = FLCADataTaken;
+  if (taken.stamp == lca->projectDataStamp() && FOrmaProject->Transports == taken.transports &&
+      FOrmaProject->Predim == taken.predim)
+    return;
+  FOrmaProject->Transports = LCAUserTransportsProjectText(*lca);
+  FOrmaProject->Predim = lca->SavePredim();
+  // Read after the writing, which may lift a filter.
+  taken = {lca->projectDataStamp(), FOrmaProject->Transports, FOrmaProject->Predim};
 }
 
 bool TdmTharmel::openCheckedProject(const QByteArray& bytes, const QString& aFilename, bool aAutosort) {

@@ -657,6 +657,11 @@ class TdmTharmel : public QObject, public TTharmelServices {
   TReportLauncher* FReportLauncher = nullptr;
   std::unique_ptr<TOrmaProject> FOrmaProject;
   std::unique_ptr<TCurrentProjectLCA> FOrmaProjectLCA;
+  // The LCA module's tables as they were when the project last took its texts from them, and those texts.
+  struct TLCADataTaken {
+    std::optional<TdmLCA::TProjectDataStamp> stamp;
+    QString transports, predim;
+  } FLCADataTaken;
   std::function<void(const QString&)> FProgress;
   std::function<void(const QString&, const QString&)> FMessage;
   TDialogHandler FDialog;

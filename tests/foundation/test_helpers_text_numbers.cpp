@@ -9,11 +9,13 @@
 #include <array>
 #include <clocale>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <limits>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -219,6 +221,36 @@ TEST(FloatToStrDot, DoubleValuesWithFewDigitsRoundTripExactly) {
   for (double d : {0.1, 0.2, 0.3, 1.1, 2.675, 1e-7, 123.456, 0.035, 6.02214076e23, 1.7976931348623e308}) {
     const QString text = FloatToStrDot(d);
     EXPECT_EQ(static_cast<double>(StrToFloatDot(text)), d) << text.toStdString();
+  }
+}
+
+// The digits written are those of the C library's "%.14Le" (15 significant digits, correctly rounded, ties
+// to even), whether the value is one a double holds exactly or a long double's own: both read back as the
+// same value.
+TEST(FloatToStrDot, DigitsOfPrintfForDoublesAndLongDoubles) {
+  const auto printfValue = [](long double x) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.14Le", x);
+    return std::strtold(buf, nullptr);
+  };
+  std::vector<long double> values;
+  std::mt19937_64 rng(20261217);
+  std::uniform_real_distribution<double> mantissa(-10.0, 10.0);
+  std::uniform_int_distribution<int> exponent(-320, 300);
+  for (int i = 0; i < 5000; ++i) {
+    const double d = mantissa(rng) * std::pow(10.0, exponent(rng));
+    values.push_back(d);                                           // a double
+    values.push_back(static_cast<long double>(d) * (1 + 1e-17L));  // a long double's own
+    values.push_back(static_cast<long double>(i) / 3 * std::pow(10.0L, i % 30 - 15));
+  }
+  for (int k = 0; k < 200; ++k) {
+    values.push_back(100000000000000.5 + k);       // halfway at the 15th digit, even and odd
+    values.push_back(1e13 + 0.125 * (8 * k + 1));  // likewise, a double
+    values.push_back(0.1L * k + 0.05L);            // long doubles near the half
+  }
+  for (const long double x : values) {
+    const QString text = FloatToStrDot(x);
+    ASSERT_EQ(StrToFloatDot(text), printfValue(x)) << text.toStdString();
   }
 }
 

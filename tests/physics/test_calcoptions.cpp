@@ -323,6 +323,36 @@ TEST(CalcOptions, ProjectBlockRoundTripKeepsEveryStoredField) {
   }
 }
 
+// The block kept for the options last written is the block written anew after any change: of a field, of
+// the indent, of the station, and of the station's identifier while the options point at the same station.
+TEST(CalcOptions, KeptProjectBlockFollowsEveryChange) {
+  Env env;
+  TCalcOptionsProjectText kept;
+  const auto expectWritten = [&](const TOrmaCalcOptions& o, const QString& indent, const char* change) {
+    EXPECT_EQ(kept.text(o, indent), writeBlock(o, indent)) << change;
+  };
+  for (const TOrmaCalcOptions& o : sampleRecords(env)) {
+    expectWritten(o, "  ", "another record");
+    expectWritten(o, "  ", "the same record again");
+  }
+  TOrmaCalcOptions o = sampleRecords(env).back();
+  expectWritten(o, "    ", "the indent");
+  o.BldAltitude += 1e-9L;
+  expectWritten(o, "    ", "a real");
+  o.HreCust[7] = 0.5L;
+  expectWritten(o, "    ", "a month");
+  o.options.exclude(ormaOOpt_ExternalOverriden);
+  expectWritten(o, "    ", "an option flag");
+  o.Humref = "RT2005";
+  expectWritten(o, "    ", "a text");
+  o.meteo = &env.station;
+  expectWritten(o, "    ", "the station");
+  env.station.setMeteoId("CH-renamed");
+  expectWritten(o, "    ", "the station's identifier");
+  o.meteo = nullptr;
+  expectWritten(o, "    ", "no station");
+}
+
 TEST(CalcOptions, ProjectBlockLeavesOutFirstEnumerationValues) {
   Env env;
   const TOrmaCalcOptions z = sampleRecords(env)[1];

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QHash>
 #include <QTextStream>
 
 #include "FakeTharmelServices.h"
@@ -40,6 +41,27 @@ TEST(ProjectFileText, EscapesAndUnescapes) {
   const Case odd[] = {{"%x4", "%x4"},   {"%x4g", "%x4g"}, {"%5", "%5"},  {"%q", "q"},
                       {"end%", "end%"}, {"%u00e9", "é"},  {"%101", "A"}, {"%U03A9", "Ω"}};
   for (const Case& c : odd) EXPECT_EQ(UnescapeProjectValue(c.plain), c.stored) << c.plain.toStdString();
+}
+
+// Long values are kept with their escaped text: a value that differs from one kept in a single character,
+// or in its length only, is escaped anew.
+TEST(ProjectFileText, LongValuesEscapedAnewWhenTheyDiffer) {
+  const QString unit = "<a href=\"x/y\">50%</a>\r\n";
+  QString value;
+  while (value.size() < 4000) value += unit;
+  const QHash<QChar, QString> escapes{{u'<', "%x3C"}, {u'>', "%x3E"}, {u'"', "%x22"}, {u'/', "%x2F"},
+                                      {u'%', "%%"},   {u'\r', "%r"},  {u'\n', "%n"}};
+  const auto escapedByHand = [&](const QString& v) {
+    QString out;
+    for (const QChar c : v) out += escapes.value(c, QString(c));
+    return out;
+  };
+  QString oneChanged = value;
+  const qsizetype middle = value.size() / 2;
+  oneChanged[middle] = value[middle] == u'<' ? u'Z' : u'<';
+  const QString longer = value + u'/';
+  for (const QString& v : {value, oneChanged, value, longer, oneChanged, value.left(600), value})
+    EXPECT_EQ(EscapeProjectValue(v), escapedByHand(v)) << v.size();
 }
 
 TEST(ProjectFileText, KeyLinesArePaddedAndEmptyValuesLeftOut) {

@@ -267,6 +267,41 @@ TEST_F(ProjectLifecycle, TransportsAndPredimensioningKeptWhenTheLCADataDoNotConn
   EXPECT_EQ(lca.predimParams().factForm, 1);
 }
 
+// Whatever way the LCA module's transports and pre-dimensioning change (a row posted, the parameters, the
+// legs put anew), the project's state and the bytes a save writes hold them as the module writes them; a text
+// put into the project by anything else is replaced by the module's; nothing changed, nothing differs.
+TEST_F(ProjectLifecycle, ProjectTakesEveryChangeOfTheLCAModulesData) {
+  TRegisteredLCA registered;
+  ASSERT_TRUE(registered.init(folders.program + "LCA/"));
+  TdmLCA& lca = registered.lca;
+  dm->NewProject({});
+  const auto expectTaken = [&](const char* change) {
+    const QString state = StateText(dm->ProjectState());
+    EXPECT_TRUE(dm->ProjectSaveBytes().contains(EscapeProjectValue(lca.SavePredim()).toUtf8())) << change;
+    EXPECT_EQ(dm->project()->Predim, lca.SavePredim()) << change;
+    EXPECT_EQ(dm->project()->Transports, LCAUserTransportsProjectText(lca)) << change;
+    return state;
+  };
+  const QString first = expectTaken("new project");
+  EXPECT_EQ(expectTaken("nothing"), first);
+
+  TMemTable& premises = tablesOf(lca).mtPremises;
+  premises.setFiltered(false);
+  premises.first();
+  premises.edit();
+  premises.setValue("area", 140.5);
+  premises.post();
+  EXPECT_NE(expectTaken("a room's area"), first);
+  lca.predimParams().factForm = 1.25;
+  expectTaken("the form factor");
+  SetLCAUserTransportsFromProjectText(
+      lca, "{6B1F0C2E-0000-4000-8000-00000000BEEF};{00000000-0000-4000-8000-0000000000AA};1;4321;2|");
+  expectTaken("the transport legs");
+  dm->project()->Predim = QStringLiteral("<predim/>");
+  dm->project()->Transports.clear();
+  expectTaken("texts put into the project");
+}
+
 // A project's pre-dimensioning tables are its own: opening it reads its file's over the program's tables (a
 // change made since and not saved is gone), and a new project or a file without them starts from the
 // program's tables, never from what the project before changed.
