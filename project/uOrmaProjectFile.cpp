@@ -467,8 +467,20 @@ void WriteProjectFileHeader(QTextStream& file) {
 
 void WriteProjectKey(QTextStream& file, const QString& key, const QString& value, const QString& indent) {
   if (value.isEmpty()) return;
-  file << indent << PadRight(key, int(indent.size()) + ProjectFileKeyWidth) << "= "
-       << EscapeProjectValue(value) << ProjectFileLineEndText;
+  // The line is put together first and written at once: the project's fields write some hundred lines with
+  // every undo step.
+  static constexpr QStringView kEquals = u"= ";
+  const QString escaped = EscapeProjectValue(value);
+  const qsizetype keyWidth = std::max(key.size(), indent.size() + ProjectFileKeyWidth);
+  QString line;
+  line.reserve(indent.size() + keyWidth + kEquals.size() + escaped.size() + ProjectFileLineEndText.size());
+  line += indent;
+  line += key;
+  line.resize(indent.size() + keyWidth, u' ');
+  line += kEquals;
+  line += escaped;
+  line += ProjectFileLineEndText;
+  file << line;
 }
 
 QByteArray EncodeProjectText(const QString& text, TTextEncoding* encoding) {
