@@ -289,15 +289,18 @@ endfunction()
 # files after it, so such names differ between the files of a target; the files listed in
 # cmake/UnityAlone.cmake compile alone, as do files with compile definitions or options of their own (CMake
 # keeps them out). -DVITREL_UNITY_BUILD=OFF compiles every file alone.
+# The tests' own code compiles in one batch per target: its files share their fixtures and the headers of the
+# layers they test, which a batch parses and instantiates once (the ten files of the main-road test compile in
+# one batch in about the time one of them took alone), and a cold build on two cores keeps both busy with the
+# batches of other targets.
 option(VITREL_UNITY_BUILD "Compile the sources of each target in batches (unity build)" ON)
 set(VITREL_UNITY_BATCH_SIZE 8 CACHE STRING "Sources per translation unit of the unity build (0: one per target)")
+set(VITREL_UNITY_TEST_BATCH_SIZE 0 CACHE STRING
+    "Sources per translation unit of the tests' own code in the unity build (0: one per target)")
 include(${CMAKE_CURRENT_LIST_DIR}/UnityAlone.cmake)
 
 function(_vitrel_unity_build target)
-  # A target with the property VITREL_SOURCES_APART compiles each of its files alone, so that its long files
-  # compile side by side.
-  get_target_property(apart ${target} VITREL_SOURCES_APART)
-  if(NOT VITREL_UNITY_BUILD OR target MATCHES "^vitrel_pch_" OR apart)
+  if(NOT VITREL_UNITY_BUILD OR target MATCHES "^vitrel_pch_")
     return()
   endif()
   get_target_property(source_dir ${target} SOURCE_DIR)
@@ -322,7 +325,13 @@ function(_vitrel_unity_build target)
   if(count LESS 2)
     return()
   endif()
-  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${VITREL_UNITY_BATCH_SIZE})
+  _vitrel_is_test_code(${target} test_code)
+  if(test_code)
+    set(batch_size ${VITREL_UNITY_TEST_BATCH_SIZE})
+  else()
+    set(batch_size ${VITREL_UNITY_BATCH_SIZE})
+  endif()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${batch_size})
   # gcc warns of a class that uses a type of the anonymous namespace when the class is not defined in the
   # file it compiles (a header could define it differently in each file that includes it). In a batch no file
   # is the one it compiles, so a test fixture of an anonymous namespace would set off the warning.
