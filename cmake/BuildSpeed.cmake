@@ -169,11 +169,31 @@ function(_vitrel_link_closure target out)
   set(${out} ${closure} PARENT_SCOPE)
 endfunction()
 
-# The kind of precompiled header a target takes ("" for none): core, gui, core_test, gui_test, or std_test for
-# tests of the climate library, which is standard C++ only and uses names that Qt defines as macros (slots).
+# Whether a target is the tests' own code: every target defined under tests/ (GoogleTest and Qt Test programs,
+# their support libraries, the fuzz harnesses).
+function(_vitrel_is_test_code target out)
+  get_target_property(source_dir ${target} SOURCE_DIR)
+  string(FIND "${source_dir}/" "${PROJECT_SOURCE_DIR}/tests/" position)
+  if(position EQUAL 0)
+    set(${out} ON PARENT_SCOPE)
+  else()
+    set(${out} OFF PARENT_SCOPE)
+  endif()
+endfunction()
+
+# The kind of precompiled header a target takes ("" for none): core or gui, with _test for a GoogleTest program,
+# or std_test for tests of the climate library, which is standard C++ only and uses names that Qt defines as
+# macros (slots). The tests' own code takes kinds of its own (prefix tests_), compiled with its optimisation
+# level (_vitrel_test_code_optimisation): gcc refuses a precompiled header made at another level than -O0 in a
+# unit compiled at -O0.
 function(_vitrel_pch_kind target out)
   set(${out} "" PARENT_SCOPE)
   _vitrel_link_closure(${target} closure)
+  _vitrel_is_test_code(${target} test_code)
+  set(prefix "")
+  if(test_code)
+    set(prefix tests_)
+  endif()
   set(test OFF)
   foreach(item IN LISTS closure)
     if(item MATCHES "^GTest::")
@@ -183,7 +203,7 @@ function(_vitrel_pch_kind target out)
   if("klimgen_core" IN_LIST closure OR "klimgen_objects" IN_LIST closure)
     if(test AND "Qt6::Core" IN_LIST closure)
       # Position-independent like the donor only where Qt asks for it.
-      set(${out} std_test PARENT_SCOPE)
+      set(${out} ${prefix}std_test PARENT_SCOPE)
     endif()
     return()
   endif()
@@ -197,7 +217,7 @@ function(_vitrel_pch_kind target out)
   if(test)
     string(APPEND kind _test)
   endif()
-  set(${out} ${kind} PARENT_SCOPE)
+  set(${out} ${prefix}${kind} PARENT_SCOPE)
 endfunction()
 
 function(_vitrel_pch_donor kind)
@@ -211,9 +231,9 @@ function(_vitrel_pch_donor kind)
   endif()
   add_library(${donor} OBJECT ${stub})
   set_target_properties(${donor} PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
-  if(kind MATCHES "^std")
+  if(kind MATCHES "^(tests_)?std")
     set(headers ${VITREL_PCH_STD_HEADERS})
-  elseif(kind MATCHES "^gui")
+  elseif(kind MATCHES "^(tests_)?gui")
     target_link_libraries(${donor} PRIVATE Qt6::Widgets)
     set(headers ${VITREL_PCH_STD_HEADERS} ${VITREL_PCH_QT_HEADERS} ${VITREL_PCH_GUI_HEADERS})
   else()
@@ -223,6 +243,9 @@ function(_vitrel_pch_donor kind)
   if(kind MATCHES "_test$")
     target_link_libraries(${donor} PRIVATE GTest::gtest)
     list(APPEND headers ${VITREL_PCH_TEST_HEADERS})
+  endif()
+  if(kind MATCHES "^tests_")
+    target_compile_options(${donor} PRIVATE ${VITREL_TEST_CODE_OPTIONS})
   endif()
   target_precompile_headers(${donor} PRIVATE ${headers})
 endfunction()
@@ -246,14 +269,16 @@ function(_vitrel_precompiled_headers target)
 endfunction()
 
 # The tests' own code (everything defined under tests/: GoogleTest and Qt Test programs, their support
-# libraries, the fuzz harnesses) compiles at -O1 in the Release build: the code under test, the libraries,
-# stays at -O3, and -O1 keeps assert() and the precompiled headers valid while it compiles test code (long runs
-# of expanded assertion macros) about a quarter faster.
+# libraries, the fuzz harnesses) compiles without optimisation in every build: the code under test, the
+# libraries, keeps the build's level (-O3 in the Release build, -O1 in the sanitizer build). Test code is long
+# runs of expanded assertion macros that run once: gcc spent a third of its time on it optimising them, clang
+# with the sanitizers more than half, and the tests spend their time in the libraries. assert() stays on
+# (NDEBUG is never defined in this project).
+set(VITREL_TEST_CODE_OPTIONS -O0)
 function(_vitrel_test_code_optimisation target)
-  get_target_property(source_dir ${target} SOURCE_DIR)
-  string(FIND "${source_dir}/" "${PROJECT_SOURCE_DIR}/tests/" position)
-  if(position EQUAL 0)
-    target_compile_options(${target} PRIVATE $<$<CONFIG:Release>:-O1>)
+  _vitrel_is_test_code(${target} test_code)
+  if(test_code)
+    target_compile_options(${target} PRIVATE ${VITREL_TEST_CODE_OPTIONS})
   endif()
 endfunction()
 
@@ -264,15 +289,18 @@ endfunction()
 # files after it, so such names differ between the files of a target; the files listed in
 # cmake/UnityAlone.cmake compile alone, as do files with compile definitions or options of their own (CMake
 # keeps them out). -DVITREL_UNITY_BUILD=OFF compiles every file alone.
+# The tests' own code compiles in one batch per target: its files share their fixtures and the headers of the
+# layers they test, which a batch parses and instantiates once (the ten files of the main-road test compile in
+# one batch in about the time one of them took alone), and a cold build on two cores keeps both busy with the
+# batches of other targets.
 option(VITREL_UNITY_BUILD "Compile the sources of each target in batches (unity build)" ON)
 set(VITREL_UNITY_BATCH_SIZE 8 CACHE STRING "Sources per translation unit of the unity build (0: one per target)")
+set(VITREL_UNITY_TEST_BATCH_SIZE 0 CACHE STRING
+    "Sources per translation unit of the tests' own code in the unity build (0: one per target)")
 include(${CMAKE_CURRENT_LIST_DIR}/UnityAlone.cmake)
 
 function(_vitrel_unity_build target)
-  # A target with the property VITREL_SOURCES_APART compiles each of its files alone, so that its long files
-  # compile side by side.
-  get_target_property(apart ${target} VITREL_SOURCES_APART)
-  if(NOT VITREL_UNITY_BUILD OR target MATCHES "^vitrel_pch_" OR apart)
+  if(NOT VITREL_UNITY_BUILD OR target MATCHES "^vitrel_pch_")
     return()
   endif()
   get_target_property(source_dir ${target} SOURCE_DIR)
@@ -297,7 +325,13 @@ function(_vitrel_unity_build target)
   if(count LESS 2)
     return()
   endif()
-  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${VITREL_UNITY_BATCH_SIZE})
+  _vitrel_is_test_code(${target} test_code)
+  if(test_code)
+    set(batch_size ${VITREL_UNITY_TEST_BATCH_SIZE})
+  else()
+    set(batch_size ${VITREL_UNITY_BATCH_SIZE})
+  endif()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${batch_size})
   # gcc warns of a class that uses a type of the anonymous namespace when the class is not defined in the
   # file it compiles (a header could define it differently in each file that includes it). In a batch no file
   # is the one it compiles, so a test fixture of an anonymous namespace would set off the warning.

@@ -8,6 +8,8 @@
 #include "udmECCCbat.h"
 #include "udmLCA.h"
 
+namespace physics_test_eccc_lifespans {
+
 namespace {
 
 using M = TestMaterials;
@@ -283,3 +285,5 @@ TEST(ECCCbat, RegisteredModuleGivesTheLCAEngineItsLifespans) {
   EXPECT_EQ(LCALifespanRules().lifespanECCC("C02.01", 0), 0);
   SetdmECCCbat(before);
 }
+
+}  // namespace physics_test_eccc_lifespans

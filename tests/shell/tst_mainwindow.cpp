@@ -1,5 +1,5 @@
 // The program's main window opens with its title and closes again.
-#include <QtTest>
+#include <QTest>
 
 #include "QtMessageGuard.h"
 #include "Waiting.h"

@@ -1,17 +1,21 @@
 // The message and waiting forms offscreen, in the four interface languages: the big message window's button
 // row, its results and its search, the translated message box and the single waiting form.
-#include <QtTest>
-
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QTest>
+#include <QTextCursor>
 #include <QTextEdit>
+#include <QTimer>
 
 #include "QtMessageGuard.h"
 #include "ShellTestFolders.h"

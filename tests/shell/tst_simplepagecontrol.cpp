@@ -1,11 +1,10 @@
 // The page control without tabs offscreen: one visible page, page order and removal, Ctrl+Tab cycling with
 // its notification, the focus hand-over and the page index error.
-#include <QtTest>
-
 #include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <QTest>
 #include <QVBoxLayout>
 
 #include <memory>

@@ -1,10 +1,12 @@
 // The program's run offscreen on the shipped program folder with a private user folder: the main window
 // shows, the libraries and the LCA data load, the window closes and everything is freed in order.
-#include <QtTest>
-
+#include <QFile>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTest>
 #include <QTextEdit>
+#include <QTimer>
 
 #include "QtMessageGuard.h"
 #include "ShellTestFolders.h"

@@ -1,14 +1,15 @@
 // The numeric edit driven like a user, offscreen, in English and German (and French for the typed "."):
 // keys, paste, wheel, Up/Down, leaving the control, formulas, the deferred change on a manual clock, the
 // settings of the forms and the values callers read.
-#include <QtTest>
-
 #include <QClipboard>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QLocale>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTest>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include "QtMessageGuard.h"
 #include "uNumericEdit.h"
