@@ -89,7 +89,7 @@ QString EscapeProjectValue(const QString& value) {
   thread_local std::array<TEscaped, kEscapeMemoSize> memo;
   thread_local size_t next = 0;
   for (const TEscaped& e : memo)
-    if (e.value.size() == value.size() && e.value == value) return e.escaped;
+    if (e.value == value) return e.escaped;
   TEscaped& e = memo[next];
   next = (next + 1) % memo.size();
   e = {value, EscapeString(value, kEsc, keep, escaped)};
