@@ -505,11 +505,15 @@ bool TOrmaItem::FillLCA(TLCAElement& el, TConstruction& construction) {
 }
 
 QStringList TOrmaItem::LayersWithoutLCA() {
+  TMatSections sections;
+  return GetSections(sections) ? LayersWithoutLCA(sections) : QStringList();
+}
+
+QStringList TOrmaItem::LayersWithoutLCA(const TMatSections& sections) {
   QStringList out;
   const TOrmaProject* project = Project();
   const TProjectMatDB* rec = GetMatDB();
-  TMatSections sections;
-  if (!project || !rec || rec->kind() == TProjectMatDBKind::catalogue || !GetSections(sections)) return out;
+  if (!project || !rec || rec->kind() == TProjectMatDBKind::catalogue) return out;
   const TLCADataVersion version = project->LCAGetDataVersion();
   for (const TMatSection& s : sections) {
     if (!(s.relativeProportion > 0)) continue;

@@ -173,6 +173,8 @@ class TOrmaItem : public TOrmaElem {
   // version (air layers and layers kept as they are aside), each named once: the element's LCA leaves those
   // layers out and counts the others. Empty for a catalogue variation or a record that does not resolve.
   QStringList LayersWithoutLCA();
+  // The same from the construction's sections, already read (GetSections).
+  QStringList LayersWithoutLCA(const TMatSections& sections);
   // FillLCA, then the element's impacts over the project's building lifespan into Impacts(). False, with
   // Impacts() all zero, without project, when the record cannot be filled, or when the calculation fails.
   bool CalcLCA(TLCAElement& el);

@@ -1631,20 +1631,21 @@ QByteArray TdmTharmel::ProjectSaveBytes() {
   return EncodeProjectText(FOrmaProject->ProjectFileText());
 }
 
-void TdmTharmel::takeProjectDataOfLCA() {
+bool TdmTharmel::takeProjectDataOfLCA() {
   // The LCA module holds the project's transports and pre-dimensioning while it is open. Its tables are
   // written out only when they changed since the project last took their texts (each undo step takes them),
   // or when something else has put other texts into the project since.
   TdmLCA* lca = dmLCA();
-  if (!lca) return;
+  if (!lca) return false;
   TLCADataTaken& taken = FLCADataTaken;
   if (taken.stamp == lca->projectDataStamp() && FOrmaProject->Transports == taken.transports &&
       FOrmaProject->Predim == taken.predim)
-    return;
+    return false;
   FOrmaProject->Transports = LCAUserTransportsProjectText(*lca);
   FOrmaProject->Predim = lca->SavePredim();
   // Read after the writing, which may lift a filter.
   taken = {lca->projectDataStamp(), FOrmaProject->Transports, FOrmaProject->Predim};
+  return true;
 }
 
 bool TdmTharmel::openCheckedProject(const QByteArray& bytes, const QString& aFilename, bool aAutosort) {
@@ -1678,10 +1679,13 @@ TProjectState TdmTharmel::ProjectState() {
 
 TProjectState TdmTharmel::ProjectStateParts(const std::vector<TStatePartId>& ids) {
   if (!FOrmaProject) return {};
-  takeProjectDataOfLCA();
+  const TStatePartId fields{TStatePartKind::Fields, 0};
+  std::vector<TStatePartId> asked = ids;
+  if (takeProjectDataOfLCA() && std::find(asked.begin(), asked.end(), fields) == asked.end())
+    asked.insert(asked.begin(), fields);
   TProjectState parts;
-  parts.reserve(ids.size());
-  for (const TStatePartId id : ids) parts.push_back({id, ::ProjectStatePartText(*FOrmaProject, id)});
+  parts.reserve(asked.size());
+  for (const TStatePartId id : asked) parts.push_back({id, ::ProjectStatePartText(*FOrmaProject, id)});
   return parts;
 }
 

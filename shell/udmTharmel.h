@@ -571,7 +571,8 @@ class TdmTharmel : public QObject, public TTharmelServices {
   int ReadingFileVersion() const;
   QString ReadingProgVersion() const;
   // The current project's state (uProjectUndo.h) with the transports and pre-dimensioning the LCA module
-  // holds for it, as a save would write them, whole or the parts asked for; empty without project.
+  // holds for it, as a save would write them, whole or the parts asked for (with the project's own fields
+  // when the LCA module's texts were taken into them anew); empty without project.
   TProjectState ProjectState();
   TProjectState ProjectStateParts(const std::vector<TStatePartId>& ids);
   // Puts the project read from a state text in place of the current one, under the same file: connected
@@ -595,8 +596,9 @@ class TdmTharmel : public QObject, public TTharmelServices {
  private:
   // LoadProject once the bytes passed the project check.
   bool openCheckedProject(const QByteArray& bytes, const QString& aFilename, bool aAutosort);
-  // The transports and pre-dimensioning the LCA module holds for the project, into the project.
-  void takeProjectDataOfLCA();
+  // The transports and pre-dimensioning the LCA module holds for the project, into the project; true when
+  // they were put there anew.
+  bool takeProjectDataOfLCA();
   // Why nothing was printed: no report windows, no project, a failure (the cause given).
   QString printNotAvailableText();
   QString printNoProjectText();

@@ -203,7 +203,9 @@ void TMainUndo::noteChange(TOrmaElem* elem) {
   while (top != p && top->elemtype() != eltOrmaProject && top->Parent() && top->Parent() != p)
     top = top->Parent();
   if (top != p && top->Parent() != p) return;
-  if (top != p && std::find(FChanged.begin(), FChanged.end(), top->Instance()) == FChanged.end())
+  if (top == p)
+    FProjectTold = true;
+  else if (std::find(FChanged.begin(), FChanged.end(), top->Instance()) == FChanged.end())
     FChanged.push_back(top->Instance());
   if (!FPending) {
     FPending = true;
@@ -358,6 +360,7 @@ void TMainUndo::clearStep() {
   FCommandText.clear();
   FCommandElement.clear();
   FChanged.clear();
+  FProjectTold = false;
   FTyped = false;
 }
 
@@ -442,15 +445,33 @@ bool TMainUndo::recordStep(TOrmaProject& p, const QString& mergeKey) {
   TdmTharmel* dm = currentDataModule();
   if (!FCommandText.isEmpty() || !FHistory.holdsLayout(ProjectStateLayout(p)))
     return FHistory.record(stepName(), dm->ProjectState(), mergeKey);
-  // The elements told, by their places, and every group's own lines (few and short: a change of the
-  // project's options or stations may reach them).
-  std::vector<int> places, groups;
-  for (const quint64 instance : FChanged)
-    for (int i = 0; i < p.ElementsCount(); ++i)
-      if (p.Element(i)->Instance() == instance) places.push_back(i);
+  // The elements of the list told, by their places. A change told for the project itself or for one of
+  // its other parts (a group, the energy, a technical installation) may reach any of the small parts: those
+  // are all taken, with every group's own lines (few and short: a change of the project's options or
+  // stations reaches them).
+  std::vector<int> places;
+  size_t found = 0;
+  for (int i = 0; i < p.ElementsCount() && found < FChanged.size(); ++i)
+    if (std::find(FChanged.begin(), FChanged.end(), p.Element(i)->Instance()) != FChanged.end()) {
+      places.push_back(i);
+      ++found;
+    }
+  std::vector<int> groups;
   for (int g = 0; g < p.GroupsCount(); ++g) groups.push_back(g);
-  return FHistory.recordParts(stepName(), dm->ProjectStateParts(ProjectStatePartsReached(places, groups)),
-                              mergeKey);
+  if (FProjectTold || found < FChanged.size())
+    return FHistory.recordParts(stepName(), dm->ProjectStateParts(ProjectStatePartsReached(places, groups)),
+                                mergeKey);
+  std::vector<TStatePartId> parts;
+  for (const int place : places) parts.push_back({TStatePartKind::Element, place});
+  const bool recorded = FHistory.recordParts(stepName(), dm->ProjectStateParts(parts), mergeKey);
+  if (!recorded || !FHistory.atSaved()) return recorded;
+  // Back at the state on disk as far as the elements go: before the project is unmarked, the small parts
+  // are read too. One that differs was changed without being told (a fault the tests' check names); it is
+  // a step of its own, and the project stays marked.
+  const TProjectState small = dm->ProjectStateParts(ProjectStatePartsReached({}, groups));
+  if (!FHistory.recordParts(stepName(), small, QString())) return recorded;
+  if (stepCheck()) stepCheck()(QStringLiteral("a change that was not told, found back at the saved state"));
+  return true;
 }
 
 TMainUndo::TShownNode TMainUndo::shownNode() const {

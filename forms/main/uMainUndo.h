@@ -7,13 +7,17 @@
 // such notice of a user action opens a step; once control is back in the event loop (and no modal dialog is
 // open) the step is closed and recorded in the history (uProjectUndo.h) when the project's state differs.
 // A value put into a field (typed, picked, checked) is recorded as the parts of the state it can reach: the
-// elements told, and the small parts always (the project's fields, the energy element, the groups' own lines,
-// the technical installations, the element order). A command
-// (menu entry, tool-bar or page button), or any change after which the state has other parts (an element
-// added, deleted or moved), is recorded from the whole state: a command may rewrite parts it does not tell.
-// A step is named from what the action went through: the command or else the label of the field that had
-// the focus, with the element that was changed or selected. Keystrokes typed into one field are one step
-// until the focus leaves it or the project is saved.
+// elements of the project's list told; when the project itself, a group, the energy element or a technical
+// installation was told, the small parts too (the project's fields, the energy element, the groups' own
+// lines, the technical installations, the element order); the project's fields when the LCA module's texts
+// were taken into them anew. A change made without telling its element would be missed by its step: the
+// check for the tests below finds such a change, and before a step of elements alone unmarks the project
+// (back at the state on disk) the small parts are read too, so that such a change keeps it marked (a step
+// of its own). A command (menu entry, tool-bar or page button), or any change after which the state has other
+// parts (an element added, deleted or moved), is recorded from the whole state: a command may rewrite parts
+// it does not tell. A step is named from what the action went through: the command or else the label of the
+// field that had the focus, with the element that was changed or selected. Keystrokes typed into one field
+// are one step until the focus leaves it or the project is saved.
 //
 // The state on disk is the one the project stands at when it is seen unmodified: a project opened from its
 // file, or saved. A project marked modified as it opens without a change told (a restored recovery copy,
@@ -137,8 +141,10 @@ class TMainUndo : public QObject {
   // field and its label, the command run.
   bool FPending = false;
   TOrmaElemRef<TOrmaElem> FElement;
-  // The elements of the project's list told during the step (their instances).
+  // The elements told during the step (their instances: the project's list, its groups, its energy, its
+  // technical installations), and whether the project itself was told.
   std::vector<quint64> FChanged;
+  bool FProjectTold = false;
   QString FElementCaption;
   QPointer<QWidget> FField;
   QPointer<QWidget> FLeaving;    // the control losing the focus, while it does

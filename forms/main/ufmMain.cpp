@@ -977,6 +977,9 @@ void TfmMain::RecalcCurrentNode() {
 void TfmMain::FlushRecalc() {
   if (!FRecalcPending) return;
   FRecalcPending = false;
+  // The page's results, the tree's values and the LCA results read each construction once: nothing here
+  // changes the registry or a construction.
+  const TOrmaItemReadScope sharedConstructions;
   auto* sheet = dynamic_cast<TMainSheet*>(FpcInfo->currentWidget());
   if (TOrmaElem* element = sheet ? sheet->recalc() : nullptr) {
     UpdateInspectorNode(element, false);

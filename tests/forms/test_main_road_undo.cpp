@@ -439,6 +439,52 @@ TEST_F(MainRoadUndo, TypedValuesAroundASave) {
   EXPECT_TRUE(undoFront.endsWith("« Front »")) << undoFront.toStdString();
 }
 
+// A step of a value typed on an element holds that element; typed back to the value on disk, the project
+// is unmarked only once the project's other parts are read too. A field of the project changed in between
+// without being told (a fault the check names) keeps the project marked, as a step of its own that Undo
+// takes back.
+TEST_F(MainRoadUndo, AChangeNotToldKeepsTheProjectMarkedBackAtTheSavedValue) {
+  QStringList told;
+  TMainUndo::setStepCheck([&told](const QString& part) { told << part; });
+  start({work + kHouse});
+  auto* tree = window->findChild<TProjectTree*>();
+  auto* itemPage = qobject_cast<TtsItem*>(window->sheet(TfmMain::TSheet::tsItem));
+  ASSERT_TRUE(tree && itemPage);
+  const TProjectUndoHistory& history = window->undo()->history();
+  const auto project = [&] { return dm->project(); };
+  tree->SelectElementNode(project()->Items(0));
+  QApplication::processEvents();
+  auto* area = itemPage->findChild<TNumericEdit*>("edItemArea");
+  ASSERT_NE(area, nullptr);
+  const QString saved = area->text();
+  const QString savedTitle = project()->CommentTitle0;
+  const auto type = [&](const QString& text) {
+    area->setFocus();
+    area->selectAll();
+    QTest::keyClicks(area, text);
+    area->FlushChange();
+    QApplication::processEvents();
+  };
+
+  type(QStringLiteral("321"));
+  ASSERT_EQ(history.undoCount(), 1);
+  EXPECT_TRUE(told.isEmpty()) << told.join(u'\n').toStdString();
+  type(saved);
+  EXPECT_FALSE(project()->Modified());
+  EXPECT_EQ(history.undoCount(), 0);
+
+  type(QStringLiteral("321"));
+  project()->CommentTitle0 = QStringLiteral("Changed without telling");
+  type(saved);
+  EXPECT_TRUE(project()->Modified());
+  EXPECT_EQ(told.size(), 1);
+  ASSERT_EQ(history.undoCount(), 1);
+  window->action("ac__EditUndo")->trigger();
+  QApplication::processEvents();
+  EXPECT_EQ(project()->CommentTitle0, savedTitle);
+  EXPECT_FALSE(project()->Modified());
+}
+
 // The reference period typed on the project's page, and an element that takes another construction of the
 // project library: each undone and redone.
 TEST_F(MainRoadUndo, ReferencePeriodAndAConstructionTakenAreUndone) {

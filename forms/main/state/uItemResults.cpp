@@ -35,7 +35,9 @@ TItemResults ComputeItemResults(TOrmaItem& item, bool isPHB, bool isLCA) {
   if (isLCA) {
     TLCAElement el;
     r.lcaOk = item.CalcLCA(el);
-    for (const QString& material : item.LayersWithoutLCA()) r.lcaNotLinked << LCANotLinkedText(material);
+    if (hasSections)
+      for (const QString& material : item.LayersWithoutLCA(r.sections))
+        r.lcaNotLinked << LCANotLinkedText(material);
     r.lcaArea = el.input.area;
     if (r.lcaOk)
       r.impacts = item.Impacts();
