@@ -1,4 +1,5 @@
 #include "uIfcImport.h"
+#include "uIfcImportStages.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -703,9 +704,7 @@ const TMaterial* IfcMaterialKindOf(const QString& name, double thickness, const 
 // ---------------------------------------------------------------------------------------------------------
 // Plan
 
-TIfcImportPlan PlanIfcImport(const TIfcModel& model, const TMaterialList* registry,
-                             const QString& choicesFile) {
-  TIfcImportPlan plan;
+QString IfcPlanTitle(const TIfcModel& model) {
   const QStringList titleParts = [&] {
     QStringList l;
     if (isSpaceOfLetters(model.projectName)) l << model.projectName.trimmed();
@@ -713,78 +712,138 @@ TIfcImportPlan PlanIfcImport(const TIfcModel& model, const TMaterialList* regist
       l << model.buildingName.trimmed();
     return l;
   }();
-  plan.title = titleParts.isEmpty() ? QFileInfo(model.fileName).completeBaseName()
-                                    : titleParts.join(QStringLiteral(" – "));
-  plan.remarks = model.remarks;
+  return titleParts.isEmpty() ? QFileInfo(model.fileName).completeBaseName()
+                              : titleParts.join(QStringLiteral(" – "));
+}
 
-  // ---- materials, merged by name
-  QHash<QString, int> materialByName;  // normalised name -> index in plan.materials
-  std::vector<int> planMaterialOf(model.materials.size(), -1);
-  auto materialIndex = [&](int modelIdx) -> int {
-    if (modelIdx < 0 || modelIdx >= int(model.materials.size())) return -1;
-    if (planMaterialOf[size_t(modelIdx)] >= 0) return planMaterialOf[size_t(modelIdx)];
-    const QString& name = model.materials[size_t(modelIdx)].name;
-    const QString key = normalised(name);
-    int idx = materialByName.value(key, -1);
-    if (idx < 0) {
-      idx = int(plan.materials.size());
-      TIfcMaterialChoice c;
-      c.name = name.trimmed().isEmpty() ? translated("IfcMaterialWithoutName", "Matériau sans nom")
-                                        : name.trimmed();
-      c.key = key;
-      c.air = true;
-      plan.materials.push_back(c);
-      materialByName.insert(key, idx);
-    }
-    planMaterialOf[size_t(modelIdx)] = idx;
-    return idx;
-  };
-  auto usedBy = [&](int planIdx, const QString& what, double thickness, bool air) {
-    TIfcMaterialChoice& c = plan.materials[size_t(planIdx)];
-    if (!c.usedBy.contains(what)) c.usedBy << what;
-    if (c.typicalThickness <= 0 && thickness > 0) c.typicalThickness = thickness;
-    c.air = c.air && air;
-  };
+TIfcPlanIndex::TIfcPlanIndex(const TIfcModel& model, TIfcImportPlan& plan)
+    : model(model),
+      plan(plan),
+      FPlanMaterialOf(model.materials.size(), -1),
+      FConstructionOfSet(model.layerSets.size(), -1) {}
 
-  // ---- constructions: one per layer set used, one per single material of elements without layers
-  std::vector<int> constructionOfSet(model.layerSets.size(), -1);
-  QHash<int, int> constructionOfMaterial;  // plan material -> construction
-  auto setConstruction = [&](const TIfcElement& e) -> int {
-    // A part without layer set of its own (a slab of a roof) takes its aggregate's.
-    int setIdx = e.layerSet;
-    if (setIdx < 0 && e.partOf >= 0 && e.partOf < int(model.elements.size()))
-      setIdx = model.elements[size_t(e.partOf)].layerSet;
-    if (setIdx >= 0 && setIdx < int(model.layerSets.size())) {
-      int& c = constructionOfSet[size_t(setIdx)];
-      const TIfcLayerSet& set = model.layerSets[size_t(setIdx)];
-      if (c < 0) {
-        bool hasThickness = false;
-        for (const TIfcLayer& l : set.layers) hasThickness = hasThickness || l.thickness > 0;
-        if (!hasThickness) return -1;
-        c = int(plan.constructions.size());
-        TIfcConstructionPlan cp;
-        cp.name = set.name.trimmed().isEmpty() ? (e.typeName.isEmpty() ? kindName(e) : e.typeName)
-                                               : set.name.trimmed();
-        cp.layerSet = setIdx;
-        for (const TIfcLayer& l : set.layers) {
-          if (l.thickness <= 0) continue;
-          cp.lastLayerName = layerName(model, l);
-          if (cp.firstLayerName.isEmpty()) cp.firstLayerName = cp.lastLayerName;
-        }
-        plan.constructions.push_back(cp);
-        for (size_t i = 0; i < set.layers.size(); ++i) {
-          const TIfcLayer& l = set.layers[i];
-          const int m = materialIndex(l.material);
-          if (m >= 0)
-            usedBy(m, cp.name + QStringLiteral(" / ") + QString::number(i + 1), l.thickness, l.isAirLayer);
-        }
+// ---- materials, merged by name
+int TIfcPlanIndex::materialIndex(int modelIdx) {
+  if (modelIdx < 0 || modelIdx >= int(model.materials.size())) return -1;
+  if (FPlanMaterialOf[size_t(modelIdx)] >= 0) return FPlanMaterialOf[size_t(modelIdx)];
+  const QString& name = model.materials[size_t(modelIdx)].name;
+  const QString key = normalised(name);
+  int idx = FMaterialByName.value(key, -1);
+  if (idx < 0) {
+    idx = int(plan.materials.size());
+    TIfcMaterialChoice c;
+    c.name =
+        name.trimmed().isEmpty() ? translated("IfcMaterialWithoutName", "Matériau sans nom") : name.trimmed();
+    c.key = key;
+    c.air = true;
+    plan.materials.push_back(c);
+    FMaterialByName.insert(key, idx);
+  }
+  FPlanMaterialOf[size_t(modelIdx)] = idx;
+  return idx;
+}
+
+void TIfcPlanIndex::usedBy(int planIdx, const QString& what, double thickness, bool air) {
+  TIfcMaterialChoice& c = plan.materials[size_t(planIdx)];
+  if (!c.usedBy.contains(what)) c.usedBy << what;
+  if (c.typicalThickness <= 0 && thickness > 0) c.typicalThickness = thickness;
+  c.air = c.air && air;
+}
+
+int TIfcPlanIndex::planMaterialOf(int modelIdx) const {
+  return modelIdx >= 0 && modelIdx < int(FPlanMaterialOf.size()) ? FPlanMaterialOf[size_t(modelIdx)] : -1;
+}
+
+// ---- constructions: one per layer set used, one per single material of elements without layers
+int TIfcPlanIndex::layerSetConstruction(const TIfcElement& e) {
+  // A part without layer set of its own (a slab of a roof) takes its aggregate's.
+  int setIdx = e.layerSet;
+  if (setIdx < 0 && e.partOf >= 0 && e.partOf < int(model.elements.size()))
+    setIdx = model.elements[size_t(e.partOf)].layerSet;
+  if (setIdx >= 0 && setIdx < int(model.layerSets.size())) {
+    int& c = FConstructionOfSet[size_t(setIdx)];
+    const TIfcLayerSet& set = model.layerSets[size_t(setIdx)];
+    if (c < 0) {
+      bool hasThickness = false;
+      for (const TIfcLayer& l : set.layers) hasThickness = hasThickness || l.thickness > 0;
+      if (!hasThickness) return -1;
+      c = int(plan.constructions.size());
+      TIfcConstructionPlan cp;
+      cp.name = set.name.trimmed().isEmpty() ? (e.typeName.isEmpty() ? kindName(e) : e.typeName)
+                                             : set.name.trimmed();
+      cp.layerSet = setIdx;
+      for (const TIfcLayer& l : set.layers) {
+        if (l.thickness <= 0) continue;
+        cp.lastLayerName = layerName(model, l);
+        if (cp.firstLayerName.isEmpty()) cp.firstLayerName = cp.lastLayerName;
       }
-      return c;
+      plan.constructions.push_back(cp);
+      for (size_t i = 0; i < set.layers.size(); ++i) {
+        const TIfcLayer& l = set.layers[i];
+        const int m = materialIndex(l.material);
+        if (m >= 0)
+          usedBy(m, cp.name + QStringLiteral(" / ") + QString::number(i + 1), l.thickness, l.isAirLayer);
+      }
     }
-    return -1;
-  };
+    return c;
+  }
+  return -1;
+}
 
-  // ---- groups
+int TIfcPlanIndex::singleMaterialConstruction(int material) {
+  if (!FConstructionOfMaterial.contains(material)) {
+    FConstructionOfMaterial.insert(material, int(plan.constructions.size()));
+    TIfcConstructionPlan cp;
+    cp.name = plan.materials[size_t(material)].name;
+    cp.material = material;
+    plan.constructions.push_back(cp);
+  }
+  return FConstructionOfMaterial.value(material);
+}
+
+// ---- situations
+std::vector<TIfcElementSituation> IfcElementSituations(const TIfcModel& model) {
+  const TGround ground = groundOf(model);
+  std::vector<TIfcElementSituation> out(model.elements.size());
+  for (size_t i = 0; i < model.elements.size(); ++i)
+    out[i].situation = situationOf(model, ground, model.elements[i], out[i].contradicted);
+  return out;
+}
+
+namespace {
+
+// Groups whose construction name repeats are told apart by their situation, else by their number.
+void nameRepeatedGroups(TIfcImportPlan& plan) {
+  for (size_t a = 0; a < plan.groups.size(); ++a)
+    for (size_t b = a + 1; b < plan.groups.size(); ++b) {
+      if (plan.groups[a].name != plan.groups[b].name) continue;
+      for (const size_t i : {a, b}) {
+        TIfcElementGroup& g = plan.groups[i];
+        if (g.name.endsWith(u')')) continue;
+        g.name += QStringLiteral(" (") +
+                  (g.situationFromModel ? IfcSituationText(g.situation) : QString::number(i + 1)) + u')';
+      }
+    }
+}
+
+// The materials that constructions are made of.
+void markLayeredMaterials(const TIfcPlanIndex& index) {
+  TIfcImportPlan& plan = index.plan;
+  for (const TIfcConstructionPlan& c : plan.constructions) {
+    if (c.material >= 0) plan.materials[size_t(c.material)].layered = true;
+    if (c.layerSet < 0) continue;
+    for (const TIfcLayer& l : index.model.layerSets[size_t(c.layerSet)].layers)
+      if (index.planMaterialOf(l.material) >= 0)
+        plan.materials[size_t(index.planMaterialOf(l.material))].layered = true;
+  }
+}
+
+}  // namespace
+
+// ---- groups
+void IfcPlanGroups(TIfcPlanIndex& index, const std::vector<TIfcElementSituation>& situations) {
+  const TIfcModel& model = index.model;
+  TIfcImportPlan& plan = index.plan;
   struct Key {
     TIfcElementGroup::Kind kind;
     int construction;
@@ -800,7 +859,6 @@ TIfcImportPlan PlanIfcImport(const TIfcModel& model, const TMaterialList* regist
     }
   };
   std::vector<Key> keys;
-  const TGround ground = groundOf(model);
   for (size_t i = 0; i < model.elements.size(); ++i) {
     const TIfcElement& e = model.elements[i];
     // An aggregate whose parts are elements of the model is imported through its parts.
@@ -808,27 +866,26 @@ TIfcImportPlan PlanIfcImport(const TIfcModel& model, const TMaterialList* regist
     for (int p : e.parts) partsImported = partsImported || (p >= 0 && p < int(model.elements.size()));
     if (partsImported) continue;
 
-    TIfcSituation contradicted = TIfcSituation::Unknown;
-    const TIfcSituation situation = situationOf(model, ground, e, contradicted);
-    Key k{groupKindOf(model, e), -1, -1, situation, contradicted, QString(), 0, 0, TIfcFrame::Default};
+    Key k{groupKindOf(model, e), -1, -1, situations[i].situation, situations[i].contradicted, QString(), 0, 0,
+          TIfcFrame::Default};
     if (isOpening(e)) {
       k.type = e.typeName;
       k.width = e.width.known() ? sizeSteps(e.width.value) : 0;
       k.height = e.height.known() ? sizeSteps(e.height.value) : 0;
       k.frame = frameOf(model, e);
       for (int m : e.materials) {
-        const int pm = materialIndex(m);
-        if (pm >= 0) usedBy(pm, elementLabel(e), 0, false);
+        const int pm = index.materialIndex(m);
+        if (pm >= 0) index.usedBy(pm, elementLabel(e), 0, false);
       }
     } else {
-      k.construction = setConstruction(e);
+      k.construction = index.layerSetConstruction(e);
       if (k.construction < 0) {
         // One material and no layers: listed for a construction of the user's choice.
         int single = -1;
         for (int m : e.materials) {
-          const int pm = materialIndex(m);
+          const int pm = index.materialIndex(m);
           if (pm < 0) continue;
-          usedBy(pm, elementLabel(e), e.thickness.known() ? e.thickness.value : 0, false);
+          index.usedBy(pm, elementLabel(e), e.thickness.known() ? e.thickness.value : 0, false);
           if (single < 0) single = pm;
         }
         k.material = single;
@@ -862,20 +919,11 @@ TIfcImportPlan PlanIfcImport(const TIfcModel& model, const TMaterialList* regist
         group.name = plan.constructions[size_t(k.construction)].name;
       } else {
         group.name = k.type;
-        if (k.material >= 0) {
-          TIfcConstructionPlan cp;
-          cp.name = plan.materials[size_t(k.material)].name;
-          cp.material = k.material;
-          // Elements with one material get a construction of that material only where their thickness
-          // is known; else the user chooses one.
-          if (e.thickness.known() && e.thickness.value > 0) {
-            if (!constructionOfMaterial.contains(k.material)) {
-              constructionOfMaterial.insert(k.material, int(plan.constructions.size()));
-              plan.constructions.push_back(cp);
-            }
-            group.construction = constructionOfMaterial.value(k.material);
-            group.name = cp.name;
-          }
+        // Elements with one material get a construction of that material only where their thickness is
+        // known; else the user chooses one.
+        if (k.material >= 0 && e.thickness.known() && e.thickness.value > 0) {
+          group.construction = index.singleMaterialConstruction(k.material);
+          group.name = plan.materials[size_t(k.material)].name;
         }
       }
       plan.groups.push_back(group);
@@ -895,29 +943,12 @@ TIfcImportPlan PlanIfcImport(const TIfcModel& model, const TMaterialList* regist
       plan.remarks << translated("IfcRemarkNoArea", "Surface inconnue, comptée 0 :") + u' ' + elementLabel(e);
   }
 
-  // Groups whose construction name repeats are told apart by their situation, else by their number.
-  for (size_t a = 0; a < plan.groups.size(); ++a)
-    for (size_t b = a + 1; b < plan.groups.size(); ++b) {
-      if (plan.groups[a].name != plan.groups[b].name) continue;
-      for (const size_t i : {a, b}) {
-        TIfcElementGroup& g = plan.groups[i];
-        if (g.name.endsWith(u')')) continue;
-        g.name += QStringLiteral(" (") +
-                  (g.situationFromModel ? IfcSituationText(g.situation) : QString::number(i + 1)) + u')';
-      }
-    }
+  nameRepeatedGroups(plan);
+  markLayeredMaterials(index);
+}
 
-  // The materials that constructions are made of.
-  for (const TIfcConstructionPlan& c : plan.constructions) {
-    if (c.material >= 0) plan.materials[size_t(c.material)].layered = true;
-    if (c.layerSet < 0) continue;
-    for (const TIfcLayer& l : model.layerSets[size_t(c.layerSet)].layers)
-      if (l.material >= 0 && l.material < int(planMaterialOf.size()) &&
-          planMaterialOf[size_t(l.material)] >= 0)
-        plan.materials[size_t(planMaterialOf[size_t(l.material)])].layered = true;
-  }
-
-  // ---- proposals
+// ---- proposals
+void IfcProposeMaterials(TIfcImportPlan& plan, const TMaterialList* registry, const QString& choicesFile) {
   const QHash<QString, QString> remembered = readChoices(choicesFile);
   const TLibraryIndex library(registry);
   for (TIfcMaterialChoice& c : plan.materials) {
@@ -941,9 +972,11 @@ TIfcImportPlan PlanIfcImport(const TIfcModel& model, const TMaterialList* regist
       }
     }
   }
+}
 
-  // ---- the outside of each layer set: the side its elements tell, those against the outside, the ground
-  // or an unheated space before interior ones, each by its area (a count where none is known)
+// ---- the outside of each layer set: the side its elements tell, those against the outside, the ground
+// or an unheated space before interior ones, each by its area (a count where none is known)
+void IfcPlanLayerSides(const TIfcModel& model, TIfcImportPlan& plan) {
   for (int pass = 0; pass < 2; ++pass)
     for (TIfcConstructionPlan& c : plan.constructions) {
       if (c.layerSet < 0 || c.sideFromModel) continue;
@@ -965,13 +998,16 @@ TIfcImportPlan PlanIfcImport(const TIfcModel& model, const TMaterialList* regist
       c.outsideFirst = first > last;
       c.sideFromModel = true;
     }
+}
 
-  // ---- energy reference area. Each heated storey counts with the floor within the outer faces of its
-  // walls (the walls' footprints and what they enclose; the outline of its slabs where its walls do not
-  // close), less the floor under a roof lower than the minimum clear height; a storey of which the model
-  // gives no outline counts with its spaces' net floor areas, and the remarks say so. Heated are the storeys
-  // above the ground that hold spaces (walls, when the model has no spaces) and have a roof above them
-  // (where the model has roofs).
+// ---- energy reference area. Each heated storey counts with the floor within the outer faces of its
+// walls (the walls' footprints and what they enclose; the outline of its slabs where its walls do not
+// close), less the floor under a roof lower than the minimum clear height; a storey of which the model
+// gives no outline counts with its spaces' net floor areas, and the remarks say so. Heated are the storeys
+// above the ground that hold spaces (walls, when the model has no spaces) and have a roof above them
+// (where the model has roofs).
+void IfcPlanEnergyReferenceArea(const TIfcModel& model, TIfcImportPlan& plan) {
+  const TGround ground = groundOf(model);
   std::vector<int> spacesOn(model.storeys.size(), 0);
   std::vector<double> spacesArea(model.storeys.size(), 0);
   TIfcFigureOrigin spacesOrigin = TIfcFigureOrigin::None;
@@ -1039,6 +1075,19 @@ TIfcImportPlan PlanIfcImport(const TIfcModel& model, const TMaterialList* regist
   }
   plan.energyReferenceArea = era;
   plan.energyReferenceOrigin = anyStorey ? origin : TIfcFigureOrigin::None;
+}
+
+// ---- the plan, stage by stage
+TIfcImportPlan PlanIfcImport(const TIfcModel& model, const TMaterialList* registry,
+                             const QString& choicesFile) {
+  TIfcImportPlan plan;
+  plan.title = IfcPlanTitle(model);
+  plan.remarks = model.remarks;
+  TIfcPlanIndex index(model, plan);
+  IfcPlanGroups(index, IfcElementSituations(model));
+  IfcProposeMaterials(plan, registry, choicesFile);
+  IfcPlanLayerSides(model, plan);
+  IfcPlanEnergyReferenceArea(model, plan);
   return plan;
 }
 

@@ -1,0 +1,76 @@
+#pragma once
+
+// The stages PlanIfcImport makes a plan in, each a rule of its own: the title, the materials merged by name,
+// the constructions of the elements, the situation of each element, the element groups, the materials'
+// library proposals, the outside of each layer set and the energy reference area. PlanIfcImport runs them in
+// that order; each reads what the earlier ones put into the plan.
+
+#include <QHash>
+#include <QString>
+
+#include <vector>
+
+#include "uIfcImport.h"
+
+// The project's name: the model's project and building names, else the file's name.
+QString IfcPlanTitle(const TIfcModel& model);
+
+// What the materials, constructions and groups stages share while the plan is made: the plan's material of
+// each model material (merged by name) and the construction of each layer set and single material.
+class TIfcPlanIndex {
+ public:
+  TIfcPlanIndex(const TIfcModel& model, TIfcImportPlan& plan);
+  const TIfcModel& model;
+  TIfcImportPlan& plan;
+
+  // ---- materials, merged by name
+  // The plan material (index into plan.materials) of a model material, made at its first use; -1 for none.
+  int materialIndex(int modelIdx);
+  // Records that what (a layer set's layer, an element) uses the plan material, of that thickness (m).
+  void usedBy(int planIdx, const QString& what, double thickness, bool air);
+  // The plan material of a model material already met, -1 when none.
+  int planMaterialOf(int modelIdx) const;
+
+  // ---- constructions
+  // The construction of the element's layer set (a part without one takes its aggregate's), made at its
+  // first use; -1 when the element has no layer set or no layer of it has a thickness.
+  int layerSetConstruction(const TIfcElement& e);
+  // The construction of one material (plan material), made at its first use.
+  int singleMaterialConstruction(int material);
+
+ private:
+  QHash<QString, int> FMaterialByName;      // normalised name -> index in plan.materials
+  std::vector<int> FPlanMaterialOf;         // model material -> plan material
+  std::vector<int> FConstructionOfSet;      // layer set -> construction
+  QHash<int, int> FConstructionOfMaterial;  // plan material -> construction
+};
+
+// ---- situations
+// What an element stands against, from what the model says and where it lies.
+struct TIfcElementSituation {
+  TIfcSituation situation = TIfcSituation::Unknown;
+  // Where the model's word contradicts what lies below or beside, the situation is Unknown and this holds
+  // what was found.
+  TIfcSituation contradicted = TIfcSituation::Unknown;
+};
+// One per element of the model.
+std::vector<TIfcElementSituation> IfcElementSituations(const TIfcModel& model);
+
+// ---- groups
+// The element groups of the model's elements (an aggregate whose parts are elements through its parts), by
+// kind, construction, situation and, for windows and doors, type, size and frame; makes the constructions
+// and uses the materials as it goes. Groups whose names repeat are told apart; the materials of
+// constructions are marked layered.
+void IfcPlanGroups(TIfcPlanIndex& index, const std::vector<TIfcElementSituation>& situations);
+
+// ---- proposals
+// The library material proposed for each material of the plan (see PlanIfcImport).
+void IfcProposeMaterials(TIfcImportPlan& plan, const TMaterialList* registry, const QString& choicesFile);
+
+// ---- sides
+// The outside of each layer set from the sides its elements tell (see TIfcConstructionPlan::outsideFirst).
+void IfcPlanLayerSides(const TIfcModel& model, TIfcImportPlan& plan);
+
+// ---- energy reference area
+// The energy reference area and how each storey counts in it.
+void IfcPlanEnergyReferenceArea(const TIfcModel& model, TIfcImportPlan& plan);
