@@ -543,11 +543,12 @@ bool isCommonPset(const QString& name) {
 }  // namespace
 
 void TModelReader::readProperties() {
-  // What a common property set (Pset_*Common) says, each set read once: IsExternal, and the U-value the
-  // model states (ThermalTransmittance: walls, slabs, roofs, windows, doors), which the review sets beside
-  // the U-value of the element's construction.
+  // What a common property set (Pset_*Common) says, each set read once: IsExternal, LoadBearing, and the
+  // U-value the model states (ThermalTransmittance: walls, slabs, roofs, windows, doors), which the review
+  // sets beside the U-value of the element's construction.
   struct TCommon {
     std::optional<bool> isExternal;
+    std::optional<bool> loadBearing;
     std::optional<double> thermalTransmittance;
   };
   std::unordered_map<int, TCommon> commonOfPset;
@@ -563,6 +564,8 @@ void TModelReader::readProperties() {
         const QString name = v.string(0);
         if (name == QLatin1String("IsExternal")) {
           result.isExternal = v.logical(2);
+        } else if (name == QLatin1String("LoadBearing")) {
+          result.loadBearing = v.logical(2);
         } else if (name == QLatin1String("ThermalTransmittance")) {
           if (const auto u = v.number(2); u && std::isfinite(*u) && *u > 0) result.thermalTransmittance = u;
         }
@@ -624,6 +627,7 @@ void TModelReader::readProperties() {
       for (int e : elements) {
         TIfcElement& el = M.elements[std::size_t(e)];
         if (common.isExternal) el.isExternal = common.isExternal;
+        if (common.loadBearing) el.loadBearing = common.loadBearing;
         if (common.thermalTransmittance) el.thermalTransmittance = common.thermalTransmittance;
       }
     } else if (F.type(def) == TStepType::IfcElementQuantity) {
@@ -645,12 +649,13 @@ void TModelReader::readProperties() {
   // The type's property sets where the occurrence says nothing.
   for (const auto& [e, type] : FTypeOf) {
     TIfcElement& el = M.elements[std::size_t(e)];
-    const bool external = !el.isExternal, transmittance = !el.thermalTransmittance;
-    if (!external && !transmittance) continue;
+    const bool external = !el.isExternal, bearing = !el.loadBearing, transmittance = !el.thermalTransmittance;
+    if (!external && !bearing && !transmittance) continue;
     for (int pset : F.args(type).refs(5)) {
       if (F.type(pset) != TStepType::IfcPropertySet) continue;
       const TCommon& common = commonOf(pset);
       if (external && common.isExternal) el.isExternal = common.isExternal;
+      if (bearing && common.loadBearing) el.loadBearing = common.loadBearing;
       if (transmittance && common.thermalTransmittance) el.thermalTransmittance = common.thermalTransmittance;
     }
   }
@@ -688,7 +693,10 @@ int TModelReader::layerSetIndex(int s) {
     const int m = la.ref(0);
     layer.material = m >= 0 ? materialIndex(m) : -1;
     layer.thickness = la.requiredNumber(1) * FLength;
-    if (M.schema == TIfcSchema::Ifc4) layer.name = la.string(3);
+    if (M.schema == TIfcSchema::Ifc4) {
+      layer.name = la.string(3);
+      layer.category = la.string(5);
+    }
     const bool ventilated = la.logical(2).value_or(false);
     const QString materialName =
         layer.material >= 0 ? M.materials[std::size_t(layer.material)].name : QString();

@@ -35,6 +35,9 @@ struct TIfcLayer {
   double thickness = 0;     // m
   bool isAirLayer = false;  // IsVentilated set, or no material and named/typed as air
   QString name;             // IFC4 layer Name where written
+  // IFC4 layer Category where written (e.g. "LoadBearing"); initialised so that the layers written as
+  // {material, thickness, air, name} need not name it.
+  QString category{};
 };
 
 struct TIfcLayerSet {
@@ -66,6 +69,8 @@ struct TIfcElement {
   TIfcSlabType slabType = TIfcSlabType::Other;  // slabs, and roofs made of slabs
   QString predefinedType;                       // as written, e.g. "FLOOR", "BASESLAB", "ROOF", "NOTDEFINED"
   std::optional<bool> isExternal;               // Pset_*Common.IsExternal when written
+  std::optional<bool>
+      loadBearing;    // Pset_*Common.LoadBearing of the occurrence, else of its type, when written
   int storey = -1;    // index into TIfcModel::storeys (by containment, or through the host / aggregate)
   int layerSet = -1;  // index into TIfcModel::layerSets (through IfcMaterialLayerSetUsage or the type)
   std::vector<int> materials;  // other associated materials (single material, material list, constituents)

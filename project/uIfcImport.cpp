@@ -773,10 +773,12 @@ int TIfcPlanIndex::layerSetConstruction(const TIfcElement& e) {
                                              : set.name.trimmed();
       cp.layerSet = setIdx;
       for (const TIfcLayer& l : set.layers) {
+        cp.layerNames << (l.thickness > 0 ? layerName(model, l) : QString());
         if (l.thickness <= 0) continue;
         cp.lastLayerName = layerName(model, l);
         if (cp.firstLayerName.isEmpty()) cp.firstLayerName = cp.lastLayerName;
       }
+      cp.bearing.assign(set.layers.size(), false);
       plan.constructions.push_back(cp);
       for (size_t i = 0; i < set.layers.size(); ++i) {
         const TIfcLayer& l = set.layers[i];
@@ -796,6 +798,8 @@ int TIfcPlanIndex::singleMaterialConstruction(int material) {
     TIfcConstructionPlan cp;
     cp.name = plan.materials[size_t(material)].name;
     cp.material = material;
+    cp.layerNames = QStringList{cp.name};
+    cp.bearing.assign(1, false);
     plan.constructions.push_back(cp);
   }
   return FConstructionOfMaterial.value(material);
@@ -1000,6 +1004,154 @@ void IfcPlanLayerSides(const TIfcModel& model, TIfcImportPlan& plan) {
     }
 }
 
+// ---- bearing layers
+
+QString TIfcConstructionPlan::bearingLayerName() const {
+  for (qsizetype i = 0; i < layerNames.size(); ++i)
+    if (size_t(i) < bearing.size() && bearing[size_t(i)]) return layerNames[i];
+  return QString();
+}
+
+void TIfcConstructionPlan::setBearingLayer(const QString& layerName) {
+  bearing.assign(size_t(layerNames.size()), false);
+  for (qsizetype i = 0; i < layerNames.size(); ++i)
+    bearing[size_t(i)] = !layerName.isEmpty() && layerNames[i] == layerName;
+  bearingOrigin = TIfcBearingOrigin::User;
+}
+
+namespace {
+
+// The library records of the bearing kinds: masonry, concrete, natural stone and timber.
+bool bearingRecord(const TMaterial* m) {
+  static const QStringList records = {
+      kBrickSolid,     kBrickHollow,   kBrickInsulating, kSandLime,      kConcreteReinforced,
+      kConcreteNormal, kConcreteLight, kAeratedConcrete, kConcreteBlock, kLightConcreteBlock,
+      kSoftwood,       kHardwood,      kGlulam,          kClt,           kLimestone,
+      kSandstone,      kGranite};
+  return m && m->ParentMaterial() && records.contains(bareId(m->ParentMaterial()->id));
+}
+
+// Thicknesses within this of IfcMinBearingThickness reach it (m).
+constexpr double kThicknessTolerance = 1e-9;
+
+// One layer of a construction as the bearing stage sees it.
+struct TBearingLayer {
+  QString name;
+  double thickness = 0;
+  bool air = false;
+  bool ofBearingKind = false;
+  bool categoryBearing = false;  // IFC4 category LoadBearing
+};
+
+std::vector<TBearingLayer> bearingLayersOf(const TIfcModel& model, const TIfcImportPlan& plan,
+                                           const TIfcConstructionPlan& c, const TMaterialList* registry,
+                                           const TLibraryIndex& library) {
+  const auto ofKind = [&](int planMaterial, double thickness) {
+    if (planMaterial < 0 || !registry) return false;
+    const TIfcMaterialChoice& choice = plan.materials[size_t(planMaterial)];
+    const TMaterial* m = choice.libraryId.isEmpty() ? nullptr : registry->FindMaterial(choice.libraryId);
+    return bearingRecord(m ? m : library.kindOf(choice.name, thickness));
+  };
+  std::vector<TBearingLayer> out;
+  if (c.layerSet >= 0 && c.layerSet < int(model.layerSets.size())) {
+    for (const TIfcLayer& l : model.layerSets[size_t(c.layerSet)].layers) {
+      TBearingLayer b;
+      b.name = out.size() < size_t(c.layerNames.size()) ? c.layerNames[qsizetype(out.size())] : QString();
+      b.thickness = l.thickness;
+      b.air = l.isAirLayer;
+      int planMaterial = -1;
+      if (l.material >= 0 && l.material < int(model.materials.size())) {
+        const QString key = normalised(model.materials[size_t(l.material)].name);
+        for (size_t m = 0; m < plan.materials.size() && planMaterial < 0; ++m)
+          if (plan.materials[m].key == key) planMaterial = int(m);
+      }
+      b.air = b.air || (planMaterial >= 0 && plan.materials[size_t(planMaterial)].air);
+      b.ofBearingKind = !b.air && ofKind(planMaterial, l.thickness);
+      b.categoryBearing = normalised(l.category) == QLatin1String("loadbearing");
+      out.push_back(b);
+    }
+  } else if (c.material >= 0) {
+    TBearingLayer b;
+    b.name = c.layerNames.value(0);
+    b.thickness = IfcMinBearingThickness;  // a single material is as thick as its element
+    b.ofBearingKind = ofKind(c.material, 0);
+    out.push_back(b);
+  }
+  return out;
+}
+
+// The layer (index) of the greatest thickness that passes; -1 when none does.
+template <class Passes>
+int thickest(const std::vector<TBearingLayer>& layers, Passes passes) {
+  int best = -1;
+  for (size_t i = 0; i < layers.size(); ++i)
+    if (passes(layers[i]) && (best < 0 || layers[i].thickness > layers[size_t(best)].thickness))
+      best = int(i);
+  return best;
+}
+
+// What the model says of the elements of a construction that can bear (walls, slabs, roofs).
+struct TBearingClaims {
+  bool bearer = false;  // one of them can bear
+  bool saysTrue = false, saysFalse = false;
+};
+
+TBearingClaims bearingClaims(const TIfcModel& model, const TIfcImportPlan& plan, int construction) {
+  TBearingClaims claims;
+  for (const TIfcElementGroup& g : plan.groups) {
+    if (g.construction != construction) continue;
+    for (int i : g.elements) {
+      const TIfcElement& e = model.elements[size_t(i)];
+      if (e.kind != TIfcElementKind::Wall && e.kind != TIfcElementKind::Slab &&
+          e.kind != TIfcElementKind::Roof)
+        continue;
+      claims.bearer = true;
+      if (e.loadBearing) (*e.loadBearing ? claims.saysTrue : claims.saysFalse) = true;
+    }
+  }
+  return claims;
+}
+
+}  // namespace
+
+void IfcPlanBearingLayers(const TIfcModel& model, TIfcImportPlan& plan, const TMaterialList* registry) {
+  const TLibraryIndex library(registry);
+  for (size_t ci = 0; ci < plan.constructions.size(); ++ci) {
+    TIfcConstructionPlan& c = plan.constructions[ci];
+    const TBearingClaims claims = bearingClaims(model, plan, int(ci));
+    if (!claims.bearer) continue;
+    const std::vector<TBearingLayer> layers = bearingLayersOf(model, plan, c, registry, library);
+    const auto thickEnough = [](const TBearingLayer& l) {
+      return l.thickness >= IfcMinBearingThickness - kThicknessTolerance;
+    };
+    const int byKind =
+        thickest(layers, [&](const TBearingLayer& l) { return l.ofBearingKind && thickEnough(l); });
+    int chosen = -1;
+    std::vector<bool> category(layers.size(), false);
+    for (size_t i = 0; i < layers.size(); ++i)
+      category[i] = layers[i].categoryBearing && layers[i].thickness > 0;
+    if (std::find(category.begin(), category.end(), true) != category.end()) {
+      c.bearing = category;
+      c.bearingOrigin = TIfcBearingOrigin::Model;
+      continue;
+    }
+    if (claims.saysTrue) {
+      chosen = byKind >= 0
+                   ? byKind
+                   : thickest(layers, [&](const TBearingLayer& l) { return !l.air && thickEnough(l); });
+      c.bearingOrigin = chosen >= 0 ? TIfcBearingOrigin::Model : TIfcBearingOrigin::None;
+    } else {
+      chosen = byKind;
+      c.bearingOrigin = chosen >= 0 ? TIfcBearingOrigin::Kind : TIfcBearingOrigin::None;
+      c.modelSaysNotBearing = claims.saysFalse;
+    }
+    c.bearing.assign(layers.size(), false);
+    if (chosen < 0) continue;
+    for (size_t i = 0; i < layers.size(); ++i)
+      c.bearing[i] = layers[i].thickness > 0 && layers[i].name == layers[size_t(chosen)].name;
+  }
+}
+
 // ---- energy reference area. Each heated storey counts with the floor within the outer faces of its
 // walls (the walls' footprints and what they enclose; the outline of its slabs where its walls do not
 // close), less the floor under a roof lower than the minimum clear height; a storey of which the model
@@ -1087,6 +1239,7 @@ TIfcImportPlan PlanIfcImport(const TIfcModel& model, const TMaterialList* regist
   IfcPlanGroups(index, IfcElementSituations(model));
   IfcProposeMaterials(plan, registry, choicesFile);
   IfcPlanLayerSides(model, plan);
+  IfcPlanBearingLayers(model, plan, registry);
   IfcPlanEnergyReferenceArea(model, plan);
   return plan;
 }
@@ -1182,6 +1335,7 @@ struct TImportedLayer {
   QString id;            // the library material; empty for a placeholder
   int placeholder = -1;  // the plan material of the placeholder
   double thickness = 0;  // m
+  bool bearing = false;  // marked as bearing structure
 };
 
 std::vector<TImportedLayer> importedLayers(const TIfcModel& model, const TIfcImportPlan& plan,
@@ -1191,8 +1345,12 @@ std::vector<TImportedLayer> importedLayers(const TIfcModel& model, const TIfcImp
     int material;  // plan material, -1 none
     double thickness;
     bool air;
+    bool bearing;
   };
   std::vector<Layer> layers;
+  const auto bearing = [&](size_t layer) {
+    return layer < construction.bearing.size() && construction.bearing[layer];
+  };
   if (construction.layerSet >= 0 && construction.layerSet < int(model.layerSets.size())) {
     for (const TIfcLayer& l : model.layerSets[size_t(construction.layerSet)].layers) {
       int planMaterial = -1;
@@ -1201,7 +1359,7 @@ std::vector<TImportedLayer> importedLayers(const TIfcModel& model, const TIfcImp
         for (size_t m = 0; m < plan.materials.size() && planMaterial < 0; ++m)
           if (plan.materials[m].key == key) planMaterial = int(m);
       }
-      layers.push_back({planMaterial, l.thickness, l.isAirLayer});
+      layers.push_back({planMaterial, l.thickness, l.isAirLayer, bearing(layers.size())});
     }
     // The program lists layers from the interior.
     if (construction.outsideFirst) std::reverse(layers.begin(), layers.end());
@@ -1213,13 +1371,14 @@ std::vector<TImportedLayer> importedLayers(const TIfcModel& model, const TIfcImp
         for (int e : g.elements)
           if (thickness <= 0 && model.elements[size_t(e)].thickness.known())
             thickness = model.elements[size_t(e)].thickness.value;
-    layers.push_back({construction.material, thickness, false});
+    layers.push_back({construction.material, thickness, false, bearing(0)});
   }
   std::vector<TImportedLayer> out;
   for (const Layer& l : layers) {
     if (l.thickness <= 0) continue;
     TImportedLayer layer;
     layer.thickness = l.thickness;
+    layer.bearing = l.bearing;
     const TIfcMaterialChoice* choice = l.material >= 0 ? &plan.materials[size_t(l.material)] : nullptr;
     if (choice && !choice->libraryId.isEmpty()) {
       const TMaterial* m = registry ? registry->FindMaterial(choice->libraryId) : nullptr;
@@ -1248,7 +1407,10 @@ QString constructionText(const std::vector<TImportedLayer>& layers, const QStrin
   for (const TImportedLayer& l : layers) {
     const QString id = l.placeholder >= 0 ? placeholderIds.value(l.placeholder) : l.id;
     if (id.isEmpty()) continue;
-    s += QString::number(kImportedLayerLifespan) + u'$' + FloatToStrDot(l.thickness) + u'@' + id + u';';
+    s += QString::number(kImportedLayerLifespan) + u'$' + FloatToStrDot(l.thickness) + u'@' + id;
+    // A bearing layer carries the structure option; its lifespan follows from it.
+    if (l.bearing) s += QStringLiteral("(O") + OtherOptionToStr(layOptSupStruct) + u')';
+    s += u';';
     any = true;
   }
   return any ? s + u']' : QString();

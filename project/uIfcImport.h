@@ -69,6 +69,10 @@ struct TIfcMaterialChoice {
   TIfcMatchOrigin origin = TIfcMatchOrigin::None;
 };
 
+// Where a construction's bearing layer comes from: none, the model (LoadBearing of its elements, the IFC4
+// layer category), proposed by the layers' kind, or set by the user.
+enum class TIfcBearingOrigin { None, Model, Kind, User };
+
 // One construction: a material layer set of the model, or the one material of elements without layers.
 struct TIfcConstructionPlan {
   QString name;
@@ -85,6 +89,20 @@ struct TIfcConstructionPlan {
   // else an air layer); empty for a single material.
   QString firstLayerName, lastLayerName;
   const QString& outsideLayerName() const { return outsideFirst ? firstLayerName : lastLayerName; }
+  // The name of each layer of the set in the set's order (empty for a layer without thickness); the
+  // material's name for a single material.
+  QStringList layerNames;
+  // The bearing layers, one flag per layer of layerNames: the project marks them as bearing structure (the
+  // layer's structure option), so that they last as the program's lifespans give a bearing layer.
+  std::vector<bool> bearing;
+  TIfcBearingOrigin bearingOrigin = TIfcBearingOrigin::None;
+  // Every element of the construction that says it is LoadBearing says false: the review shows it beside
+  // the layer proposed by kind (exporters often write false by default).
+  bool modelSaysNotBearing = false;
+  // The name of the first bearing layer; empty when none bears.
+  QString bearingLayerName() const;
+  // Marks the layers of that name as bearing (none for an empty name), as the user's choice.
+  void setBearingLayer(const QString& layerName);
 };
 
 // One element group: the elements that become one project element.

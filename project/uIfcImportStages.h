@@ -2,8 +2,8 @@
 
 // The stages PlanIfcImport makes a plan in, each a rule of its own: the title, the materials merged by name,
 // the constructions of the elements, the situation of each element, the element groups, the materials'
-// library proposals, the outside of each layer set and the energy reference area. PlanIfcImport runs them in
-// that order; each reads what the earlier ones put into the plan.
+// library proposals, the outside of each layer set, the bearing layers and the energy reference area.
+// PlanIfcImport runs them in that order; each reads what the earlier ones put into the plan.
 
 #include <QHash>
 #include <QString>
@@ -11,6 +11,9 @@
 #include <vector>
 
 #include "uIfcImport.h"
+
+// A layer thinner than this is no bearing layer by its kind (m): a floor's finish, a board.
+inline constexpr double IfcMinBearingThickness = 0.05;
 
 // The project's name: the model's project and building names, else the file's name.
 QString IfcPlanTitle(const TIfcModel& model);
@@ -70,6 +73,15 @@ void IfcProposeMaterials(TIfcImportPlan& plan, const TMaterialList* registry, co
 // ---- sides
 // The outside of each layer set from the sides its elements tell (see TIfcConstructionPlan::outsideFirst).
 void IfcPlanLayerSides(const TIfcModel& model, TIfcImportPlan& plan);
+
+// ---- bearing layers
+// The bearing layers of each construction: those the model says bear (the IFC4 layers of category
+// LoadBearing; else, where one of its walls, slabs or roofs is LoadBearing, the structural layer by kind,
+// else its thickest layer that is no air), and where the model says nothing or false the structural layer by
+// kind: the thickest layer at least IfcMinBearingThickness thick whose material (its proposed library
+// material, else the kind its name tells) is masonry, concrete, natural stone or timber, with the other
+// layers of its name. Coverings and curtain walls bear nothing.
+void IfcPlanBearingLayers(const TIfcModel& model, TIfcImportPlan& plan, const TMaterialList* registry);
 
 // ---- energy reference area
 // The energy reference area and how each storey counts in it.
