@@ -1245,48 +1245,87 @@ void setWindowOfGroup(TOrmaWindow& w, const TIfcElementGroup& g, int zone) {
   w.FParentZone = zone;
 }
 
+// The sections of imported layers as the project reads them, each placeholder layer of placeholder's
+// values in its place; false when no layer is left or the library layers do not read.
+bool sectionsOf(const std::vector<TImportedLayer>& layers, const TMaterialList& registry,
+                const TMaterial& placeholder, TMatSections& sections) {
+  if (layers.empty()) return false;
+  const QString text = constructionText(layers, {});
+  if (text.isEmpty())
+    sections.emplace_back();
+  else if (!StrToMatSections(&registry, text, sections) || sections.size() != 1)
+    return false;
+  std::vector<TMatLayer>& made = sections[0].layers;
+  size_t at = 0;
+  for (const TImportedLayer& l : layers) {
+    if (l.placeholder >= 0) {
+      TMatLayer layer;
+      layer.material = &placeholder;
+      layer.Thickness = layer.FileThickness = l.thickness;
+      layer.Lifespan = kImportedLayerLifespan;
+      made.insert(made.begin() + std::ptrdiff_t(std::min(at, made.size())), layer);
+    }
+    ++at;
+  }
+  return true;
+}
+
+TOrmaGroup* situationGroup(TOrmaProject& project, TIfcSituation s,
+                           std::vector<std::pair<TIfcSituation, TOrmaGroup*>>& made) {
+  for (const auto& [situation, group] : made)
+    if (situation == s) return group;
+  TOrmaGroup* g = project.AddGroup(false);
+  g->setName(IfcSituationText(s));
+  TOrmaCalcOptions o = g->ownCalcoptions();
+  o.OwnerEnvAgainst = againstOf(s);
+  g->setCalcoptions(o);
+  made.emplace_back(s, g);
+  return g;
+}
+
+// The construction element the project makes of a group, of the construction record (empty: none yet).
+TOrmaItem* addItemOfGroup(TOrmaProject& project, const TIfcElementGroup& g, const QString& record,
+                          std::vector<std::pair<TIfcSituation, TOrmaGroup*>>& situations) {
+  TOrmaItem* item = project.AddItem(false);
+  if (!record.isEmpty()) item->RedirectConstruction(record);
+  item->setParentZone(kNoZone);
+  item->setName(g.name);
+  item->setOwnerEnvType(envTypeOf(g.kind));
+  item->setArea(g.area);
+  item->setIsInternal(g.situation == TIfcSituation::Interior);
+  if (g.situation != TIfcSituation::Interior && g.situation != TIfcSituation::Unknown)
+    item->setSelectedGroup(situationGroup(project, g.situation, situations));
+  if (g.kind == TIfcElementGroup::Kind::Roof) item->setRoofType(roofFlat);
+  return item;
+}
+
 }  // namespace
 
 std::optional<double> IfcGroupUValue(const TIfcModel& model, const TIfcImportPlan& plan,
                                      const TIfcElementGroup& group, const TMaterialList* registry) {
+  // The element the project makes of the group, in a project of its own, computes its U-value itself.
+  TOrmaProject project;
+  std::vector<std::pair<TIfcSituation, TOrmaGroup*>> situations;
   long double u = 0;
   if (group.isOpening()) {
-    TOrmaWindow w(nullptr);
-    setWindowOfGroup(w, group, IfcFirstHeatedCategory);
-    u = w.uValueCalc();
+    TOrmaWindow* w = project.AddWindow(false);
+    setWindowOfGroup(*w, group, IfcFirstHeatedCategory);
+    u = w->uValueCalc();
   } else {
     if (!registry || !group.libraryConstruction.isEmpty() || group.construction < 0 ||
         group.construction >= int(plan.constructions.size()))
       return std::nullopt;
     const std::vector<TImportedLayer> layers = importedLayers(
         model, plan, plan.constructions[size_t(group.construction)], registry, TLibraryIndex(registry));
-    if (layers.empty()) return std::nullopt;
-    // The library layers as the project reads them, the placeholders put in their places.
-    TMatSections sections;
-    const QString text = constructionText(layers, {});
-    if (text.isEmpty())
-      sections.emplace_back();
-    else if (!StrToMatSections(registry, text, sections) || sections.size() != 1)
-      return std::nullopt;
     const std::unique_ptr<TMaterial> placeholder = placeholderForCalculation();
-    std::vector<TMatLayer>& made = sections[0].layers;
-    size_t at = 0;
-    for (const TImportedLayer& l : layers) {
-      if (l.placeholder >= 0) {
-        TMatLayer layer;
-        layer.material = placeholder.get();
-        layer.Thickness = layer.FileThickness = l.thickness;
-        layer.Lifespan = kImportedLayerLifespan;
-        made.insert(made.begin() + std::ptrdiff_t(std::min(at, made.size())), layer);
-      }
-      ++at;
-    }
-    const TOrmaCalcOptions options;
-    long double thickness = 0;
-    // The construction only reads the registry (its materials are those of the sections).
-    const TUValueResult r = TConstruction(const_cast<TMaterialList*>(registry), sections)
-                                .CalcUValueAndThickness(againstOf(group.situation), envTypeOf(group.kind),
-                                                        false, options.NormForCalc, false, 0, 0, thickness);
+    TMatSections sections;
+    if (!sectionsOf(layers, *registry, *placeholder, sections)) return std::nullopt;
+    // A group of unknown situation is computed against the exterior until the user chooses.
+    TIfcElementGroup placed = group;
+    if (placed.situation == TIfcSituation::Unknown) placed.situation = TIfcSituation::Exterior;
+    const TOrmaItem* item = addItemOfGroup(project, placed, QString(), situations);
+    // The element only reads the registry (its materials are those of the sections).
+    const TOrmaItemUValue r = item->UValueOf(sections, const_cast<TMaterialList*>(registry));
     if (!r.valid) return std::nullopt;
     u = r.U;
   }
@@ -1319,19 +1358,6 @@ std::unique_ptr<TBasicMaterialDB> placeholderMaterial(const QString& name, QStri
                      QString());
   layerId = layer->id + u'.' + kPlaceholderCountry;
   return mat;
-}
-
-TOrmaGroup* situationGroup(TOrmaProject& project, TIfcSituation s,
-                           std::vector<std::pair<TIfcSituation, TOrmaGroup*>>& made) {
-  for (const auto& [situation, group] : made)
-    if (situation == s) return group;
-  TOrmaGroup* g = project.AddGroup(false);
-  g->setName(IfcSituationText(s));
-  TOrmaCalcOptions o = g->ownCalcoptions();
-  o.OwnerEnvAgainst = againstOf(s);
-  g->setCalcoptions(o);
-  made.emplace_back(s, g);
-  return g;
 }
 
 }  // namespace
@@ -1420,16 +1446,7 @@ std::unique_ptr<TOrmaProject> CreateIfcProject(const TIfcModel& model, const TIf
                      g.name;
       continue;
     }
-    TOrmaItem* item = project->AddItem(false);
-    item->RedirectConstruction(record);
-    item->setParentZone(kNoZone);
-    item->setName(g.name);
-    item->setOwnerEnvType(envTypeOf(g.kind));
-    item->setArea(g.area);
-    item->setIsInternal(g.situation == TIfcSituation::Interior);
-    if (g.situation != TIfcSituation::Interior && g.situation != TIfcSituation::Unknown)
-      item->setSelectedGroup(situationGroup(*project, g.situation, situations));
-    if (g.kind == TIfcElementGroup::Kind::Roof) item->setRoofType(roofFlat);
+    addItemOfGroup(*project, g, record, situations);
   }
 
   if (plan.energyReferenceArea > 0) project->setCatFloorArea(heatedZone, plan.energyReferenceArea);
