@@ -1263,6 +1263,22 @@ struct TImportedLayer {
   double thickness = 0;  // m
 };
 
+// The library layer a layer of the model takes: of its library material the layer of nearest thickness; an
+// air layer proposed by kind, or an air layer without library material, the library's air layer of nearest
+// thickness (the air layers of the tables hold for their own thickness only). Null for a material without
+// library match (its placeholder) and an air layer the library has none for.
+const TMaterial* layerMaterial(const TIfcMaterialChoice* choice, bool air, double thickness,
+                               const TMaterialList* registry, const TLibraryIndex& library) {
+  if (choice && !choice->libraryId.isEmpty()) {
+    const TMaterial* m = registry ? registry->FindMaterial(choice->libraryId) : nullptr;
+    if (m && m->IsAir() && choice->origin == TIfcMatchOrigin::Kind)
+      m = library.kindOf(QStringLiteral("air"), thickness);
+    return library.nearestOfSameRecord(m, thickness);
+  }
+  if (air || (choice && choice->air)) return library.kindOf(QStringLiteral("air"), thickness);
+  return nullptr;
+}
+
 std::vector<TImportedLayer> importedLayers(const TIfcModel& model, const TIfcImportPlan& plan,
                                            const TIfcConstructionPlan& construction,
                                            const TMaterialList* registry, const TLibraryIndex& library) {
@@ -1300,20 +1316,13 @@ std::vector<TImportedLayer> importedLayers(const TIfcModel& model, const TIfcImp
     TImportedLayer layer;
     layer.thickness = l.thickness;
     const TIfcMaterialChoice* choice = l.material >= 0 ? &plan.materials[size_t(l.material)] : nullptr;
-    if (choice && !choice->libraryId.isEmpty()) {
-      const TMaterial* m = registry ? registry->FindMaterial(choice->libraryId) : nullptr;
-      // An air layer proposed by kind takes the library's air layer of nearest thickness (the air layers of
-      // the tables hold for their own thickness only); any other material its layer of nearest thickness.
-      if (m && m->IsAir() && choice->origin == TIfcMatchOrigin::Kind)
-        m = library.kindOf(QStringLiteral("air"), l.thickness);
-      m = library.nearestOfSameRecord(m, l.thickness);
+    const TMaterial* m = layerMaterial(choice, l.air, l.thickness, registry, library);
+    if (choice && !choice->libraryId.isEmpty())
       layer.id = m ? m->id() : choice->libraryId;
-    } else if (l.air || (choice && choice->air)) {
-      const TMaterial* m = library.kindOf(QStringLiteral("air"), l.thickness);
-      if (m) layer.id = m->id();
-    } else if (l.material >= 0) {
+    else if (m)
+      layer.id = m->id();
+    else if (l.material >= 0 && !l.air && !choice->air)
       layer.placeholder = l.material;
-    }
     if (!layer.id.isEmpty() || layer.placeholder >= 0) out.push_back(layer);
   }
   return out;
@@ -1345,6 +1354,40 @@ QString IfcConstructionString(const TIfcModel& model, const TIfcImportPlan& plan
                               const TIfcConstructionPlan& construction, const TMaterialList* registry,
                               const QStringList& placeholderIds) {
   return constructionString(model, plan, construction, registry, TLibraryIndex(registry), placeholderIds);
+}
+
+namespace {
+
+QString millimetres(double metres) {
+  constexpr double kTenthsPerMetre = 10000;
+  return QString::number(std::round(metres * kTenthsPerMetre) / 10);
+}
+
+}  // namespace
+
+QStringList IfcMaterialThicknessTexts(const TIfcImportPlan& plan, const TMaterialList* registry) {
+  // Thicknesses that differ by less than this are the same (m).
+  constexpr double kSameThickness = 5e-5;
+  const TLibraryIndex library(registry);
+  QStringList out;
+  for (const TIfcMaterialChoice& c : plan.materials) {
+    const double model = c.typicalThickness;
+    if (!(model > 0)) {
+      out << QString();
+      continue;
+    }
+    const TMaterial* m = layerMaterial(&c, c.air, model, registry, library);
+    const double used = m && m->FixedThickness() > 0 ? double(m->FixedThickness()) : model;
+    if (std::fabs(used - model) < kSameThickness) {
+      out << millimetres(model);
+      continue;
+    }
+    const QString why = m->IsAir() ? translated("IfcThicknessAir", "lame d'air des tables, pour son épaisseur")
+                                   : translated("IfcThicknessProduct",
+                                                "produit de la bibliothèque fait dans cette épaisseur");
+    out << millimetres(model) + QStringLiteral(" → ") + millimetres(used) + QStringLiteral(" (") + why + u')';
+  }
+  return out;
 }
 
 namespace {

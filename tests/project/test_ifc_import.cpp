@@ -851,6 +851,24 @@ TEST_F(IfcImportOnLibrary, UValueOfAPlaceholderLayer) {
   EXPECT_NEAR(*u, 1.0 / (0.13 + 0.20 / 2.3 + 0.16 / 1.0 + 0.04), 5e-4);
 }
 
+// The thickness a material's layers take, beside the model's: a material of any thickness keeps the model's
+// (the duplex's 193 mm of concrete block); a library product made in set thicknesses takes its nearest one
+// (plasterboard 16 → 15 mm), an air layer of the tables its own (the 92 mm stud cavity → the 50 mm layer),
+// and the review says why.
+TEST_F(IfcImportOnLibrary, ThicknessTheLayersTakeBesideTheModels) {
+  const TIfcModel model = readReal("duplex.ifc");
+  const TIfcImportPlan plan = PlanIfcImport(model, &registry);
+  const QStringList texts = IfcMaterialThicknessTexts(plan, &registry);
+  ASSERT_EQ(texts.size(), qsizetype(plan.materials.size()));
+  std::map<QString, QString> byName;
+  for (size_t m = 0; m < plan.materials.size(); ++m) byName[plan.materials[m].name] = texts[qsizetype(m)];
+  EXPECT_EQ(byName["Masonry - Concrete Block"], "193");
+  EXPECT_TRUE(byName["Plasterboard"].startsWith("16 → 15 (")) << byName["Plasterboard"].toStdString();
+  EXPECT_TRUE(byName["Metal - Stud Layer"].startsWith("92 → 50 (")) << byName["Metal - Stud Layer"].toStdString();
+  EXPECT_TRUE(byName["Plasterboard"].contains("produit")) << byName["Plasterboard"].toStdString();
+  EXPECT_TRUE(byName["Metal - Stud Layer"].contains("lame d'air")) << byName["Metal - Stud Layer"].toStdString();
+}
+
 // One U-value everywhere: the U-value the review, the remarks and the tool show is the one the project's
 // element computes, with the surface resistances of its situation (EN ISO 6946, horizontal heat flow):
 // Rsi 0.13 m² K/W inside; outside Rse 0.04 against the exterior air, none against the ground, and 0.13
