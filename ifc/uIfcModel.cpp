@@ -1314,7 +1314,8 @@ bool readZipMember(const QByteArray& zipBytes, const QString& member, QByteArray
   }
   zip_close(za);
   if (!found && !member.isEmpty())
-    message = translated("IfcZipNoMember", "l'archive .ifczip ne contient pas le fichier « %1 ».").arg(member);
+    message =
+        translated("IfcZipNoMember", "l'archive .ifczip ne contient pas le fichier « %1 ».").arg(member);
   else if (!found)
     message = translated("IfcZipNoIfc", "l'archive .ifczip ne contient aucun fichier .ifc.");
   else if (!ok)
@@ -1329,8 +1330,8 @@ bool readZipMember(const QByteArray& zipBytes, const QString& member, QByteArray
 
 bool readStep(const QByteArray& bytes, const QString& fileName, TIfcModel& model, QString& error,
               TIfcReadProgress* progress);
-bool readModelBytes(const QByteArray& bytes, const QString& fileName, const QString& member,
-                    TIfcModel& model, QString& error, TIfcReadProgress* progress);
+bool readModelBytes(const QByteArray& bytes, const QString& fileName, const QString& member, TIfcModel& model,
+                    QString& error, TIfcReadProgress* progress);
 
 QString failure(const QString& fileName, const QString& message) {
   return translated("IfcCannotRead", "Le modèle IFC « %1 » ne peut pas être lu. %2")
@@ -1346,8 +1347,8 @@ bool ReadIfcModelFromBytes(const QByteArray& bytes, const QString& fileName, TIf
 
 namespace {
 
-bool readModelBytes(const QByteArray& bytes, const QString& fileName, const QString& member,
-                    TIfcModel& model, QString& error, TIfcReadProgress* progress) {
+bool readModelBytes(const QByteArray& bytes, const QString& fileName, const QString& member, TIfcModel& model,
+                    QString& error, TIfcReadProgress* progress) {
   model = TIfcModel();
   error.clear();
   if (std::all_of(bytes.begin(), bytes.end(),

@@ -153,7 +153,8 @@ const std::vector<std::pair<QString, QString>>& kindTable() {
        records({kCementRender})},
       {"gypsum fibre|gypsum fiber|gipsfaser*|fermacell|fibre gypse|gessofibra|yeso fibra",
        records({kGypsumFibreBoard})},
-      {"wood wool|woodwool|holzwolle*|heraklith|laine bois|lana legno|lana madera", records({kWoodWoolBoard})},
+      {"wood wool|woodwool|holzwolle*|heraklith|laine bois|lana legno|lana madera",
+       records({kWoodWoolBoard})},
       {"three layer|dreischicht*|massivholzplatte|trois plis|tre strati|tablero tres capas",
        records({kSolidWoodPanel})},
       {"larch|larche|meleze|larice|alerce", records({kLarch})},
@@ -234,7 +235,8 @@ const std::vector<std::pair<QString, QString>>& kindTable() {
        "ceramica|azulejo|baldosa",
        records({kCeramicTile})},
       {"linoleum|linol*", records({kLinoleum})},
-      {"hardwood|parquet|parkett|parquetry|oak|beech|chestnut|*laubholz|eiche*|buche*|kastanie|chene|hetre|chataignier|rovere|"
+      {"hardwood|parquet|parkett|parquetry|oak|beech|chestnut|*laubholz|eiche*|buche*|kastanie|chene|hetre|"
+       "chataignier|rovere|"
        "faggio|castagno|roble|haya|castano",
        records({kHardwood})},
       {"timber|wood|lumber|softwood|*holz|holz|bois|legno|madera|spruce|fichte*|epicea|abete|pino|pine|fir|"
@@ -1382,9 +1384,10 @@ QStringList IfcMaterialThicknessTexts(const TIfcImportPlan& plan, const TMateria
       out << millimetres(model);
       continue;
     }
-    const QString why = m->IsAir() ? translated("IfcThicknessAir", "lame d'air des tables, pour son épaisseur")
-                                   : translated("IfcThicknessProduct",
-                                                "produit de la bibliothèque fait dans cette épaisseur");
+    const QString why =
+        m->IsAir()
+            ? translated("IfcThicknessAir", "lame d'air des tables, pour son épaisseur")
+            : translated("IfcThicknessProduct", "produit de la bibliothèque fait dans cette épaisseur");
     out << millimetres(model) + QStringLiteral(" → ") + millimetres(used) + QStringLiteral(" (") + why + u')';
   }
   return out;

@@ -864,9 +864,11 @@ TEST_F(IfcImportOnLibrary, ThicknessTheLayersTakeBesideTheModels) {
   for (size_t m = 0; m < plan.materials.size(); ++m) byName[plan.materials[m].name] = texts[qsizetype(m)];
   EXPECT_EQ(byName["Masonry - Concrete Block"], "193");
   EXPECT_TRUE(byName["Plasterboard"].startsWith("16 → 15 (")) << byName["Plasterboard"].toStdString();
-  EXPECT_TRUE(byName["Metal - Stud Layer"].startsWith("92 → 50 (")) << byName["Metal - Stud Layer"].toStdString();
+  EXPECT_TRUE(byName["Metal - Stud Layer"].startsWith("92 → 50 ("))
+      << byName["Metal - Stud Layer"].toStdString();
   EXPECT_TRUE(byName["Plasterboard"].contains("produit")) << byName["Plasterboard"].toStdString();
-  EXPECT_TRUE(byName["Metal - Stud Layer"].contains("lame d'air")) << byName["Metal - Stud Layer"].toStdString();
+  EXPECT_TRUE(byName["Metal - Stud Layer"].contains("lame d'air"))
+      << byName["Metal - Stud Layer"].toStdString();
 }
 
 // One U-value everywhere: the U-value the review, the remarks and the tool show is the one the project's
@@ -885,11 +887,10 @@ TEST_F(IfcImportOnLibrary, UValueWithTheSurfaceResistancesOfItsSituation) {
     double u;
   };
   const Case cases[] = {
-      {TIfcSituation::Exterior, 1 / (0.13 + R + 0.04)},  // 3.704
-      {TIfcSituation::Interior, 1 / (0.13 + R + 0.13)},  // 2.778
-      {TIfcSituation::Unheated, 1 / (0.13 + R + 0.13)},
-      {TIfcSituation::Ground, 1 / (0.13 + R)},           // 4.348
-      {TIfcSituation::Unknown, 1 / (0.13 + R + 0.04)},   // the exterior until the user chooses
+      {TIfcSituation::Exterior, 1 / (0.13 + R + 0.04)},                                           // 3.704
+      {TIfcSituation::Interior, 1 / (0.13 + R + 0.13)},                                           // 2.778
+      {TIfcSituation::Unheated, 1 / (0.13 + R + 0.13)}, {TIfcSituation::Ground, 1 / (0.13 + R)},  // 4.348
+      {TIfcSituation::Unknown, 1 / (0.13 + R + 0.04)},  // the exterior until the user chooses
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(IfcSituationText(c.situation).toStdString());

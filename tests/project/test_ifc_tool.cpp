@@ -4,13 +4,13 @@
 // against the sum of its element lines.
 #include <gtest/gtest.h>
 
+#include <zip.h>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QJsonArray>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <zip.h>
 
 #include <cmath>
 #include <optional>
@@ -283,8 +283,8 @@ TEST_F(IfcTool, HelpVersionAndWrongOptions) {
     SCOPED_TRACE(help);
     const ToolRun run = runTool({QString::fromLatin1(help)});
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
-    for (const char* option : {"--json", "--building", "--member", "--materials", "--data", "--choices",
-                               "--version"})
+    for (const char* option :
+         {"--json", "--building", "--member", "--materials", "--data", "--choices", "--version"})
       EXPECT_TRUE(run.out.contains(QLatin1String(option))) << option;
   }
   const ToolRun version = runTool({QStringLiteral("--version")});
@@ -328,9 +328,12 @@ TEST_F(IfcTool, MessagesInTheUsersLanguageNamingThePathAsGiven) {
     const char* text;
   };
   const Case cases[] = {
-      {"de_CH.UTF-8", "kann nicht gelesen werden"}, {"fr_CH.UTF-8", "ne peut pas être lu"},
-      {"it_CH.UTF-8", "non può essere letto"},      {"en_GB.UTF-8", "cannot be read"},
-      {"ja_JP.UTF-8", "cannot be read"},            {"C", "cannot be read"},
+      {"de_CH.UTF-8", "kann nicht gelesen werden"},
+      {"fr_CH.UTF-8", "ne peut pas être lu"},
+      {"it_CH.UTF-8", "non può essere letto"},
+      {"en_GB.UTF-8", "cannot be read"},
+      {"ja_JP.UTF-8", "cannot be read"},
+      {"C", "cannot be read"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.locale);

@@ -87,11 +87,13 @@ bool TToolProgram::connectLCA() {
 bool TToolProgram::open(const QString& materialsFolder, bool withLCA, QString& error) {
   FMaterialsFolder = materialsFolder;
   if (!FTranslater) {
-    error = QStringLiteral("the program's dictionary \"%1\" cannot be read").arg(FDataFolder + kDictionaryFile);
+    error =
+        QStringLiteral("the program's dictionary \"%1\" cannot be read").arg(FDataFolder + kDictionaryFile);
     return false;
   }
   if (!QFileInfo(FMaterialsFolder).isDir()) {
-    error = translated("IfcToolNoMaterials", "le dossier des matériaux « %1 » n'existe pas").arg(FMaterialsFolder);
+    error = translated("IfcToolNoMaterials", "le dossier des matériaux « %1 » n'existe pas")
+                .arg(FMaterialsFolder);
     return false;
   }
   FMaterials = std::make_unique<TMaterialList>(withSlash(FMaterialsFolder), withSlash(FScratch.path()),
@@ -104,7 +106,8 @@ bool TToolProgram::open(const QString& materialsFolder, bool withLCA, QString& e
   }
   const QString glazings = FDataFolder + kGlazingFile;
   if (!QFileInfo(glazings).isFile() || !FGlazings.loadFromGL4(glazings, nullptr) || FGlazings.count() == 0) {
-    error = translated("IfcToolNoGlazings", "le catalogue des vitrages « %1 » ne peut pas être lu").arg(glazings);
+    error =
+        translated("IfcToolNoGlazings", "le catalogue des vitrages « %1 » ne peut pas être lu").arg(glazings);
     return false;
   }
   if (withLCA && !connectLCA()) {

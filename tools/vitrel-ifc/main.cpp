@@ -188,7 +188,8 @@ void setArea(const TIfcElement& e, TRow& row) {
 }
 
 // The element's share of its group's project element: by area (windows and doors: one piece of the count).
-std::optional<TLCAImpacts> shareOf(const TIfcElementGroup& group, const TRow& row, const TLCAElement* record) {
+std::optional<TLCAImpacts> shareOf(const TIfcElementGroup& group, const TRow& row,
+                                   const TLCAElement* record) {
   if (!record) return std::nullopt;
   double share = 0;
   if (group.isOpening())
@@ -196,7 +197,8 @@ std::optional<TLCAImpacts> shareOf(const TIfcElementGroup& group, const TRow& ro
   else if (group.area > 0)
     share = row.area.value_or(0) / group.area;
   TLCAImpacts out;
-  for (TIndPos pos = LCAIndPosFirst; pos <= LCAIndPosLast; ++pos) out[pos] = record->output.impTotal[pos] * share;
+  for (TIndPos pos = LCAIndPosFirst; pos <= LCAIndPosLast; ++pos)
+    out[pos] = record->output.impTotal[pos] * share;
   return out;
 }
 
@@ -330,8 +332,8 @@ QJsonObject envelopeOf(const TIfcModel& model, const TIfcImportPlan& plan, const
   for (const auto& [situation, s] : sums) {
     QJsonObject o;
     o.insert(QStringLiteral("area_m2"), jsonNumber(s.area, AreaDecimals));
-    o.insert(QStringLiteral("U"), s.areaWithU > 0 ? jsonNumber(s.ua / s.areaWithU, UDecimals)
-                                                  : QJsonValue(QJsonValue::Null));
+    o.insert(QStringLiteral("U"),
+             s.areaWithU > 0 ? jsonNumber(s.ua / s.areaWithU, UDecimals) : QJsonValue(QJsonValue::Null));
     out.insert(situation, o);
   }
   return out;
@@ -349,16 +351,17 @@ void printBuilding(const TIfcModel& model, const TIfcImportPlan& plan, const TMa
   TLCAImpacts elements;
   for (const TLCAElement* r : built.recordOfGroup)
     if (r)
-      for (TIndPos pos = LCAIndPosFirst; pos <= LCAIndPosLast; ++pos) elements[pos] += r->output.impTotal[pos];
+      for (TIndPos pos = LCAIndPosFirst; pos <= LCAIndPosLast; ++pos)
+        elements[pos] += r->output.impTotal[pos];
   QJsonObject indicators;
   TdmLCA* lca = dmLCA();
   for (TIndPos pos = LCAIndPosFirst; pos <= LCAIndPosLast; ++pos) {
     QJsonObject o;
     o.insert(QStringLiteral("unit"), lca ? lca->GetIndicatorUnit(pos, false, false, true, true) : QString());
     o.insert(QStringLiteral("total"), jsonNumber(b.output.impTotal[pos], LCADecimals));
-    o.insert(QStringLiteral("per_m2_year"), era > 0 && years > 0
-                                                ? jsonNumber(b.output.impTotal[pos] / era / years, LCADecimals)
-                                                : QJsonValue(QJsonValue::Null));
+    o.insert(QStringLiteral("per_m2_year"),
+             era > 0 && years > 0 ? jsonNumber(b.output.impTotal[pos] / era / years, LCADecimals)
+                                  : QJsonValue(QJsonValue::Null));
     o.insert(QStringLiteral("elements_total"), jsonNumber(elements[pos], LCADecimals));
     indicators.insert(built.indicators.value(pos - LCAIndPosFirst), o);
   }
@@ -390,8 +393,8 @@ void addOptions(QCommandLineParser& parser, const QString& here) {
        QStringLiteral("One JSON object: the building as the project made of the plan computes it.")},
       {QStringLiteral("member"), QStringLiteral("The model of an .ifczip to read (default: the first)."),
        QStringLiteral("name")},
-      {QStringLiteral("materials"), QStringLiteral("The program's materials folder (default: MCT of --data)."),
-       QStringLiteral("folder")},
+      {QStringLiteral("materials"),
+       QStringLiteral("The program's materials folder (default: MCT of --data)."), QStringLiteral("folder")},
       {QStringLiteral("data"),
        QStringLiteral("The program's data folder: dictionary, GLZ, LCA (default: the tool's folder)."),
        QStringLiteral("folder"), here},
@@ -414,7 +417,8 @@ std::optional<int> takeOptions(const QCoreApplication& app, const QCommandLinePa
     return ExitOk;
   }
   if (parser.positionalArguments().size() != 1) {
-    printMessage(translated("IfcToolOneModel", "un seul fichier de modèle attendu (--help liste les options)"));
+    printMessage(
+        translated("IfcToolOneModel", "un seul fichier de modèle attendu (--help liste les options)"));
     return ExitUsage;
   }
   options.model = parser.positionalArguments().first();
@@ -438,10 +442,11 @@ bool readModel(const TOptions& options, TIfcModel& model) {
   const QStringList members = IfcZipModels(options.model);
   if (members.size() > 1) {
     const QString read = options.member.isEmpty() ? members.first() : options.member;
-    printAbout(options.model, translated("IfcToolSeveralModels",
-                                         "l'archive contient %1 modèles (%2) ; lu : %3 (--member pour un autre)")
-                                  .arg(members.size())
-                                  .arg(members.join(QStringLiteral(", ")), read));
+    printAbout(options.model,
+               translated("IfcToolSeveralModels",
+                          "l'archive contient %1 modèles (%2) ; lu : %3 (--member pour un autre)")
+                   .arg(members.size())
+                   .arg(members.join(QStringLiteral(", ")), read));
   }
   QString error;
   if (ReadIfcModelMember(options.model, options.member, model, error)) return true;
