@@ -1262,19 +1262,25 @@ QString msgZipTooLarge(qint64 bytes) {
       .arg(kMaxMemberBytes / kMegabyte);
 }
 
-bool readZipMember(const QByteArray& zipBytes, QByteArray& out, QString& message) {
+// The archive of the bytes, open for reading; null when it cannot be read.
+zip_t* openZip(const QByteArray& zipBytes) {
   zip_error_t err;
   zip_error_init(&err);
   zip_source_t* src = zip_source_buffer_create(zipBytes.constData(), zip_uint64_t(zipBytes.size()), 0, &err);
-  if (!src) {
-    zip_error_fini(&err);
-    message = translated("IfcZipNotRead", "l'archive .ifczip ne peut pas être lue.");
-    return false;
-  }
-  zip_t* za = zip_open_from_source(src, ZIP_RDONLY, &err);
+  zip_t* za = src ? zip_open_from_source(src, ZIP_RDONLY, &err) : nullptr;
   zip_error_fini(&err);
+  if (src && !za) zip_source_free(src);
+  return za;
+}
+
+bool isIfcName(const char* name) {
+  return name && QString::fromUtf8(name).endsWith(QLatin1String(".ifc"), Qt::CaseInsensitive);
+}
+
+// The .ifc file of the archive named member (empty: the first one) into out.
+bool readZipMember(const QByteArray& zipBytes, const QString& member, QByteArray& out, QString& message) {
+  zip_t* za = openZip(zipBytes);
   if (!za) {
-    zip_source_free(src);
     message = translated("IfcZipNotRead", "l'archive .ifczip ne peut pas être lue.");
     return false;
   }
@@ -1282,7 +1288,7 @@ bool readZipMember(const QByteArray& zipBytes, QByteArray& out, QString& message
   const zip_int64_t n = zip_get_num_entries(za, 0);
   for (zip_int64_t i = 0; i < n && !found; ++i) {
     const char* name = zip_get_name(za, zip_uint64_t(i), 0);
-    if (!name || !QString::fromUtf8(name).endsWith(QLatin1String(".ifc"), Qt::CaseInsensitive)) continue;
+    if (!isIfcName(name) || (!member.isEmpty() && QString::fromUtf8(name) != member)) continue;
     found = true;
     zip_stat_t st;
     zip_stat_init(&st);
@@ -1315,7 +1321,10 @@ bool readZipMember(const QByteArray& zipBytes, QByteArray& out, QString& message
     zip_fclose(f);
   }
   zip_close(za);
-  if (!found)
+  if (!found && !member.isEmpty())
+    message =
+        translated("IfcZipNoMember", "l'archive .ifczip ne contient pas le fichier « %1 ».").arg(member);
+  else if (!found)
     message = translated("IfcZipNoIfc", "l'archive .ifczip ne contient aucun fichier .ifc.");
   else if (!ok)
     message = translated("IfcZipNotRead", "l'archive .ifczip ne peut pas être lue.");
@@ -1329,6 +1338,8 @@ bool readZipMember(const QByteArray& zipBytes, QByteArray& out, QString& message
 
 bool readStep(const QByteArray& bytes, const QString& fileName, TIfcModel& model, QString& error,
               TIfcReadProgress* progress);
+bool readModelBytes(const QByteArray& bytes, const QString& fileName, const QString& member, TIfcModel& model,
+                    QString& error, TIfcReadProgress* progress);
 
 QString failure(const QString& fileName, const QString& message) {
   return translated("IfcCannotRead", "Le modèle IFC « %1 » ne peut pas être lu. %2")
@@ -1339,6 +1350,13 @@ QString failure(const QString& fileName, const QString& message) {
 
 bool ReadIfcModelFromBytes(const QByteArray& bytes, const QString& fileName, TIfcModel& model, QString& error,
                            TIfcReadProgress* progress) {
+  return readModelBytes(bytes, fileName, QString(), model, error, progress);
+}
+
+namespace {
+
+bool readModelBytes(const QByteArray& bytes, const QString& fileName, const QString& member, TIfcModel& model,
+                    QString& error, TIfcReadProgress* progress) {
   model = TIfcModel();
   error.clear();
   if (std::all_of(bytes.begin(), bytes.end(),
@@ -1355,7 +1373,7 @@ bool ReadIfcModelFromBytes(const QByteArray& bytes, const QString& fileName, TIf
   if (zipped) {
     QByteArray inner;
     QString message;
-    if (!readZipMember(bytes, inner, message)) {
+    if (!readZipMember(bytes, member, inner, message)) {
       error = failure(fileName, message);
       return false;
     }
@@ -1363,8 +1381,6 @@ bool ReadIfcModelFromBytes(const QByteArray& bytes, const QString& fileName, TIf
   }
   return readStep(bytes, fileName, model, error, progress);
 }
-
-namespace {
 
 bool readStep(const QByteArray& bytes, const QString& fileName, TIfcModel& model, QString& error,
               TIfcReadProgress* progress) {
@@ -1386,8 +1402,10 @@ bool readStep(const QByteArray& bytes, const QString& fileName, TIfcModel& model
 
 }  // namespace
 
-bool ReadIfcModel(const QString& fileName, TIfcModel& model, QString& error, TIfcReadProgress* progress) {
-  model = TIfcModel();
+namespace {
+
+// The file's bytes, read whole (one read costs less than the page faults of a mapping); false with error.
+bool readFileBytes(const QString& fileName, QByteArray& bytes, QString& error) {
   QFile file(fileName);
   if (!file.open(QIODevice::ReadOnly)) {
     error = failure(
@@ -1395,6 +1413,38 @@ bool ReadIfcModel(const QString& fileName, TIfcModel& model, QString& error, TIf
         translated("IfcFileNotOpened", "Le fichier ne peut pas être ouvert : %1").arg(file.errorString()));
     return false;
   }
-  // Read whole: one read costs less than the page faults of a mapping.
-  return ReadIfcModelFromBytes(file.readAll(), fileName, model, error, progress);
+  bytes = file.readAll();
+  return true;
+}
+
+}  // namespace
+
+bool ReadIfcModel(const QString& fileName, TIfcModel& model, QString& error, TIfcReadProgress* progress) {
+  return ReadIfcModelMember(fileName, QString(), model, error, progress);
+}
+
+bool ReadIfcModelMember(const QString& fileName, const QString& member, TIfcModel& model, QString& error,
+                        TIfcReadProgress* progress) {
+  model = TIfcModel();
+  QByteArray bytes;
+  if (!readFileBytes(fileName, bytes, error)) return false;
+  return readModelBytes(bytes, fileName, member, model, error, progress);
+}
+
+QStringList IfcZipModels(const QString& fileName) {
+  QStringList names;
+  QByteArray bytes;
+  QString error;
+  if (!readFileBytes(fileName, bytes, error) ||
+      !bytes.startsWith(QByteArray::fromRawData(kZipMagic.data(), qsizetype(kZipMagic.size()))))
+    return names;
+  zip_t* za = openZip(bytes);
+  if (!za) return names;
+  const zip_int64_t n = zip_get_num_entries(za, 0);
+  for (zip_int64_t i = 0; i < n; ++i) {
+    const char* name = zip_get_name(za, zip_uint64_t(i), 0);
+    if (isIfcName(name)) names << QString::fromUtf8(name);
+  }
+  zip_close(za);
+  return names;
 }

@@ -128,6 +128,12 @@ struct TIfcReadProgress {
 // (false, model empty) soon after progress->cancel is set.
 bool ReadIfcModel(const QString& fileName, TIfcModel& model, QString& error,
                   TIfcReadProgress* progress = nullptr);
+// The same of the .ifc file named member of an .ifczip (empty: its first .ifc file; a plain .ifc file is read
+// whatever member says).
+bool ReadIfcModelMember(const QString& fileName, const QString& member, TIfcModel& model, QString& error,
+                        TIfcReadProgress* progress = nullptr);
+// The .ifc files an .ifczip holds, in the archive's order; empty for a file that is no readable archive.
+QStringList IfcZipModels(const QString& fileName);
 // The same from bytes already in memory (the file name only names it in messages).
 bool ReadIfcModelFromBytes(const QByteArray& bytes, const QString& fileName, TIfcModel& model, QString& error,
                            TIfcReadProgress* progress = nullptr);

@@ -44,6 +44,25 @@ constexpr char kSandLime[] = "BDA867BD-7C2F-5D9F-BE03-02CF67DCD0DF";
 constexpr char kConcreteReinforced[] = "A5FC5EC5-68A4-5228-B42D-C79AD5753DC3";
 constexpr char kConcreteNormal[] = "2D3862CD-573B-5429-BBE8-40F601E37EF8";
 constexpr char kConcreteLight[] = "6DBC3636-14A0-59B0-B742-E1420761D0B1";
+constexpr char kConcreteLight1000[] = "7116B145-54F7-5DCA-91F4-534967C33844";
+constexpr char kConcreteLean[] = "B92F01C9-8D10-5EE1-BB09-5A05908D6718";
+constexpr char kAeratedConcrete400[] = "CE44B319-3F6B-5BF4-B489-8FB16EC6E606";
+constexpr char kEarthBlock[] = "AFC52B9E-DF12-53B2-B259-08A0289B4C7B";
+constexpr char kRammedEarth[] = "3CD15D29-2E8A-5A42-A9E9-49D51D6164EC";
+constexpr char kPerliteBoard[] = "2BBEC2A8-0391-51CA-A82F-C2AED61A8A28";
+constexpr char kFlax[] = "0A067404-A61F-5359-9D35-CDA9A7370C53";
+constexpr char kWoodWoolBoard[] = "B9AC6231-1459-507F-91F6-FF3159BB75B4";
+constexpr char kSolidWoodPanel[] = "44BCE071-A3F6-5205-AC0F-E748E890F433";
+constexpr char kLarch[] = "E5C68CB1-5B0E-5D7F-89F3-91A78BC25848";
+constexpr char kGypsumFibreBoard[] = "EF6D93A5-2562-55B9-9233-4814C4E5F203";
+constexpr char kAnhydriteScreed[] = "C774BC25-CEA5-53E7-B1CB-243B7EAED3A7";
+constexpr char kLimeRender[] = "B9ED59CC-0BCE-59AF-BC41-87870E06F3F2";
+constexpr char kCementRender[] = "A11B99C3-5EFA-5FF3-AC10-4501AE0BF73E";
+constexpr char kInsulatingRender[] = "04411AFD-6268-59CC-A1D0-62C285987518";
+constexpr char kClayPlaster[] = "406599A3-7DB8-5F43-857F-FC93A513FBEF";
+constexpr char kPeFleece[] = "11D96A12-289D-534F-8CB5-F681592E3BBB";
+constexpr char kSand[] = "6F8122C3-1465-5A6A-B983-085C3EB05B5F";
+constexpr char kTopsoil[] = "7AF35607-DDC0-5B3C-A1BC-567F69104267";
 constexpr char kAeratedConcrete[] = "DD0911A7-CCD0-54F3-B0D1-2895A75EB9E1";
 constexpr char kConcreteBlock[] = "4EE3FFFA-FAA7-54A9-A7F0-70BEB15BD9BD";
 constexpr char kLightConcreteBlock[] = "C7E295E4-EDFC-5955-9FCE-3AA725A73548";
@@ -112,34 +131,75 @@ QString records(std::initializer_list<const char*> ids) {
 // stud no metal. Air comes last: a name means air only when it tells no material.
 const std::vector<std::pair<QString, QString>>& kindTable() {
   static const std::vector<std::pair<QString, QString>> rows = {
+      // A suspended ceiling's tile is a light mineral board (mineral fibre, perlite), no ceramic tile.
+      {"ceiling tile|acoustic tile|acoustical tile|acoustic ceiling|acoustical ceiling|mineral fibre tile|"
+       "mineral fiber tile|*akustikplatte|*deckenplatte|mineralfaserplatte|dalle plafond|dalle acoustique|"
+       "faux plafond|pannello controsoffitto|controsoffitto|placa techo|falso techo|perlit*|perlite",
+       records({kPerliteBoard})},
+      // Vapour-open sheets under a roof covering or a cladding, no bitumen.
+      {"breather|breathable|vapour permeable|vapor permeable|housewrap|house wrap|unterspannbahn|"
+       "unterdeckbahn|diffusionsoffen*|pare pluie|ecran sous toiture|telo traspirante|membrana traspirante|"
+       "lamina transpirable|polyethylenvlies|vlies",
+       records({kPeFleece})},
+      {"anhydrit*|anhydrite|calcium sulphate|calcium sulfate|anidrite|anhidrita|chape anhydrite|"
+       "*fliessestrich",
+       records({kAnhydriteScreed})},
+      {"insulating render|thermal render|*dammputz|enduit isolant|intonaco termoisolante|"
+       "mortero termoaislante",
+       records({kInsulatingRender})},
+      {"clay plaster|earth plaster|lehmputz|enduit terre|intonaco argilla|intonaco terra|revoco arcilla",
+       records({kClayPlaster})},
+      {"lime render|lime plaster|kalkputz|enduit chaux|intonaco calce|mortero cal", records({kLimeRender})},
+      {"cement render|cement plaster|zementputz|enduit ciment|intonaco cementizio|mortero cemento",
+       records({kCementRender})},
+      {"gypsum fibre|gypsum fiber|gipsfaser*|fermacell|fibre gypse|gessofibra|yeso fibra",
+       records({kGypsumFibreBoard})},
+      {"wood wool|woodwool|holzwolle*|heraklith|laine bois|lana legno|lana madera",
+       records({kWoodWoolBoard})},
+      {"three layer|dreischicht*|massivholzplatte|trois plis|tre strati|tablero tres capas",
+       records({kSolidWoodPanel})},
+      {"larch|larche|meleze|larice|alerce", records({kLarch})},
+      {"flax|flachs*|isolant lin|isolante lino", records({kFlax})},
+      {"lean concrete|blinding|magerbeton|sauberkeitsschicht|beton maigre|beton proprete|calcestruzzo magro|"
+       "magrone|hormigon limpieza",
+       records({kConcreteLean})},
+      {"rammed earth|stampflehm|pise|terra battuta|tapial", records({kRammedEarth})},
+      {"earth block|mud brick|adobe|lehmstein|lehmziegel|brique terre crue|mattone terra cruda|bloque tierra",
+       records({kEarthBlock})},
+      {"topsoil|top soil|humus|erdreich|mutterboden|terre vegetale|terreno vegetale|tierra vegetal|soil|"
+       "substrat*|substrate",
+       records({kTopsoil})},
       // The cavity between metal studs counts as an unventilated air layer.
       {"metal stud|stud layer|metallstander*|standerwerk|montant metallique|ossature metallique|"
-       "montante metallico|montanti metallici|perfil metalico|montante metalico",
+       "montante metallico|montanti metallici|perfil metalico|montante metalico|firring|furring|"
+       "metal furring|fourrure|fourrures|profil fourrure|sottostruttura metallica|rastrel|rastreles",
        records({kAirVertical20, kAirVertical50})},
-      {"leichtzementstein|blahton*|lightweight block|lightweight concrete block|bloc beton leger|"
-       "blocco calcestruzzo leggero|bloque hormigon ligero|bloque aligerado",
+      {"leichtzementstein|blahton*|expanded clay|argile expansee|argilla espansa|arcilla expandida|leca|"
+       "lightweight block|lightweight concrete block|bloc beton leger|blocco calcestruzzo leggero|"
+       "bloque hormigon ligero|bloque aligerado",
        records({kLightConcreteBlock})},
       {"concrete block|concrete masonry|cmu|masonry unit|zementstein|betonstein|betonblock|bloc ciment|"
        "bloc beton|parpaing|blocco cemento|blocco calcestruzzo|bloque hormigon|bloque cemento",
        records({kConcreteBlock})},
       {"aerated|autoclaved|porenbeton|gasbeton|ytong|siporex|cellular concrete|beton cellulaire|"
        "calcestruzzo cellulare|calcestruzzo aerato|hormigon celular",
-       records({kAeratedConcrete})},
+       records({kAeratedConcrete, kAeratedConcrete400})},
       {"lightweight concrete|light concrete|*leichtbeton|beton leger|calcestruzzo leggero|hormigon ligero|"
        "hormigon aligerado",
-       records({kConcreteLight})},
+       records({kConcreteLight, kConcreteLight1000})},
       {"concrete roof tile|betondachstein|betonziegel*|*betondachziegel|tuile beton|tegola cemento|"
        "tegola calcestruzzo|teja hormigon",
        records({kConcreteRoofTile})},
       {"roof tile|*dachziegel|tonziegel*|tuile|tegola|tegole|teja", records({kClayRoofTile})},
-      {"perforated brick|hollow brick|cored brick|*lochziegel|brique alveolaire|brique creuse|"
+      // Swiss German "Backstein" is the perforated clay brick of common walls.
+      {"perforated brick|hollow brick|cored brick|*lochziegel|backstein|brique alveolaire|brique creuse|"
        "brique perforee|brique monomur|mattone forato|mattoni forati|laterizio forato|laterizio alveolato|"
        "ladrillo hueco|ladrillo perforado|ladrillo alveolar|poroton",
        records({kBrickHollow})},
       {"insulating brick|*dammziegel|brique isolante|mattone isolante|ladrillo aislante",
        records({kBrickInsulating})},
       {"sand lime|calcium silicate|kalksandstein|silico calcaire|silicocalcareo", records({kSandLime})},
-      {"brick|backstein|*ziegel|brique|mattone|mattoni|laterizio|ladrillo", records({kBrickSolid})},
+      {"brick|*ziegel|brique|mattone|mattoni|laterizio|ladrillo", records({kBrickSolid})},
       {"reinforced|*stahlbeton|beton arme|calcestruzzo armato|cemento armato|hormigon armado",
        records({kConcreteReinforced})},
       {"concrete|*beton|calcestruzzo|hormigon", records({kConcreteNormal})},
@@ -176,7 +236,8 @@ const std::vector<std::pair<QString, QString>>& kindTable() {
        "ceramica|azulejo|baldosa",
        records({kCeramicTile})},
       {"linoleum|linol*", records({kLinoleum})},
-      {"hardwood|oak|beech|chestnut|*laubholz|eiche*|buche*|kastanie|chene|hetre|chataignier|rovere|"
+      {"hardwood|parquet|parkett|parquetry|oak|beech|chestnut|*laubholz|eiche*|buche*|kastanie|chene|hetre|"
+       "chataignier|rovere|"
        "faggio|castagno|roble|haya|castano",
        records({kHardwood})},
       {"timber|wood|lumber|softwood|*holz|holz|bois|legno|madera|spruce|fichte*|epicea|abete|pino|pine|fir|"
@@ -206,6 +267,7 @@ const std::vector<std::pair<QString, QString>>& kindTable() {
        "marmol",
        records({kLimestone})},
       {"gravel|kies|gravier|ghiaia|grava", records({kGravel})},
+      {"sand|sable|sabbia|arena", records({kSand})},
       // Italian ordinary masonry is brick work.
       {"muratura", records({kBrickSolid})},
       {"insulation|*dammung|*daemmung|isolant|isolation|isolamento|isolante|aislamiento|aislante",
@@ -352,20 +414,23 @@ class TLibraryIndex {
     const QString rec = FRecordByName.value(name);
     return rec.isEmpty() ? nullptr : nearest(ofRecord(rec), thickness);
   }
-  // The layer of nearest thickness of the records of the kind the name tells.
+  // The layer of nearest thickness of the records of the kind the name tells (the first record's where
+  // they tie).
   const TMaterial* kindOf(const QString& name, double thickness) const {
-    const QString n = normalised(name);
-    if (n.isEmpty()) return nullptr;
-    for (const auto& [words, recs] : kindTable()) {
-      if (!tells(n, words)) continue;
-      std::vector<const TMaterial*> all;
-      for (const QString& rec : recs.split(u'|')) {
-        const std::vector<const TMaterial*> of = ofRecord(rec);
-        all.insert(all.end(), of.begin(), of.end());
-      }
-      return nearest(all, thickness);
+    std::vector<const TMaterial*> all;
+    for (const QString& rec : kindRecords(name)) {
+      const std::vector<const TMaterial*> of = ofRecord(rec);
+      all.insert(all.end(), of.begin(), of.end());
     }
-    return nullptr;
+    return nearest(all, thickness);
+  }
+  // The library records of the kind the name tells; empty when it tells none.
+  static QStringList kindRecords(const QString& name) {
+    const QString n = normalised(name);
+    if (n.isEmpty()) return {};
+    for (const auto& [words, recs] : kindTable())
+      if (tells(n, words)) return recs.split(u'|', Qt::SkipEmptyParts);
+    return {};
   }
   // Another layer of the same record nearer the thickness (a fixed-thickness product), else the material.
   const TMaterial* nearestOfSameRecord(const TMaterial* m, double thickness) const {
@@ -978,6 +1043,72 @@ void IfcProposeMaterials(TIfcImportPlan& plan, const TMaterialList* registry, co
   }
 }
 
+namespace {
+
+// Whether the group's construction has a layer of the plan material.
+bool groupUses(const TIfcModel& model, const TIfcImportPlan& plan, const TIfcElementGroup& g, int material) {
+  if (g.isOpening() || g.construction < 0 || g.construction >= int(plan.constructions.size())) return false;
+  const TIfcConstructionPlan& c = plan.constructions[size_t(g.construction)];
+  if (c.layerSet < 0) return c.material == material;
+  if (c.layerSet >= int(model.layerSets.size())) return false;
+  const QString& key = plan.materials[size_t(material)].key;
+  for (const TIfcLayer& l : model.layerSets[size_t(c.layerSet)].layers)
+    if (l.material >= 0 && l.material < int(model.materials.size()) &&
+        normalised(model.materials[size_t(l.material)].name) == key)
+      return true;
+  return false;
+}
+
+// How far the U-values the plan computes lie from those the model states, relative, summed over the
+// groups that state one and use the material.
+double statedUGap(const TIfcModel& model, const TIfcImportPlan& plan, const std::vector<int>& groups,
+                  const TMaterialList* registry) {
+  double gap = 0;
+  for (int g : groups) {
+    const TIfcElementGroup& group = plan.groups[size_t(g)];
+    const double stated = (group.statedUMin + group.statedUMax) / 2;
+    const std::optional<double> u = IfcGroupUValue(model, plan, group, registry);
+    gap += u ? std::fabs(*u - stated) / stated : std::numeric_limits<double>::max() / 4;
+  }
+  return gap;
+}
+
+// A material proposed by kind whose kind the library holds in several records (two densities of
+// lightweight or aerated concrete): where the model states the U-value of constructions of it, the record
+// that brings their computed U-values nearest the stated ones is proposed instead.
+void preferRecordsFittingStatedU(const TIfcModel& model, TIfcImportPlan& plan, const TMaterialList* registry) {
+  if (!registry) return;
+  std::optional<TLibraryIndex> library;
+  for (size_t m = 0; m < plan.materials.size(); ++m) {
+    TIfcMaterialChoice& c = plan.materials[m];
+    if (c.origin != TIfcMatchOrigin::Kind || c.air) continue;
+    const QStringList records = TLibraryIndex::kindRecords(c.name);
+    if (records.size() < 2) continue;
+    std::vector<int> stating;
+    for (size_t g = 0; g < plan.groups.size(); ++g)
+      if (plan.groups[g].statedUMax > 0 && groupUses(model, plan, plan.groups[g], int(m)))
+        stating.push_back(int(g));
+    if (stating.empty()) continue;
+    QString best = c.libraryId;
+    double bestGap = statedUGap(model, plan, stating, registry);
+    if (!library) library.emplace(registry);
+    for (const QString& rec : records) {
+      const TMaterial* candidate = nearest(library->ofRecord(rec), c.typicalThickness);
+      if (!candidate || candidate->id() == best) continue;
+      plan.materials[m].libraryId = candidate->id();
+      const double gap = statedUGap(model, plan, stating, registry);
+      if (gap < bestGap) {
+        bestGap = gap;
+        best = candidate->id();
+      }
+    }
+    plan.materials[m].libraryId = best;
+  }
+}
+
+}  // namespace
+
+
 // ---- the outside of each layer set: the side its elements tell, those against the outside, the ground
 // or an unheated space before interior ones, each by its area (a count where none is known)
 void IfcPlanLayerSides(const TIfcModel& model, TIfcImportPlan& plan) {
@@ -1238,6 +1369,7 @@ TIfcImportPlan PlanIfcImport(const TIfcModel& model, const TMaterialList* regist
   TIfcPlanIndex index(model, plan);
   IfcPlanGroups(index, IfcElementSituations(model));
   IfcProposeMaterials(plan, registry, choicesFile);
+  preferRecordsFittingStatedU(model, plan, registry);
   IfcPlanLayerSides(model, plan);
   IfcPlanBearingLayers(model, plan, registry);
   IfcPlanEnergyReferenceArea(model, plan);
@@ -1338,6 +1470,22 @@ struct TImportedLayer {
   bool bearing = false;  // marked as bearing structure
 };
 
+// The library layer a layer of the model takes: of its library material the layer of nearest thickness; an
+// air layer proposed by kind, or an air layer without library material, the library's air layer of nearest
+// thickness (the air layers of the tables hold for their own thickness only). Null for a material without
+// library match (its placeholder) and an air layer the library has none for.
+const TMaterial* layerMaterial(const TIfcMaterialChoice* choice, bool air, double thickness,
+                               const TMaterialList* registry, const TLibraryIndex& library) {
+  if (choice && !choice->libraryId.isEmpty()) {
+    const TMaterial* m = registry ? registry->FindMaterial(choice->libraryId) : nullptr;
+    if (m && m->IsAir() && choice->origin == TIfcMatchOrigin::Kind)
+      m = library.kindOf(QStringLiteral("air"), thickness);
+    return library.nearestOfSameRecord(m, thickness);
+  }
+  if (air || (choice && choice->air)) return library.kindOf(QStringLiteral("air"), thickness);
+  return nullptr;
+}
+
 std::vector<TImportedLayer> importedLayers(const TIfcModel& model, const TIfcImportPlan& plan,
                                            const TIfcConstructionPlan& construction,
                                            const TMaterialList* registry, const TLibraryIndex& library) {
@@ -1380,20 +1528,13 @@ std::vector<TImportedLayer> importedLayers(const TIfcModel& model, const TIfcImp
     layer.thickness = l.thickness;
     layer.bearing = l.bearing;
     const TIfcMaterialChoice* choice = l.material >= 0 ? &plan.materials[size_t(l.material)] : nullptr;
-    if (choice && !choice->libraryId.isEmpty()) {
-      const TMaterial* m = registry ? registry->FindMaterial(choice->libraryId) : nullptr;
-      // An air layer proposed by kind takes the library's air layer of nearest thickness (the air layers of
-      // the tables hold for their own thickness only); any other material its layer of nearest thickness.
-      if (m && m->IsAir() && choice->origin == TIfcMatchOrigin::Kind)
-        m = library.kindOf(QStringLiteral("air"), l.thickness);
-      m = library.nearestOfSameRecord(m, l.thickness);
+    const TMaterial* m = layerMaterial(choice, l.air, l.thickness, registry, library);
+    if (choice && !choice->libraryId.isEmpty())
       layer.id = m ? m->id() : choice->libraryId;
-    } else if (l.air || (choice && choice->air)) {
-      const TMaterial* m = library.kindOf(QStringLiteral("air"), l.thickness);
-      if (m) layer.id = m->id();
-    } else if (l.material >= 0) {
+    else if (m)
+      layer.id = m->id();
+    else if (l.material >= 0 && !l.air && !choice->air)
       layer.placeholder = l.material;
-    }
     if (!layer.id.isEmpty() || layer.placeholder >= 0) out.push_back(layer);
   }
   return out;
@@ -1432,6 +1573,41 @@ QString IfcConstructionString(const TIfcModel& model, const TIfcImportPlan& plan
 
 namespace {
 
+QString millimetres(double metres) {
+  constexpr double kTenthsPerMetre = 10000;
+  return QString::number(std::round(metres * kTenthsPerMetre) / 10);
+}
+
+}  // namespace
+
+QStringList IfcMaterialThicknessTexts(const TIfcImportPlan& plan, const TMaterialList* registry) {
+  // Thicknesses that differ by less than this are the same (m).
+  constexpr double kSameThickness = 5e-5;
+  const TLibraryIndex library(registry);
+  QStringList out;
+  for (const TIfcMaterialChoice& c : plan.materials) {
+    const double model = c.typicalThickness;
+    if (!(model > 0)) {
+      out << QString();
+      continue;
+    }
+    const TMaterial* m = layerMaterial(&c, c.air, model, registry, library);
+    const double used = m && m->FixedThickness() > 0 ? double(m->FixedThickness()) : model;
+    if (std::fabs(used - model) < kSameThickness) {
+      out << millimetres(model);
+      continue;
+    }
+    const QString why =
+        m->IsAir()
+            ? translated("IfcThicknessAir", "lame d'air des tables, pour son épaisseur")
+            : translated("IfcThicknessProduct", "produit de la bibliothèque fait dans cette épaisseur");
+    out << millimetres(model) + QStringLiteral(" → ") + millimetres(used) + QStringLiteral(" (") + why + u')';
+  }
+  return out;
+}
+
+namespace {
+
 // The material of a placeholder layer in a U-value computed before the project is made: the placeholder's
 // thermal values, without library record.
 std::unique_ptr<TMaterial> placeholderForCalculation() {
@@ -1456,48 +1632,87 @@ void setWindowOfGroup(TOrmaWindow& w, const TIfcElementGroup& g, int zone) {
   w.FParentZone = zone;
 }
 
+// The sections of imported layers as the project reads them, each placeholder layer of placeholder's
+// values in its place; false when no layer is left or the library layers do not read.
+bool sectionsOf(const std::vector<TImportedLayer>& layers, const TMaterialList& registry,
+                const TMaterial& placeholder, TMatSections& sections) {
+  if (layers.empty()) return false;
+  const QString text = constructionText(layers, {});
+  if (text.isEmpty())
+    sections.emplace_back();
+  else if (!StrToMatSections(&registry, text, sections) || sections.size() != 1)
+    return false;
+  std::vector<TMatLayer>& made = sections[0].layers;
+  size_t at = 0;
+  for (const TImportedLayer& l : layers) {
+    if (l.placeholder >= 0) {
+      TMatLayer layer;
+      layer.material = &placeholder;
+      layer.Thickness = layer.FileThickness = l.thickness;
+      layer.Lifespan = kImportedLayerLifespan;
+      made.insert(made.begin() + std::ptrdiff_t(std::min(at, made.size())), layer);
+    }
+    ++at;
+  }
+  return true;
+}
+
+TOrmaGroup* situationGroup(TOrmaProject& project, TIfcSituation s,
+                           std::vector<std::pair<TIfcSituation, TOrmaGroup*>>& made) {
+  for (const auto& [situation, group] : made)
+    if (situation == s) return group;
+  TOrmaGroup* g = project.AddGroup(false);
+  g->setName(IfcSituationText(s));
+  TOrmaCalcOptions o = g->ownCalcoptions();
+  o.OwnerEnvAgainst = againstOf(s);
+  g->setCalcoptions(o);
+  made.emplace_back(s, g);
+  return g;
+}
+
+// The construction element the project makes of a group, of the construction record (empty: none yet).
+TOrmaItem* addItemOfGroup(TOrmaProject& project, const TIfcElementGroup& g, const QString& record,
+                          std::vector<std::pair<TIfcSituation, TOrmaGroup*>>& situations) {
+  TOrmaItem* item = project.AddItem(false);
+  if (!record.isEmpty()) item->RedirectConstruction(record);
+  item->setParentZone(kNoZone);
+  item->setName(g.name);
+  item->setOwnerEnvType(envTypeOf(g.kind));
+  item->setArea(g.area);
+  item->setIsInternal(g.situation == TIfcSituation::Interior);
+  if (g.situation != TIfcSituation::Interior && g.situation != TIfcSituation::Unknown)
+    item->setSelectedGroup(situationGroup(project, g.situation, situations));
+  if (g.kind == TIfcElementGroup::Kind::Roof) item->setRoofType(roofFlat);
+  return item;
+}
+
 }  // namespace
 
 std::optional<double> IfcGroupUValue(const TIfcModel& model, const TIfcImportPlan& plan,
                                      const TIfcElementGroup& group, const TMaterialList* registry) {
+  // The element the project makes of the group, in a project of its own, computes its U-value itself.
+  TOrmaProject project;
+  std::vector<std::pair<TIfcSituation, TOrmaGroup*>> situations;
   long double u = 0;
   if (group.isOpening()) {
-    TOrmaWindow w(nullptr);
-    setWindowOfGroup(w, group, IfcFirstHeatedCategory);
-    u = w.uValueCalc();
+    TOrmaWindow* w = project.AddWindow(false);
+    setWindowOfGroup(*w, group, IfcFirstHeatedCategory);
+    u = w->uValueCalc();
   } else {
     if (!registry || !group.libraryConstruction.isEmpty() || group.construction < 0 ||
         group.construction >= int(plan.constructions.size()))
       return std::nullopt;
     const std::vector<TImportedLayer> layers = importedLayers(
         model, plan, plan.constructions[size_t(group.construction)], registry, TLibraryIndex(registry));
-    if (layers.empty()) return std::nullopt;
-    // The library layers as the project reads them, the placeholders put in their places.
-    TMatSections sections;
-    const QString text = constructionText(layers, {});
-    if (text.isEmpty())
-      sections.emplace_back();
-    else if (!StrToMatSections(registry, text, sections) || sections.size() != 1)
-      return std::nullopt;
     const std::unique_ptr<TMaterial> placeholder = placeholderForCalculation();
-    std::vector<TMatLayer>& made = sections[0].layers;
-    size_t at = 0;
-    for (const TImportedLayer& l : layers) {
-      if (l.placeholder >= 0) {
-        TMatLayer layer;
-        layer.material = placeholder.get();
-        layer.Thickness = layer.FileThickness = l.thickness;
-        layer.Lifespan = kImportedLayerLifespan;
-        made.insert(made.begin() + std::ptrdiff_t(std::min(at, made.size())), layer);
-      }
-      ++at;
-    }
-    const TOrmaCalcOptions options;
-    long double thickness = 0;
-    // The construction only reads the registry (its materials are those of the sections).
-    const TUValueResult r = TConstruction(const_cast<TMaterialList*>(registry), sections)
-                                .CalcUValueAndThickness(againstOf(group.situation), envTypeOf(group.kind),
-                                                        false, options.NormForCalc, false, 0, 0, thickness);
+    TMatSections sections;
+    if (!sectionsOf(layers, *registry, *placeholder, sections)) return std::nullopt;
+    // A group of unknown situation is computed against the exterior until the user chooses.
+    TIfcElementGroup placed = group;
+    if (placed.situation == TIfcSituation::Unknown) placed.situation = TIfcSituation::Exterior;
+    const TOrmaItem* item = addItemOfGroup(project, placed, QString(), situations);
+    // The element only reads the registry (its materials are those of the sections).
+    const TOrmaItemUValue r = item->UValueOf(sections, const_cast<TMaterialList*>(registry));
     if (!r.valid) return std::nullopt;
     u = r.U;
   }
@@ -1530,19 +1745,6 @@ std::unique_ptr<TBasicMaterialDB> placeholderMaterial(const QString& name, QStri
                      QString());
   layerId = layer->id + u'.' + kPlaceholderCountry;
   return mat;
-}
-
-TOrmaGroup* situationGroup(TOrmaProject& project, TIfcSituation s,
-                           std::vector<std::pair<TIfcSituation, TOrmaGroup*>>& made) {
-  for (const auto& [situation, group] : made)
-    if (situation == s) return group;
-  TOrmaGroup* g = project.AddGroup(false);
-  g->setName(IfcSituationText(s));
-  TOrmaCalcOptions o = g->ownCalcoptions();
-  o.OwnerEnvAgainst = againstOf(s);
-  g->setCalcoptions(o);
-  made.emplace_back(s, g);
-  return g;
 }
 
 }  // namespace
@@ -1631,16 +1833,7 @@ std::unique_ptr<TOrmaProject> CreateIfcProject(const TIfcModel& model, const TIf
                      g.name;
       continue;
     }
-    TOrmaItem* item = project->AddItem(false);
-    item->RedirectConstruction(record);
-    item->setParentZone(kNoZone);
-    item->setName(g.name);
-    item->setOwnerEnvType(envTypeOf(g.kind));
-    item->setArea(g.area);
-    item->setIsInternal(g.situation == TIfcSituation::Interior);
-    if (g.situation != TIfcSituation::Interior && g.situation != TIfcSituation::Unknown)
-      item->setSelectedGroup(situationGroup(*project, g.situation, situations));
-    if (g.kind == TIfcElementGroup::Kind::Roof) item->setRoofType(roofFlat);
+    addItemOfGroup(*project, g, record, situations);
   }
 
   if (plan.energyReferenceArea > 0) project->setCatFloorArea(heatedZone, plan.energyReferenceArea);

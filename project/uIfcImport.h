@@ -208,6 +208,13 @@ QString IfcConstructionString(const TIfcModel& model, const TIfcImportPlan& plan
                               const TIfcConstructionPlan& construction, const TMaterialList* registry,
                               const QStringList& placeholderIds);
 
+// The thickness the project's layers of each material of the plan take (in plan.materials' order), in mm,
+// from the model's first layer of it (TIfcMaterialChoice::typicalThickness): that thickness where the
+// library material takes any; "model → library (why)" where the library material is a product made in set
+// thicknesses or an air layer of the tables, whose thickness replaces the model's. Empty for a material no
+// layer of some thickness uses.
+QStringList IfcMaterialThicknessTexts(const TIfcImportPlan& plan, const TMaterialList* registry);
+
 // The U-value (W/(m² K)) of a group's construction as the project computes it: the construction of the
 // plan, a material without library match with its placeholder values, under the group's situation (the
 // exterior while unknown) and envelope type; windows and doors the window the project makes of the group.

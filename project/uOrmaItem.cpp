@@ -385,17 +385,23 @@ TOrmaItemUValue TOrmaItem::UValue() {
   }
   TMatSections sections;
   if (!GetSections(sections, &result.error)) return result;
-  const TOrmaCalcOptions opts = calcoptions();
   TProjectMaterialRegistry* registry = ProjectServices()->MaterialRegistry();
-  TConstruction construction(registry ? registry->MaterialList() : nullptr, sections);
+  result = UValueOf(sections, registry ? registry->MaterialList() : nullptr);
+  FcachedUValue = result.U;
+  return result;
+}
+
+TOrmaItemUValue TOrmaItem::UValueOf(const TMatSections& sections, TMaterialList* materials) const {
+  const TOrmaCalcOptions opts = calcoptions();
+  TConstruction construction(materials, sections);
   long double thickness = 0;
   const TUValueResult r = construction.CalcUValueAndThickness(
       opts.OwnerEnvAgainst, opts.OwnerEnvType, opts.IsDoor, opts.NormForCalc, opts.isUserResistances,
       opts.userRsi, opts.userRse, thickness);
+  TOrmaItemUValue result;
   result.valid = r.valid;
   result.U = r.valid ? r.U : 0;
   result.error = r.error;
-  FcachedUValue = result.U;
   return result;
 }
 

@@ -154,6 +154,9 @@ class TOrmaItem : public TOrmaElem {
   // its own surface resistances), rounded to 3 decimals; of a catalogue variation, its stated value for the
   // element's country. Not valid (U 0) when nothing resolves or the calculation fails.
   TOrmaItemUValue UValue();
+  // The U-value of these sections (their materials those of materials, which may be null) under the
+  // element's options, as UValue computes that of its own construction.
+  TOrmaItemUValue UValueOf(const TMatSections& sections, TMaterialList* materials) const;
   // The dynamic values of the daily period under the element's options: the mean periodic transmittance
   // uDyn (W/(m2 K)) and the mean interior areal heat capacity capa (kJ/(m2 K)); a catalogue variation gives
   // its stated U-value and no capacity. False, both 0, when nothing resolves or the calculation fails.

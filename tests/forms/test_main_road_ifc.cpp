@@ -282,10 +282,13 @@ TEST_F(MainRoadIfc, DuplexWallTurnedRoundAndBackInTheReview) {
   answer = mbYes;
   const QString wallName = "Basic Wall:Exterior - Brick on Block";
   QStringList outsides;
-  QString missing, eraStoreys;
+  QString missing, eraStoreys, boardThickness;
   onModal<TfmIfcImport>([&](TfmIfcImport& d) {
     QApplication::processEvents();
     missing = d.missingLabel()->text();
+    for (int r = 0; r < d.materialsTable()->rowCount(); ++r)
+      if (d.materialsTable()->item(r, TfmIfcImport::mcName)->text() == "Plasterboard")
+        boardThickness = d.materialsTable()->item(r, TfmIfcImport::mcThickness)->text();
     eraStoreys = d.eraStoreysLabel()->isVisible() ? d.eraStoreysLabel()->text() : QString();
     int row = -1;
     for (int r = 0; r < d.groupsTable()->rowCount(); ++r)
@@ -314,6 +317,8 @@ TEST_F(MainRoadIfc, DuplexWallTurnedRoundAndBackInTheReview) {
   EXPECT_TRUE(outsides[0].startsWith("Masonry - Brick")) << outsides[0].toStdString();
   EXPECT_TRUE(outsides[1].startsWith("Plasterboard")) << outsides[1].toStdString();
   EXPECT_EQ(outsides[2], outsides[0]);
+  // The library's plasterboard is made 15 mm thick: the review shows it replacing the model's 16 mm.
+  EXPECT_TRUE(boardThickness.startsWith("16 → 15 (")) << boardThickness.toStdString();
   EXPECT_TRUE(missing.contains(translated("IfcMissingContradicted", "le modèle le dit intérieur ; trouvé :")))
       << missing.toStdString();
   EXPECT_TRUE(eraStoreys.contains("Level 1") && eraStoreys.contains("Level 2")) << eraStoreys.toStdString();

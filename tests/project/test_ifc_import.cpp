@@ -17,6 +17,7 @@
 #include "uConstructionCalc.h"
 #include "uConstructionMaterial.h"
 #include "uConstructionString.h"
+#include "uGlazing.h"
 #include "uIfcImport.h"
 #include "uMatDBLayers.h"
 #include "uMatDBMaterials.h"
@@ -25,6 +26,7 @@
 #include "uOrmaItem.h"
 #include "uOrmaProject.h"
 #include "uOrmaWindow.h"
+#include "uProjectServices.h"
 
 namespace project_test_ifc_import {
 
@@ -439,6 +441,43 @@ TEST_F(IfcImportOnLibrary, ProposalsOfRealMaterialNames) {
       {"Holzfaserplatte", 0.06, "wood-fibre"},
       {"Oak flooring", 0.02, "hardwood"},
       {"Textile carpet", 0.01, ""},
+      // Proposals that would change the building: a suspended ceiling's mineral tile is no ceramic tile, a
+      // furring cavity no steel sheet, expanded clay no polystyrene, a breather membrane no bitumen sheet.
+      {"Ceiling Tile 600 x 600", 0.016, "perlite-board"},
+      {"Acoustic Ceiling Tile 24 x 48", 0.019, "perlite-board"},
+      {"Metal - Firring", 0.038, "air-vertical-unventilated"},
+      {"Metal Furring", 0.025, "air-vertical-unventilated-20"},
+      {"Expanded clay", 0.1, "light-concrete-block"},
+      {"Breather membrane", 0.001, "pe-fleece"},
+      {"Unterspannbahn", 0.0005, "pe-fleece"},
+      // German names of rows the library holds.
+      {"Anhydritestrich", 0.05, "anhydrite-screed"},
+      {"Backstein", 0.15, "brick-hollow"},
+      {"Kalkzementputz", 0.02, "lime-cement-render"},
+      {"Zementputz", 0.02, "cement-render"},
+      {"Kalkputz", 0.015, "lime-render"},
+      {"Lehmputz", 0.02, "clay-plaster"},
+      {"Wärmedämmputz", 0.04, "insulating-render"},
+      {"Gipsfaserplatte", 0.015, "gypsum-fibre-board"},
+      {"Holzwolle-Leichtbauplatte", 0.05, "wood-wool-board"},
+      {"Dreischichtplatte", 0.027, "solid-wood-panel"},
+      {"Lärche", 0.024, "softwood-heavy"},
+      {"Flachsdämmung", 0.1, "flax"},
+      {"Magerbeton", 0.05, "concrete-lean"},
+      {"Stampflehm", 0.4, "rammed-earth"},
+      {"Lehmstein", 0.3, "earth-block"},
+      {"Erdreich", 0.3, "soil-vegetal"},
+      {"Kies", 0.05, "gravel"},
+      {"Sand", 0.05, "sand"},
+      {"Parkett Eiche", 0.015, "hardwood"},
+      {"Zementestrich", 0.06, "cement-screed"},
+      {"Trittschalldämmung", 0.02, "rock-wool"},
+      {"Mineralwolle", 0.16, "rock-wool"},
+      {"Kalksandstein", 0.175, "sand-lime-1800"},
+      {"Sand-lime brick", 0.175, "sand-lime-1800"},
+      {"Gipskartonplatte", 0.0125, "gypsum-board"},
+      {"Dampfbremse", 0.0002, "vapour-barrier-pe"},
+      {"Perlite", 0.04, "perlite-board"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -810,6 +849,120 @@ TEST_F(IfcImportOnLibrary, UValueOfAPlaceholderLayer) {
   const std::optional<double> u = IfcGroupUValue(model, plan, plan.groups[0], &registry);
   ASSERT_TRUE(u);
   EXPECT_NEAR(*u, 1.0 / (0.13 + 0.20 / 2.3 + 0.16 / 1.0 + 0.04), 5e-4);
+}
+
+// The thickness a material's layers take, beside the model's: a material of any thickness keeps the model's
+// (the duplex's 193 mm of concrete block); a library product made in set thicknesses takes its nearest one
+// (plasterboard 16 → 15 mm), an air layer of the tables its own (the 92 mm stud cavity → the 50 mm layer),
+// and the review says why.
+TEST_F(IfcImportOnLibrary, ThicknessTheLayersTakeBesideTheModels) {
+  const TIfcModel model = readReal("duplex.ifc");
+  const TIfcImportPlan plan = PlanIfcImport(model, &registry);
+  const QStringList texts = IfcMaterialThicknessTexts(plan, &registry);
+  ASSERT_EQ(texts.size(), qsizetype(plan.materials.size()));
+  std::map<QString, QString> byName;
+  for (size_t m = 0; m < plan.materials.size(); ++m) byName[plan.materials[m].name] = texts[qsizetype(m)];
+  EXPECT_EQ(byName["Masonry - Concrete Block"], "193");
+  EXPECT_TRUE(byName["Plasterboard"].startsWith("16 → 15 (")) << byName["Plasterboard"].toStdString();
+  EXPECT_TRUE(byName["Metal - Stud Layer"].startsWith("92 → 50 ("))
+      << byName["Metal - Stud Layer"].toStdString();
+  EXPECT_TRUE(byName["Plasterboard"].contains("produit")) << byName["Plasterboard"].toStdString();
+  EXPECT_TRUE(byName["Metal - Stud Layer"].contains("lame d'air"))
+      << byName["Metal - Stud Layer"].toStdString();
+}
+
+// One U-value everywhere: the U-value the review, the remarks and the tool show is the one the project's
+// element computes, with the surface resistances of its situation (EN ISO 6946, horizontal heat flow):
+// Rsi 0.13 m² K/W inside; outside Rse 0.04 against the exterior air, none against the ground, and 0.13
+// again against another space (an interior partition has inside surfaces on both sides). A 0.20 m layer of
+// unreinforced concrete, λ 2.0 W/(m K) in the library, has R 0.10 m² K/W.
+TEST_F(IfcImportOnLibrary, UValueWithTheSurfaceResistancesOfItsSituation) {
+  const TIfcModel model = oneLayerWall("Concrete", 0.20);
+  TIfcImportPlan plan = PlanIfcImport(model, &registry);
+  ASSERT_EQ(plan.groups.size(), 1u);
+  TIfcElementGroup& wall = plan.groups[0];
+  constexpr double R = 0.20 / 2.0;
+  struct Case {
+    TIfcSituation situation;
+    double u;
+  };
+  const Case cases[] = {
+      {TIfcSituation::Exterior, 1 / (0.13 + R + 0.04)},                                           // 3.704
+      {TIfcSituation::Interior, 1 / (0.13 + R + 0.13)},                                           // 2.778
+      {TIfcSituation::Unheated, 1 / (0.13 + R + 0.13)}, {TIfcSituation::Ground, 1 / (0.13 + R)},  // 4.348
+      {TIfcSituation::Unknown, 1 / (0.13 + R + 0.04)},  // the exterior until the user chooses
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(IfcSituationText(c.situation).toStdString());
+    wall.situation = c.situation;
+    const std::optional<double> u = IfcGroupUValue(model, plan, wall, &registry);
+    ASSERT_TRUE(u);
+    EXPECT_NEAR(*u, c.u, 5e-4);
+  }
+  // The model's stated U-value is compared with that of the element's own situation: 2.6 is within 10 %
+  // of the partition's 2.778 and 30 % off the exterior wall's 3.704.
+  wall.statedUMin = wall.statedUMax = 2.6;
+  wall.situation = TIfcSituation::Interior;
+  EXPECT_FALSE(IfcStatedUDiffers(wall, *IfcGroupUValue(model, plan, wall, &registry)));
+  wall.situation = TIfcSituation::Exterior;
+  EXPECT_TRUE(IfcStatedUDiffers(wall, *IfcGroupUValue(model, plan, wall, &registry)));
+}
+
+// A window or door through the glazing catalogue, as the project makes it: the default window's frame
+// (Uf 1.9 W/(m² K), frame ratio 0.25), the default glazing (Ug 1.1) and 2.5 m of glass edge per m² at
+// psi 0.07 W/(m K) (EN ISO 10077-1): Uw = 0.75·1.1 + 0.25·1.9 + 2.5·0.07 = 1.475, whatever its size.
+TEST_F(IfcImportOnLibrary, WindowUValueThroughTheGlazingCatalogue) {
+  struct Glazings : TProjectServices {
+    TGlazingList list{testsupport::programDir() + QStringLiteral("/GLZ"), QString(), nullptr};
+    TProjectServices* previous = nullptr;
+    Glazings() {
+      list.loadFromGL4(list.MainFolder() + QStringLiteral("glazings.GL4"), nullptr);
+      previous = SetProjectServices(this);
+    }
+    ~Glazings() override { SetProjectServices(previous); }
+    TGlazingList* GlazingList() override { return &list; }
+  } glazings;
+  TIfcImportPlan plan;
+  TIfcElementGroup window;
+  window.kind = TIfcElementGroup::Kind::Window;
+  window.situation = TIfcSituation::Exterior;
+  window.elements = {0, 1};
+  for (const auto& [width, height] : {std::pair{1.2, 1.5}, std::pair{0.8, 2.1}}) {
+    window.width = width;
+    window.height = height;
+    window.area = width * height;
+    const std::optional<double> u = IfcGroupUValue(TIfcModel(), plan, window, &registry);
+    ASSERT_TRUE(u);
+    EXPECT_NEAR(*u, 0.75 * 1.1 + 0.25 * 1.9 + 2.5 * 0.07, 5e-4);
+  }
+}
+
+// Where the model states the U-value of a construction, the library record of the material's kind whose λ
+// brings the computed U-value nearest it is proposed: a 0.30 m lightweight concrete wall stated at 0.95
+// W/(m² K) is of the 1000 kg/m³ row (λ 0.35: U 1 / (0.17 + 0.30 / 0.35) = 0.974), one stated at 1.6 of the
+// 1600 kg/m³ row (λ 0.68: U 1.637); without a stated value the denser row stays (the safe side).
+TEST_F(IfcImportOnLibrary, StatedUValueChoosesTheRowOfTheKindThatFitsIt) {
+  struct Case {
+    std::optional<double> stated;
+    const char* key;
+    double u;
+  };
+  const Case cases[] = {
+      {0.95, "concrete-light-1000", 1 / (0.17 + 0.30 / 0.35)},
+      {1.6, "concrete-light-1600", 1 / (0.17 + 0.30 / 0.68)},
+      {std::nullopt, "concrete-light-1600", 1 / (0.17 + 0.30 / 0.68)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    TIfcModel model = oneLayerWall("Leichtbeton", 0.30);
+    model.elements[0].thermalTransmittance = c.stated;
+    const TIfcImportPlan plan = PlanIfcImport(model, &registry);
+    ASSERT_EQ(plan.materials.size(), 1u);
+    EXPECT_EQ(recordOf(plan.materials[0].libraryId), libraryRecord(c.key));
+    const std::optional<double> u = IfcGroupUValue(model, plan, plan.groups[0], &registry);
+    ASSERT_TRUE(u);
+    EXPECT_NEAR(*u, c.u, 5e-4);
+  }
 }
 
 // ---------------------------------------------------------------------------------------------------------

@@ -1,9 +1,12 @@
 // The command-line tool vitrel-ifc: one line per element of the model with what the import's plan makes of
 // it, in CSV and in JSON lines; a small wall against its figures worked out by hand; an unreadable file ends
-// with the review's message and status 1.
+// with the review's message and status 1; its options, messages and data folder; the building as a whole
+// against the sum of its element lines.
 #include <gtest/gtest.h>
 
+#include <zip.h>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -13,9 +16,11 @@
 #include <optional>
 
 #include "TestPaths.h"
+#include "uGlazing.h"
 #include "uIfcImport.h"
 #include "uIfcModel.h"
 #include "uMaterialList.h"
+#include "uProjectServices.h"
 
 namespace project_test_ifc_tool {
 
@@ -30,8 +35,15 @@ struct ToolRun {
   QString out, err;
 };
 
-ToolRun runTool(const QStringList& args) {
+// The tool of the program folder in the locale given (French by default: the plan of the test speaks the
+// program's first language too).
+ToolRun runTool(const QStringList& args, const QString& locale = QStringLiteral("fr_CH.UTF-8")) {
   QProcess tool;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.remove(QStringLiteral("LC_MESSAGES"));
+  env.insert(QStringLiteral("LC_ALL"), locale);
+  env.insert(QStringLiteral("LANG"), locale);
+  tool.setProcessEnvironment(env);
   // No remembered choices of the machine's user: the plan of the test has none either.
   tool.start(testsupport::programDir() + QStringLiteral("/vitrel-ifc"),
              args + QStringList{QStringLiteral("--choices"), QString()});
@@ -41,6 +53,13 @@ ToolRun runTool(const QStringList& args) {
   run.out = QString::fromUtf8(tool.readAllStandardOutput());
   run.err = QString::fromUtf8(tool.readAllStandardError());
   return run;
+}
+
+// What the tool says on standard error about a model, one line each.
+QStringList said(const QString& path, const QStringList& lines) {
+  QStringList out;
+  for (const QString& l : lines) out << QStringLiteral("vitrel-ifc: ") + path + QStringLiteral(": ") + l;
+  return out;
 }
 
 QString model(const char* name) {
@@ -87,18 +106,28 @@ std::optional<double> number(const QString& text) {
   return ok ? std::optional<double>(v) : std::nullopt;
 }
 
-class IfcTool : public ::testing::Test {
+// The shipped library and glazing catalogue, as the tool loads them.
+class IfcTool : public ::testing::Test, public TProjectServices {
  protected:
-  void SetUp() override { registry.LoadFromDirectories(nullptr); }
+  void SetUp() override {
+    registry.LoadFromDirectories(nullptr);
+    glazings.loadFromGL4(glazings.MainFolder() + QStringLiteral("glazings.GL4"), nullptr);
+    previous = SetProjectServices(this);
+  }
+  void TearDown() override { SetProjectServices(previous); }
+  TGlazingList* GlazingList() override { return &glazings; }
   QTemporaryDir custom;
   TMaterialList registry{testsupport::programDir() + "/MCT", custom.path(), nullptr, nullptr};
+  TGlazingList glazings{testsupport::programDir() + QStringLiteral("/GLZ"), QString(), nullptr};
+  TProjectServices* previous = nullptr;
 };
 
 }  // namespace
 
 // Each shared model: the header, then one line per element in file order, each with the element's
 // identifier and type, its area and its source as the model reading gives them (the figures the review
-// sums), the situation and construction of its group, and the U-value the plan computes; nothing else.
+// sums), the situation and construction of its group, and the U-value the plan computes (windows and doors
+// through the glazing catalogue); on standard error the plan's remarks and what it still lacks.
 TEST_F(IfcTool, SharedModelsOneLinePerElementAsThePlanHasIt) {
   for (const char* file :
        {"duplex.ifc", "example.ifc", "tested_sample_project.ifc", "IfcOpenHouse_IFC4.ifc"}) {
@@ -109,7 +138,8 @@ TEST_F(IfcTool, SharedModelsOneLinePerElementAsThePlanHasIt) {
     const TIfcImportPlan plan = PlanIfcImport(m, &registry);
     const ToolRun run = runTool({model(file)});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
-    EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString();
+    EXPECT_EQ(run.err.split(u'\n', Qt::SkipEmptyParts),
+              said(model(file), plan.remarks + IfcPlanMissing(plan)));
     QStringList lines = run.out.split(u'\n');
     ASSERT_EQ(lines.takeLast(), QString());  // the last line ends too
     ASSERT_EQ(lines.size(), qsizetype(m.elements.size()) + 1);
@@ -222,8 +252,8 @@ TEST_F(IfcTool, HouseOpeningsBySizesWrittenInTheFile) {
   EXPECT_EQ(windows, 5);
 }
 
-// A file that is no model, a missing file: the review's message on standard error, nothing on standard
-// output, status 1. A wrong command line: status 2.
+// A file that is no model, a missing file: the review's message on standard error naming the path as
+// given, nothing on standard output, status 1. A wrong command line: status 2.
 TEST_F(IfcTool, UnreadableFileGivesTheReviewsMessage) {
   QTemporaryDir dir;
   const QString notIfc = dir.filePath("notes.ifc");
@@ -240,10 +270,172 @@ TEST_F(IfcTool, UnreadableFileGivesTheReviewsMessage) {
     const ToolRun run = runTool({file});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_TRUE(run.out.isEmpty());
-    EXPECT_EQ(run.err.trimmed(), message.trimmed());
+    EXPECT_EQ(run.err.trimmed(), said(file, {message.trimmed()}).join(u'\n'));
   }
   EXPECT_EQ(runTool({}).exitCode, 2);
   EXPECT_EQ(runTool({model("duplex.ifc"), model("example.ifc")}).exitCode, 2);
+}
+
+// The options: --help and --help-all list them all and end well, --version names the tool, an option the
+// tool does not know is a wrong command line.
+TEST_F(IfcTool, HelpVersionAndWrongOptions) {
+  for (const char* help : {"--help", "--help-all", "-h"}) {
+    SCOPED_TRACE(help);
+    const ToolRun run = runTool({QString::fromLatin1(help)});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    for (const char* option :
+         {"--json", "--building", "--member", "--materials", "--data", "--choices", "--version"})
+      EXPECT_TRUE(run.out.contains(QLatin1String(option))) << option;
+  }
+  const ToolRun version = runTool({QStringLiteral("--version")});
+  EXPECT_EQ(version.exitCode, 0);
+  EXPECT_TRUE(version.out.startsWith("vitrel-ifc ")) << version.out.toStdString();
+  EXPECT_EQ(runTool({QStringLiteral("--bogus"), model("duplex.ifc")}).exitCode, 2);
+}
+
+// Without its data (a data folder without dictionary, catalogue or LCA data; a materials folder without
+// library) the tool stops with status 1 and says what is missing, naming the folder; nothing on standard
+// output.
+TEST_F(IfcTool, WithoutItsDataFolderTheToolStops) {
+  QTemporaryDir empty;
+  const QString program = testsupport::programDir();
+  struct Case {
+    QStringList args;
+    QString named;
+  };
+  const Case cases[] = {
+      {{"--data", empty.path()}, empty.path()},
+      {{"--materials", empty.path()}, empty.path()},
+      {{"--materials", empty.filePath("none")}, empty.filePath("none")},
+      {{"--json", "--data", empty.path(), "--materials", program + "/MCT"}, empty.path()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.join(' ').toStdString());
+    const ToolRun run = runTool(c.args + QStringList{model("two-layer-wall.ifc")});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.out.isEmpty()) << run.out.toStdString();
+    EXPECT_TRUE(run.err.startsWith("vitrel-ifc: ")) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(c.named)) << run.err.toStdString();
+  }
+}
+
+// Messages in the user's language, English where the program has not that language; the model named by
+// the path as the command line gave it.
+TEST_F(IfcTool, MessagesInTheUsersLanguageNamingThePathAsGiven) {
+  const QString path = QStringLiteral("no/such/folder/model.ifc");
+  struct Case {
+    const char* locale;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"de_CH.UTF-8", "kann nicht gelesen werden"},
+      {"fr_CH.UTF-8", "ne peut pas être lu"},
+      {"it_CH.UTF-8", "non può essere letto"},
+      {"en_GB.UTF-8", "cannot be read"},
+      {"ja_JP.UTF-8", "cannot be read"},
+      {"C", "cannot be read"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.locale);
+    const ToolRun run = runTool({path}, QString::fromLatin1(c.locale));
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.err.startsWith("vitrel-ifc: " + path + ": ")) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(QString::fromUtf8(c.text))) << run.err.toStdString();
+  }
+  const ToolRun wrong = runTool({}, QStringLiteral("de_CH.UTF-8"));
+  EXPECT_EQ(wrong.exitCode, 2);
+  EXPECT_TRUE(wrong.err.contains("genau eine Modelldatei")) << wrong.err.toStdString();
+}
+
+// An .ifczip of two models: the first is read unless --member names the other, and standard error names
+// both; a member the archive does not hold is an unreadable model.
+TEST_F(IfcTool, IfczipOfSeveralModelsReadsTheOneAsked) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("two.ifczip");
+  QByteArray first, second;
+  for (auto [name, bytes] : {std::pair{"duplex.ifc", &first}, std::pair{"two-layer-wall.ifc", &second}}) {
+    QFile f(model(name));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    *bytes = f.readAll();
+  }
+  int err = 0;
+  zip_t* z = zip_open(path.toLocal8Bit().constData(), ZIP_CREATE, &err);
+  ASSERT_NE(z, nullptr);
+  zip_file_add(z, "a/duplex.ifc", zip_source_buffer(z, first.constData(), zip_uint64_t(first.size()), 0), 0);
+  zip_file_add(z, "b/wall.ifc", zip_source_buffer(z, second.constData(), zip_uint64_t(second.size()), 0), 0);
+  ASSERT_EQ(zip_close(z), 0);
+
+  const ToolRun byDefault = runTool({path});
+  EXPECT_EQ(byDefault.exitCode, 0);
+  EXPECT_TRUE(byDefault.out.contains("2O2Fr$t4X7Zf8NOew3FNld")) << "a duplex wall";
+  const QString named = byDefault.err.split(u'\n').value(0);
+  EXPECT_TRUE(named.contains("a/duplex.ifc") && named.contains("b/wall.ifc") && named.contains("2"))
+      << named.toStdString();
+  const ToolRun asked = runTool({path, QStringLiteral("--member"), QStringLiteral("b/wall.ifc")});
+  EXPECT_EQ(asked.exitCode, 0);
+  const QStringList lines = asked.out.split(u'\n', Qt::SkipEmptyParts);
+  ASSERT_EQ(lines.size(), 2);
+  EXPECT_TRUE(lines[1].startsWith("00000D0000000000000000,")) << lines[1].toStdString();
+  const ToolRun missing = runTool({path, QStringLiteral("--member"), QStringLiteral("c.ifc")});
+  EXPECT_EQ(missing.exitCode, 1);
+  EXPECT_TRUE(missing.out.isEmpty());
+  EXPECT_TRUE(missing.err.contains("c.ifc")) << missing.err.toStdString();
+}
+
+// The building against its element lines, summed by hand: each indicator's total is the sum of the
+// elements' shares, and per m² and year that total over the energy reference area and the study period;
+// the envelope's area of each situation the sum of the areas of its lines, its U-value their area-weighted
+// U. Each line names the bearing layer (none: the plan does not tell it yet).
+TEST_F(IfcTool, BuildingIsTheSumOfItsElementLines) {
+  const QString file = model("bricscad_roofs.ifc");
+  const ToolRun building = runTool({file, QStringLiteral("--building")});
+  ASSERT_EQ(building.exitCode, 0) << building.err.toStdString();
+  const QJsonObject b = QJsonDocument::fromJson(building.out.toUtf8()).object();
+  ASSERT_FALSE(b.isEmpty()) << building.out.toStdString();
+  const ToolRun json = runTool({file, QStringLiteral("--json")});
+  ASSERT_EQ(json.exitCode, 0) << json.err.toStdString();
+
+  std::map<QString, double> lca, area, ua, areaWithU;
+  for (const QString& line : json.out.split(u'\n', Qt::SkipEmptyParts)) {
+    const QJsonObject o = QJsonDocument::fromJson(line.toUtf8()).object();
+    ASSERT_TRUE(o.contains("load_bearing_layer"));
+    EXPECT_TRUE(o.value("load_bearing_layer").isNull());
+    const QJsonObject impacts = o.value("lca").toObject();
+    for (auto it = impacts.begin(); it != impacts.end(); ++it) lca[it.key()] += it.value().toDouble();
+    const QString situation = o.value("situation").toString();
+    if (o.value("construction").toString().isEmpty() || situation == "unknown") continue;
+    const double a = o.value("area_m2").toDouble();
+    area[situation] += a;
+    if (o.value("U").isDouble()) {
+      ua[situation] += a * o.value("U").toDouble();
+      areaWithU[situation] += a;
+    }
+  }
+  const double era = b.value("energy_reference_area_m2").toDouble();
+  const double years = b.value("study_period_years").toDouble();
+  ASSERT_GT(era, 0);
+  ASSERT_GT(years, 0);
+  const QJsonObject indicators = b.value("indicators").toObject();
+  ASSERT_EQ(indicators.size(), 4);
+  ASSERT_EQ(lca.size(), 4u);
+  for (auto it = indicators.begin(); it != indicators.end(); ++it) {
+    SCOPED_TRACE(it.key().toStdString());
+    const QJsonObject i = it.value().toObject();
+    const double total = i.value("total").toDouble();
+    EXPECT_GT(total, 0);
+    EXPECT_NEAR(lca[it.key()], total, 1e-6 * total + 0.01);
+    EXPECT_NEAR(i.value("per_m2_year").toDouble(), total / era / years, 1e-5 * total / era / years + 1e-3);
+  }
+  const QJsonObject envelope = b.value("envelope").toObject();
+  for (const auto& [situation, a] : area) {
+    SCOPED_TRACE(situation.toStdString());
+    const QJsonObject e = envelope.value(situation).toObject();
+    EXPECT_NEAR(e.value("area_m2").toDouble(), a, 0.01);
+    if (areaWithU[situation] > 0) {
+      EXPECT_NEAR(e.value("U").toDouble(), ua[situation] / areaWithU[situation], 2e-3);
+    }
+  }
+  EXPECT_EQ(envelope.size(), qsizetype(area.size()));
 }
 
 }  // namespace project_test_ifc_tool

@@ -174,6 +174,7 @@ void TfmIfcImport::AfterTranslate() {
        translated("IfcColSituation", "Situation"), translated("IfcColOutside", "Couche extérieure")});
   FMaterials->setHorizontalHeaderLabels({translated("IfcColMaterial", "Matériau du modèle"),
                                          translated("IfcColUsedBy", "Utilisé par"),
+                                         translated("IfcColThickness", "Épaisseur [mm]"),
                                          translated("IfcColProposal", "Matériau de la bibliothèque"),
                                          translated("IfcColMatch", "Trouvé"), QString()});
   FButtons->button(QDialogButtonBox::Ok)->setText(translated("ok", "OK"));
@@ -316,9 +317,11 @@ void TfmIfcImport::fillUValues(int group) {
 void TfmIfcImport::fillMaterials() {
   clearRows(FMaterials);
   FMaterials->setRowCount(int(FPlan.materials.size()));
+  const QStringList thicknesses = IfcMaterialThicknessTexts(FPlan, FRegistry);
   for (int r = 0; r < int(FPlan.materials.size()); ++r) {
     const TIfcMaterialChoice& c = FPlan.materials[size_t(r)];
     FMaterials->setItem(r, mcName, readOnly(c.name));
+    FMaterials->setItem(r, mcThickness, readOnly(thicknesses.value(r)));
     // The first user and how many more; the whole list in the tip.
     const QString more = c.usedBy.size() > 1
                              ? QStringLiteral(" (+%1)").arg(QLocale().toString(c.usedBy.size() - 1))

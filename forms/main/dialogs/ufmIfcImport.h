@@ -4,7 +4,8 @@
 // groups of the plan (type, name, construction or frame, count, area with where it came from, the U-value
 // the model states beside the one computed for the construction, marked where they differ by more than
 // 10 %, situation),
-// the model's materials with the library material proposed for each, and the energy reference area with the
+// the model's materials with the library material proposed for each and the thickness their layers take
+// (the model's, or the library product's that replaces it, and why), and the energy reference area with the
 // building category that takes it and how it was made storey by storey. Each construction of the model
 // shows its outside layer, and the user may turn the construction round. The
 // user sets the situations the model leaves open ("? to be specified"), chooses a library construction for
@@ -50,7 +51,7 @@ class TfmIfcImport : public QDialog {
     gcOutside,
     GroupColumns
   };
-  enum MaterialColumn { mcName, mcUsedBy, mcProposal, mcOrigin, mcReplace, MaterialColumns };
+  enum MaterialColumn { mcName, mcUsedBy, mcThickness, mcProposal, mcOrigin, mcReplace, MaterialColumns };
 
   // The plan is edited in place (not owned; it outlives the dialog); registry names the proposals.
   TfmIfcImport(TIfcImportPlan& plan, const TMaterialList* registry, QWidget* parent = nullptr);
