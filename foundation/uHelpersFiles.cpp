@@ -163,6 +163,32 @@ class Rotation {
   QString dropped_, aside_, linked_;
 };
 
+// The names of what saves of file left when they did not end (the program killed on the way): the temporary
+// file of the new text ("<file>.XXXXXX.tmp", as SaveFileWithBackups names it) and a backup set aside to be
+// dropped ("<backup>.XXXXXXXX.drop", or an older copy's: "<base>.<n><ext>.XXXXXXXX.drop", as asideName names
+// them).
+QRegularExpression saveLeftoverNames(const QString& file, const QString& backupName) {
+  QStringList names{QRegularExpression::escape(QFileInfo(file).fileName()) +
+                    QStringLiteral("\\.[A-Za-z0-9]{6}\\.tmp")};
+  if (!backupName.isEmpty()) {
+    const QString backup = QFileInfo(backupName).fileName();
+    const qsizetype dot = backup.lastIndexOf(u'.');
+    const QString base = dot > 0 ? backup.left(dot) : backup;
+    const QString ext = dot > 0 ? backup.mid(dot) : QString();
+    names << QRegularExpression::escape(base) + QStringLiteral("(?:\\.[0-9]+)?") +
+                 QRegularExpression::escape(ext) + QStringLiteral("\\.[0-9a-f]{8}\\.drop");
+  }
+  return QRegularExpression(QStringLiteral("^(?:%1)$").arg(names.join(u'|')));
+}
+
+// Removes the leftovers of earlier saves of file that did not end, beside it; no other file.
+void removeSaveLeftovers(const QString& file, const QString& backupName) {
+  const QRegularExpression leftover = saveLeftoverNames(file, backupName);
+  const QDir folder = QFileInfo(file).absoluteDir();
+  for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::NoSymLinks))
+    if (leftover.match(name).hasMatch()) QFile::remove(folder.filePath(name));
+}
+
 // Rotation without raising: "" on success, otherwise the message, with the disk as it was before. With
 // keepFile the file stays in place and the backup is a second name for it (a hard link or a copy), so
 // that the file is never missing: its replacement is then one rename.
@@ -334,6 +360,7 @@ QString SaveFileWithBackups(const QString& file, const QString& ext, int flags, 
   if (entryExists(f) && !QFileInfo(f).isFile())
     return FileNotWrittenText(f, translated("FileNotRegular", "ce n'est pas un fichier ordinaire."));
   if (!ensureFolderOf(f, error)) return error;
+  removeSaveLeftovers(f, BackupFileName(f, ext, flags));
 
   QTemporaryFile tmp(f + QStringLiteral(".XXXXXX.tmp"));
   if (!tmp.open()) return FileNotWrittenText(f, tmp.errorString());

@@ -62,7 +62,9 @@ bool RestoreBackupFile(const QString& file, const QString& ext, int flags, QStri
 // fails, the rotation is undone, so the previous file and its copies are back as they were. The writer
 // returns false (with a message in error) to abort. Returns "" on success, otherwise the error message. A
 // target that exists but is no regular file is refused; through a symbolic link the file it leads to is
-// written. With count <= 0 no backup is kept: the new file replaces the old one in one rename.
+// written. With count <= 0 no backup is kept: the new file replaces the old one in one rename. What earlier
+// saves of the file left beside it when they did not end (a killed program: "<file>.XXXXXX.tmp",
+// "<backup>.XXXXXXXX.drop") is removed first; no other file is touched.
 QString SaveFileWithBackups(const QString& file, const QString& ext, int flags, int count,
                             const std::function<bool(QIODevice& out, QString& error)>& writer);
 

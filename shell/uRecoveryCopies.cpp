@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QSettings>
 #include <QTemporaryFile>
@@ -154,6 +155,22 @@ bool writeRecord(const QString& fileName, const TRecoveryProject& project, const
   return true;
 }
 
+// What the copy's record says of its project, when it has one that reads.
+void readRecord(TRecoveryCopy& copy) {
+  if (!QFileInfo::exists(copy.recordFile)) return;
+  QSettings record(copy.recordFile, QSettings::IniFormat);
+  if (record.status() != QSettings::NoError) return;
+  copy.projectName = record.value(kKeyName).toString();
+  copy.originalFile = record.value(kKeyFile).toString();
+  // A record without the file's date (an earlier version's) gives the time of the copy: the file was not
+  // written later than that.
+  copy.fileDate = record.contains(kKeyFileDate)
+                      ? QDateTime::fromString(record.value(kKeyFileDate).toString(), Qt::ISODateWithMs)
+                      : QDateTime::fromString(record.value(kKeyTime).toString(), Qt::ISODateWithMs);
+  copy.fileReadCut = record.value(kKeyFileReadCut, false).toBool();
+  copy.pid = record.value(kKeyPid).toLongLong();
+}
+
 // A name in folder that no file holds yet: name, else "base-2.suffix", "base-3.suffix", …
 QString freeName(const QDir& folder, const QString& name) {
   if (!folder.exists(name)) return folder.filePath(name);
@@ -211,9 +228,12 @@ bool TRecoveryFolder::writeCopy(const QByteArray& bytes, const TRecoveryProject&
 
 bool TRecoveryFolder::writeFiles(const QByteArray& bytes, const TRecoveryProject& project,
                                  TWriteFault& fault) const {
-  // The copy first: a record always describes a copy that is whole.
-  return recovery_copies::writeAtomically(fileOf(FToken, uRecovery::kCopySuffix), bytes, fault) &&
-         recovery_copies::writeRecord(fileOf(FToken, uRecovery::kRecordSuffix), project, FToken, fault);
+  // The record first: a copy on disk always has a record of its project, and a record without a copy holds
+  // nothing to lose.
+  if (!recovery_copies::writeRecord(fileOf(FToken, uRecovery::kRecordSuffix), project, FToken, fault))
+    return false;
+  if (FRecordWritten) FRecordWritten();
+  return recovery_copies::writeAtomically(fileOf(FToken, uRecovery::kCopySuffix), bytes, fault);
 }
 
 QString TRecoveryFolder::reasonOf(const TWriteFault& fault) {
@@ -222,9 +242,9 @@ QString TRecoveryFolder::reasonOf(const TWriteFault& fault) {
 
 void TRecoveryFolder::removeCopy() {
   if (FFolder.isEmpty()) return;
-  // The record first: a copy without record is never taken for a whole one.
-  QFile::remove(fileOf(FToken, uRecovery::kRecordSuffix));
+  // The copy first: what an end between the two leaves is a record alone, never a copy offered again.
   QFile::remove(fileOf(FToken, uRecovery::kCopySuffix));
+  QFile::remove(fileOf(FToken, uRecovery::kRecordSuffix));
 }
 
 bool TRecoveryFolder::hasCopy() const {
@@ -243,8 +263,12 @@ void TRecoveryFolder::leave() {
 }
 
 bool TRecoveryFolder::writerRunning(const TRecoveryCopy& copy) const {
-  if (copy.token == FToken) return true;
-  const QString lockFile = fileOf(copy.token, uRecovery::kLockSuffix);
+  return tokenRunning(copy.token);
+}
+
+bool TRecoveryFolder::tokenRunning(const QString& token) const {
+  if (token == FToken) return true;
+  const QString lockFile = fileOf(token, uRecovery::kLockSuffix);
   if (!QFileInfo::exists(lockFile)) return false;
   QLockFile probe(lockFile);
   // Only a writer that is gone gives its lock up: however old the lock, a running writer keeps it.
@@ -260,49 +284,40 @@ QList<TRecoveryCopy> TRecoveryFolder::leftCopies() const {
   QList<TRecoveryCopy> copies;
   const QDir dir(FFolder);
   if (FFolder.isEmpty() || !dir.exists()) return copies;
-  QStringList tokens;
-  for (const QString& name :
-       dir.entryList({QLatin1Char('*') + uRecovery::kCopySuffix, QLatin1Char('*') + uRecovery::kRecordSuffix},
-                     QDir::Files)) {
-    const QString token = QFileInfo(name).completeBaseName();
-    if (!tokens.contains(token)) tokens << token;
-  }
-  for (const QString& token : tokens) {
+  for (const QString& name : dir.entryList({QLatin1Char('*') + uRecovery::kCopySuffix}, QDir::Files)) {
     TRecoveryCopy copy;
-    copy.token = token;
-    copy.copyFile = fileOf(token, uRecovery::kCopySuffix);
-    copy.recordFile = fileOf(token, uRecovery::kRecordSuffix);
+    copy.token = QFileInfo(name).completeBaseName();
+    copy.copyFile = fileOf(copy.token, uRecovery::kCopySuffix);
+    copy.recordFile = fileOf(copy.token, uRecovery::kRecordSuffix);
     if (writerRunning(copy)) continue;
-    if (QFileInfo::exists(copy.recordFile)) {
-      QSettings record(copy.recordFile, QSettings::IniFormat);
-      if (record.status() == QSettings::NoError) {
-        copy.projectName = record.value(recovery_copies::kKeyName).toString();
-        copy.originalFile = record.value(recovery_copies::kKeyFile).toString();
-        copy.copiedAt =
-            QDateTime::fromString(record.value(recovery_copies::kKeyTime).toString(), Qt::ISODateWithMs);
-        copy.fileDate = record.contains(recovery_copies::kKeyFileDate)
-                            ? QDateTime::fromString(record.value(recovery_copies::kKeyFileDate).toString(),
-                                                    Qt::ISODateWithMs)
-                            : copy.copiedAt;
-        copy.fileReadCut = record.value(recovery_copies::kKeyFileReadCut, false).toBool();
-        copy.pid = record.value(recovery_copies::kKeyPid).toLongLong();
-      }
-    }
+    // The time of what the copy holds: its record may be one written for a copy that never came.
+    copy.copiedAt = QFileInfo(copy.copyFile).lastModified();
+    recovery_copies::readRecord(copy);
     copies << copy;
   }
-  std::stable_sort(copies.begin(), copies.end(), [](const TRecoveryCopy& a, const TRecoveryCopy& b) {
-    const QDateTime ta = a.copiedAt.isValid() ? a.copiedAt : QFileInfo(a.copyFile).lastModified();
-    const QDateTime tb = b.copiedAt.isValid() ? b.copiedAt : QFileInfo(b.copyFile).lastModified();
-    return ta < tb;
-  });
+  std::stable_sort(copies.begin(), copies.end(),
+                   [](const TRecoveryCopy& a, const TRecoveryCopy& b) { return a.copiedAt < b.copiedAt; });
   return copies;
 }
 
-bool TRecoveryFolder::readCopy(const TRecoveryCopy& copy, QByteArray& bytes, QString& error) {
-  if (!QFileInfo::exists(copy.recordFile) || !copy.copiedAt.isValid()) {
-    error = QDir::toNativeSeparators(copy.recordFile);
-    return false;
+void TRecoveryFolder::removeLeftovers() const {
+  const QDir dir(FFolder);
+  if (FFolder.isEmpty() || !dir.exists()) return;
+  static const QRegularExpression leftover(QStringLiteral(
+      "^([0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12})"
+      "(\\.lock|\\.ini|\\.ini\\.new|\\.ini\\.new\\.lock|(?:\\.orma|\\.ini\\.new)\\.[A-Za-z0-9]{6})$"));
+  for (const QString& name : dir.entryList(QDir::Files)) {
+    const QRegularExpressionMatch match = leftover.match(name);
+    if (!match.hasMatch() || tokenRunning(match.captured(1))) continue;
+    // A record stays with its copy, for the offer.
+    if (match.captured(2) == uRecovery::kRecordSuffix &&
+        QFileInfo::exists(fileOf(match.captured(1), uRecovery::kCopySuffix)))
+      continue;
+    QFile::remove(dir.filePath(name));
   }
+}
+
+bool TRecoveryFolder::readCopy(const TRecoveryCopy& copy, QByteArray& bytes, QString& error) {
   try {
     bytes = TOrmaProject::ReadProjectFileBytes(copy.copyFile);
     TOrmaProject::CheckProjectFile(bytes, copy.copyFile);

@@ -10,7 +10,11 @@
 // program told to end) and is offered at the next start. A copy that cannot be read whole is moved into
 // "recovery/damaged/", never deleted.
 //
-// Writes are atomic (a temporary file renamed over the old one): a copy is whole or absent, never cut.
+// Writes are atomic (a temporary file renamed over the old one): a copy is whole or absent, never cut. The
+// record is written before the copy and removed after it, so that a program ended between the two leaves
+// either a record alone (no copy to offer: removed at the next start with the other leftovers of programs
+// gone) or a whole copy with a record of its project; a copy's time is that of its file. A copy without
+// record (left by an earlier version) is still offered, as a project never saved.
 //
 // The keeper makes the copy's bytes on the window's thread (the project belongs to it) at an idle moment,
 // never in the turn of a user's input, and writes them on a thread of its own, one write at a time.
@@ -113,7 +117,7 @@ class TRecoveryFolder {
 
   const QString& folder() const { return FFolder; }
   const QString& token() const { return FToken; }
-  // Writes this instance's copy and its record, each through a temporary file. False with the reason in
+  // Writes this instance's record and then its copy, each through a temporary file. False with the reason in
   // error, in the program's words (a read-only folder, a full disk, a folder that cannot be made; the
   // system's text otherwise), when either could not be written (a copy written before stays as it was).
   bool writeCopy(const QByteArray& bytes, const TRecoveryProject& project, QString& error);
@@ -125,11 +129,22 @@ class TRecoveryFolder {
   // Gives up the lock and leaves the copy for the next start: the program ends with unsaved changes.
   void leave();
 
-  // The copies of the folder whose writer no longer runs (this instance's own left out), oldest first. A
-  // copy without a record (or with a record that does not read) is listed with only its files.
+  // The copies of the folder whose writer no longer runs (this instance's own left out), oldest first, each
+  // at the time of its file. A copy without a record (or with a record that does not read) is listed with
+  // only its files and time.
   QList<TRecoveryCopy> leftCopies() const;
+  // Removes what writers no longer running left besides their copies: records without a copy, temporary
+  // records and copies, locks. Only files named by this program's pattern ("<instance>.lock",
+  // "<instance>.ini" without "<instance>.orma", "<instance>.ini.new" and its ".lock",
+  // "<instance>.orma.XXXXXX",
+  // "<instance>.ini.new.XXXXXX");
+  // anything else in the folder stays.
+  void removeLeftovers() const;
   // Whether the program that wrote the copy still runs (its lock is held).
   bool writerRunning(const TRecoveryCopy& copy) const;
+  // Called between the write of the record and that of the copy (tests end the program there). Set before
+  // the first write.
+  void setRecordWritten(std::function<void()> hook) { FRecordWritten = std::move(hook); }
   // The copy's bytes when they read whole as a project: false with the reason in error otherwise (missing,
   // unreadable, no project, cut off).
   static bool readCopy(const TRecoveryCopy& copy, QByteArray& bytes, QString& error);
@@ -140,9 +155,10 @@ class TRecoveryFolder {
 
  private:
   QString fileOf(const QString& token, const QString& suffix) const;
+  bool tokenRunning(const QString& token) const;
   bool lock(QString& error);
-  // Writes the copy and then its record, the lock taken. It reads only the folder and the token, which never
-  // change: it may run on another thread than the window's.
+  // Writes the record and then the copy, the lock taken. It reads only the folder, the token and the hook,
+  // which never change while the writer runs: it may run on another thread than the window's.
   bool writeFiles(const QByteArray& bytes, const TRecoveryProject& project, TWriteFault& fault) const;
   // Why the file of the fault was not written, in the program's words.
   static QString reasonOf(const TWriteFault& fault);
@@ -150,6 +166,7 @@ class TRecoveryFolder {
   QString FFolder;
   QString FToken;
   std::unique_ptr<QLockFile> FLock;
+  std::function<void()> FRecordWritten;
 };
 
 // When to write the copy: told of every change of state of the project (touched), it copies the project once

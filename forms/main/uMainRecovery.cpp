@@ -13,6 +13,7 @@
 #include <exception>
 #include <functional>
 #include <iterator>
+#include <vector>
 
 #include <sys/socket.h>
 #include <unistd.h>
@@ -47,7 +48,21 @@ void onTerminationSignal(int) {
   errno = saved;
 }
 
+// The flags the termination sets (TStopAtTermination), on the window's thread only.
+std::vector<std::atomic<bool>*>& stopFlags() {
+  static std::vector<std::atomic<bool>*> flags;
+  return flags;
+}
+
 }  // namespace main_recovery
+
+TStopAtTermination::TStopAtTermination(std::atomic<bool>& flag) : FFlag(flag) {
+  main_recovery::stopFlags().push_back(&FFlag);
+}
+
+TStopAtTermination::~TStopAtTermination() {
+  std::erase(main_recovery::stopFlags(), &FFlag);
+}
 
 // Turns the signals that tell the program to end (SIGTERM from the system, SIGINT from Ctrl+C in the terminal
 // that started it, SIGHUP when that terminal closes) into a call in the event loop: the handler writes a
@@ -110,14 +125,20 @@ void TMainRecovery::copyNotWritten(const QString& reason) {
   FWindow.ShowStatus(TStatusSentence::Fixed(
       translated("RecoveryCopyNotWritten", "La copie de récupération n'a pas pu être écrite :") + u' ' +
       reason));
+  const QString failure =
+      translated("RecoveryCopyNotWrittenIn",
+                 "La copie de récupération du projet n'a pas pu être écrite dans \"%1\" : %2")
+          .arg(QDir::toNativeSeparators(FKeeper->recoveryFolder().folder()), reason);
+  // On the way out a message would wait for an answer that never comes: the log keeps the failure.
+  if (FLeaving) {
+    qWarning("%s", qUtf8Printable(failure));
+    return;
+  }
   // The message once for a reason: the copy is tried again at each change, and fails alike.
   if (reason == FFailureSaid) return;
   FFailureSaid = reason;
   FData.ShowMessage(translated("warning", "Attention"),
-                    translated("RecoveryCopyNotWrittenIn",
-                               "La copie de récupération du projet n'a pas pu être écrite dans \"%1\" : %2")
-                            .arg(QDir::toNativeSeparators(FKeeper->recoveryFolder().folder()), reason) +
-                        u'\n' +
+                    failure + u'\n' +
                         translated("RecoveryChangesOnlyInProgram",
                                    "Tant qu'elle ne peut pas l'être, seul le programme garde les "
                                    "modifications : enregistrez le projet pour ne pas les perdre."));
@@ -125,7 +146,10 @@ void TMainRecovery::copyNotWritten(const QString& reason) {
 
 void TMainRecovery::terminated() {
   // Asked to end by the system (a logout, a shutdown): nobody answers a question, the unsaved changes wait
-  // for the next start in their copy, and the program ends as it does normally otherwise.
+  // for the next start in their copy, and the program ends as it does normally otherwise. A reading that
+  // holds the window stops first: it would hold the end as long.
+  FLeaving = true;
+  for (std::atomic<bool>* flag : main_recovery::stopFlags()) *flag = true;
   FKeeper->leave();
   QCoreApplication::exit(0);
 }
@@ -171,6 +195,7 @@ void TMainRecovery::showDamaged(const QStringList& lines) {
 }
 
 bool TMainRecovery::offerLeftCopies() {
+  FKeeper->recoveryFolder().removeLeftovers();
   QList<TRecoveryCopy> whole;
   QStringList damaged;
   for (const TRecoveryCopy& copy : FKeeper->recoveryFolder().leftCopies()) {

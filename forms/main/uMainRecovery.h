@@ -4,17 +4,32 @@
 // data module's project, the offer of the copies left by a program that did not end normally, and the
 // command of the interval option (Options › "Copie de récupération..."). A copy that cannot be written is
 // said in the status bar, and once for its reason in a message. Told to terminate (SIGTERM), the program
-// leaves the copy of its unsaved changes for the next start, gives its lock up and ends its event loop
-// without a question.
+// stops the readings that hold the window, leaves the copy of its unsaved changes for the next start, gives
+// its lock up and ends its event loop without a question: a copy that cannot be written then is said in the
+// status bar and the log only.
 
 #include <QList>
 
+#include <atomic>
 #include <memory>
 
 #include "uRecoveryCopies.h"
 
 class TdmTharmel;
 class TfmMain;
+
+// While it lives, the program told to terminate sets the flag (the cancel flag of a reading that holds the
+// window), before anything else of its way out. Made and ended on the window's thread.
+class TStopAtTermination {
+ public:
+  explicit TStopAtTermination(std::atomic<bool>& flag);
+  ~TStopAtTermination();
+  TStopAtTermination(const TStopAtTermination&) = delete;
+  TStopAtTermination& operator=(const TStopAtTermination&) = delete;
+
+ private:
+  std::atomic<bool>& FFlag;
+};
 
 class TMainRecovery {
  public:
@@ -24,7 +39,8 @@ class TMainRecovery {
   TMainRecovery(const TMainRecovery&) = delete;
   TMainRecovery& operator=(const TMainRecovery&) = delete;
 
-  // The copies left by programs that no longer run: damaged ones are set aside into "damaged/" and said in
+  // The copies left by programs that no longer run, the leftovers of their writes removed first (the
+  // recovery folder's removeLeftovers): damaged ones are set aside into "damaged/" and said in
   // one message; the others are listed in the offer (TfmRecoveryCopies). True when a copy was restored: it is
   // then the current project, modified, under its original file name, and its copy is this program's.
   bool offerLeftCopies();
@@ -48,5 +64,6 @@ class TMainRecovery {
   TdmTharmel& FData;
   std::unique_ptr<TRecoveryKeeper> FKeeper;
   std::unique_ptr<TTerminationWatch> FTermination;
-  QString FFailureSaid;  // the reason a message told last
+  QString FFailureSaid;   // the reason a message told last
+  bool FLeaving = false;  // told to terminate: nobody is there to answer a message
 };

@@ -1464,6 +1464,7 @@ TIfcReadAside readIfcModelAside(QWidget* parent, const QString& title, const QSt
     TIfcReadProgress progress;
   };
   auto job = std::make_shared<TJob>();
+  const TStopAtTermination stopAtTermination(job->progress.cancel);
   std::unique_ptr<QThread> worker(
       QThread::create([job, file] { job->ok = ReadIfcModel(file, job->model, job->error, &job->progress); }));
   worker->start();

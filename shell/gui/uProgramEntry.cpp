@@ -31,6 +31,10 @@ void warn(QWidget* parent, const QString& caption, const QString& text) {
 
 }  // namespace
 
+std::function<void(const QString& caption, const QString& text)> ProgramMessages(QWidget* window) {
+  return [window](const QString& caption, const QString& text) { warn(window, caption, text); };
+}
+
 void CheckProjectFileAssociation(TdmTharmel& data) {
   data.CheckFilesAssociation([&data](const QString& question) {
     return data.MessageDlgEx(QString(), question, TMsgDlgType::mtWarning, mbYes | mbNo, 0) == mbYes;
@@ -68,8 +72,7 @@ int RunProgram(const std::function<std::unique_ptr<QWidget>()>& createMainWindow
     }
     TdmTharmel& data = *modules.dataModule();
     QWidget* window = mainWindow.get();
-    data.setMessageHandler(
-        [window](const QString& caption, const QString& text) { warn(window, caption, text); });
+    data.setMessageHandler(ProgramMessages(window));
     // A missing LCA dictionary has its own error box; the other files that did not load share one warning.
     if (!modules.initError().isEmpty())
       showBox(nullptr, QApplication::applicationDisplayName(), modules.initError(), TMsgDlgType::mtError);
@@ -93,7 +96,7 @@ int RunProgram(const std::function<std::unique_ptr<QWidget>()>& createMainWindow
     // The main window goes first: its pages and its destructor still use the modules. Messages of the
     // modules' own freeing then have no window to stand over.
     mainWindow.reset();
-    data.setMessageHandler([](const QString& caption, const QString& text) { warn(nullptr, caption, text); });
+    data.setMessageHandler(ProgramMessages(nullptr));
     return result;
   }
 }

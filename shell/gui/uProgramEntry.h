@@ -24,6 +24,9 @@ int RunProgram(const std::function<std::unique_ptr<QWidget>()>& createMainWindow
                const std::function<std::unique_ptr<QObject>()>& createReportModule = {});
 
 class TdmTharmel;
+// The program's messages over window (the data module's message handler while the window runs): a warning
+// box to close with OK, or for a long text a window of its own that scrolls it.
+std::function<void(const QString& caption, const QString& text)> ProgramMessages(QWidget* window);
 // Makes this program the one that opens project files, asking the user first when another program does.
 void CheckProjectFileAssociation(TdmTharmel& data);
 // Loads the libraries and connects the LCA data; whatever did not load is listed in one message window

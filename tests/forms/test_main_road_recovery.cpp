@@ -4,11 +4,15 @@
 #include "MainRoadFixture.h"
 
 #include <QElapsedTimer>
+#include <QProgressDialog>
 #include <QSettings>
 
+#include "QtMessageGuard.h"
 #include "Waiting.h"
 #include "uLCATypes.h"
 #include "uMainRecovery.h"
+#include "uMessageDlg.h"
+#include "uProgramEntry.h"
 #include "uRecoveryCopies.h"
 #include "ufmRecoveryCopies.h"
 
@@ -22,6 +26,10 @@ const char kChildConfigDirs[] = "VITREL_RECOVERY_CONFIG_DIRS";
 const char kChildData[] = "VITREL_RECOVERY_DATA";
 const char kChildProject[] = "VITREL_RECOVERY_PROJECT";
 const char kChildTest[] = "MainRoadRecovery.ChildProgramEditsAndKeepsItsCopy";
+const char kChildWithItsMessages[] = "MainRoadRecovery.ChildProgramWithItsOwnMessagesKeepsAChangeUncopied";
+const char kChildReading[] = "MainRoadRecovery.ChildProgramReadsAModel";
+// How long a program told to end may take before it counts as waiting for something that never comes.
+constexpr int kEndGuardMs = 30000;
 
 // The project text after its header (which carries the time of writing).
 QByteArray bodyOf(const QByteArray& bytes) {
@@ -71,6 +79,67 @@ class OfferWatch : public QObject {
  private:
   std::function<void(TfmRecoveryCopies&)> FAct;
 };
+
+// The class names of the windows that show while it lives; act is called with each as it shows.
+class ShownWindows : public QObject {
+ public:
+  explicit ShownWindows(std::function<void(QWidget&)> act = {}) : FAct(std::move(act)) {
+    QApplication::instance()->installEventFilter(this);
+  }
+  ~ShownWindows() override { QApplication::instance()->removeEventFilter(this); }
+  QStringList shown;
+
+ protected:
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() != QEvent::Show || !o->isWidgetType() || !static_cast<QWidget*>(o)->isWindow())
+      return false;
+    shown << QString::fromLatin1(o->metaObject()->className());
+    if (FAct) FAct(*static_cast<QWidget*>(o));
+    return false;
+  }
+
+ private:
+  std::function<void(QWidget&)> FAct;
+};
+
+// The test's report written whole under its name (through a temporary name).
+void writeReport(const QString& report, const QByteArray& text) {
+  ShellTestFolders::write(report + ".part", text);
+  QFile::remove(report);
+  QFile::rename(report + ".part", report);
+}
+
+// A model of `copies` times the duplex (each copy's entity numbers moved past the previous copy's): one whose
+// reading takes seconds.
+bool writeLargeModel(const QString& file, int copies) {
+  const QByteArray text = ShellTestFolders::read(testsupport::fixturesDir() + "/ifc/duplex.ifc");
+  const qsizetype dataStart = text.indexOf("DATA;") + 5;
+  const qsizetype dataEnd = text.lastIndexOf("ENDSEC;");
+  if (dataStart < 5 || dataEnd < dataStart) return false;
+  const QString data = QString::fromLatin1(text.mid(dataStart, dataEnd - dataStart));
+  struct Reference {
+    qsizetype start, end;
+    qint64 number;
+  };
+  std::vector<Reference> references;
+  qint64 last = 0;
+  for (const QRegularExpressionMatch& m : QRegularExpression("#([0-9]+)").globalMatch(data)) {
+    references.push_back({m.capturedStart(), m.capturedEnd(), m.captured(1).toLongLong()});
+    last = std::max(last, references.back().number);
+  }
+  QByteArray model = text.left(dataStart);
+  for (int k = 0; k < copies; ++k) {
+    qsizetype from = 0;
+    for (const Reference& r : references) {
+      model += data.mid(from, r.start - from).toLatin1() + '#' + QByteArray::number(r.number + k * last);
+      from = r.end;
+    }
+    model += data.mid(from).toLatin1();
+  }
+  model += text.mid(dataEnd);
+  ShellTestFolders::write(file, model);
+  return QFileInfo(file).size() == model.size();
+}
 
 // The next message box that shows gets the answer clicked; its text goes to text when given.
 void answerNextBox(QMessageBox::StandardButton button, QString* text = nullptr) {
@@ -143,8 +212,10 @@ class MainRoadRecovery : public MainRoad {
     return testsupport::WaitUntil([this] { return recoveryFiles().size() == 2; });
   }
 
-  // This test program run again as a child on the house: it edits, keeps its copy and waits to be killed.
-  void startChild(QProcess& child, const QString& project) {
+  // This test program run again as a child (by default the one that edits the house, keeps its copy and
+  // waits to be killed) on a file; its errors are read by the test when asked, passed on otherwise.
+  void startChild(QProcess& child, const QString& project, const char* childTest = kChildTest,
+                  bool readErrors = false) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const char* name :
          {"GTEST_SHARD_INDEX", "GTEST_TOTAL_SHARDS", "GTEST_SHARD_STATUS_FILE", "GTEST_OUTPUT"})
@@ -155,9 +226,24 @@ class MainRoadRecovery : public MainRoad {
     env.insert(kChildData, qEnvironmentVariable("XDG_DATA_HOME"));
     env.insert(kChildProject, project);
     child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(QCoreApplication::applicationFilePath(), {QString("--gtest_filter=") + kChildTest});
+    child.setProcessChannelMode(readErrors ? QProcess::ForwardedOutputChannel
+                                           : QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), {QString("--gtest_filter=") + childTest});
     ASSERT_TRUE(child.waitForStarted());
+  }
+  // The child's report once it wrote one (false when it ended first).
+  bool childReported(QProcess& child) {
+    return testsupport::WaitUntil(
+               [&] { return QFile::exists(reportFile()) || child.state() == QProcess::NotRunning; }) &&
+           QFile::exists(reportFile());
+  }
+  // The child told to terminate has ended by itself (it is killed otherwise).
+  static bool endsWhenTerminated(QProcess& child) {
+    child.terminate();
+    if (child.waitForFinished(kEndGuardMs)) return true;
+    child.kill();
+    child.waitForFinished();
+    return false;
   }
   // The child started on the project, and its report once its copy is on disk: its figures, then its project
   // text. False when it reported nothing.
@@ -306,8 +392,91 @@ TEST_F(MainRoadRecovery, TerminatedProgramLeavesItsCopyAndNoLock) {
   EXPECT_EQ(bodyOf(dm->ProjectSaveBytes()), bodyOf(text));
 }
 
+// Not a test of its own: the child program of the test below, with the program's own message boxes and
+// questions (skipped when run by itself). It keeps a copy, then makes a change whose copy is an hour away.
+TEST_F(MainRoadRecovery, ChildProgramWithItsOwnMessagesKeepsAChangeUncopied) {
+  if (!qEnvironmentVariableIsSet(kChildEnv)) GTEST_SKIP() << "run as the child of a recovery test";
+  start({qEnvironmentVariable(kChildProject)});
+  dm->setMessageHandler(ProgramMessages(window.get()));
+  InstallMessageDlg();
+  setIntervalThroughTheMenu(1);
+  editTheWall();
+  ASSERT_TRUE(waitForCopy());
+  setIntervalThroughTheMenu(uRecovery::kMaxIntervalSeconds);
+  editTheWall();
+  const TExpectQtMessage logged("La copie de récupération du projet n'a pas pu être écrite");
+  writeReport(qEnvironmentVariable(kChildEnv), "changed");
+  QEventLoop loop;
+  QTimer::singleShot(testsupport::kHangGuardMs, &loop, &QEventLoop::quit);
+  loop.exec();
+  window.reset();
+  EXPECT_EQ(logged.count(), 1);
+}
+
+// Told to terminate when the copy of its last change cannot be written, the program asks nothing (its message
+// would wait for an answer nobody gives): the log says what failed, and it ends. The copy written before
+// stays for the next start.
+TEST_F(MainRoadRecovery, TerminatedProgramWhoseCopyCannotBeWrittenSaysItInItsLogAndEnds) {
+  QProcess child;
+  startChild(child, work + kHouse, kChildWithItsMessages, true);
+  ASSERT_TRUE(childReported(child)) << "the child did not make its change";
+  const QStringList locks = QDir(recoveryFolder()).entryList({"*.lock"}, QDir::Files);
+  ASSERT_EQ(locks.size(), 1);
+  // A folder where the record's temporary file goes: neither the record nor the copy can be written.
+  const QString blocked = recoveryFolder() + QFileInfo(locks.first()).completeBaseName() + ".ini.new";
+  ASSERT_TRUE(QDir().mkpath(blocked));
+  ASSERT_TRUE(endsWhenTerminated(child)) << "the program waits for an answer";
+  EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(child.exitCode(), 0);
+  const QString log = QString::fromUtf8(child.readAllStandardError());
+  EXPECT_TRUE(log.contains("La copie de récupération du projet n'a pas pu être écrite dans"))
+      << log.toStdString();
+
+  ASSERT_TRUE(QDir(blocked).removeRecursively());
+  QStringList rows;
+  OfferWatch offer([&](TfmRecoveryCopies& d) {
+    rows = rowsOf(d);
+    d.laterButton()->click();
+  });
+  start({});
+  EXPECT_EQ(offer.shown, 1);
+  EXPECT_EQ(rows.size(), 1);
+}
+
+// Not a test of its own: the child program of the test below (skipped when run by itself). It imports the
+// model it is given, reports once the reading shows its progress, and after the import the windows shown.
+TEST_F(MainRoadRecovery, ChildProgramReadsAModel) {
+  if (!qEnvironmentVariableIsSet(kChildEnv)) GTEST_SKIP() << "run as the child of a recovery test";
+  start({});
+  openAnswer = qEnvironmentVariable(kChildProject);
+  const QString report = qEnvironmentVariable(kChildEnv);
+  ShownWindows watch([&](QWidget& w) {
+    if (qobject_cast<QProgressDialog*>(&w)) writeReport(report, "reading");
+  });
+  window->action("ac__ImportIfc")->trigger();
+  writeReport(report + ".end", watch.shown.join(u',').toUtf8());
+  window.reset();
+}
+
+// Told to terminate while a model is read, the program stops the reading and ends: it neither waits for the
+// reading's end nor goes on to the review.
+TEST_F(MainRoadRecovery, TerminationStopsAModelsReading) {
+  const QString model = work + "large.ifc";
+  ASSERT_TRUE(writeLargeModel(model, 40));
+  QProcess child;
+  startChild(child, model, kChildReading);
+  ASSERT_TRUE(childReported(child)) << "the reading showed no progress";
+  ASSERT_TRUE(endsWhenTerminated(child));
+  EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(child.exitCode(), 0);
+  const QString shown = QString::fromUtf8(ShellTestFolders::read(reportFile() + ".end"));
+  EXPECT_TRUE(shown.contains("QProgressDialog")) << shown.toStdString();
+  EXPECT_FALSE(shown.contains("TfmIfcImport")) << "the reading went on to its end: " << shown.toStdString();
+}
+
 // The copy waits while the user types, however long the interval passed: a key pressed anywhere holds it
-// until the typing pauses.
+// until the typing pauses. The keys come slower than the idle moment a copy waits for, so that only the
+// hold of the key presses keeps the copy back between them.
 TEST_F(MainRoadRecovery, CopyWaitsWhileTheUserTypes) {
   start({work + kHouse});
   setIntervalThroughTheMenu(1);
@@ -316,11 +485,12 @@ TEST_F(MainRoadRecovery, CopyWaitsWhileTheUserTypes) {
   ASSERT_NE(name, nullptr);
   name->setFocus();
   name->selectAll();
-  // A key every few tenths of a second, for three times the interval.
-  constexpr int kKeyEveryMs = 250;
+  // A key every three idle moments (well within the typing pause), for four times the interval.
+  constexpr int kKeyEveryMs = 3 * int(uRecovery::kIdleMs);
+  static_assert(kKeyEveryMs < uRecovery::kTypingPauseMs / 2);
   QElapsedTimer typing;
   typing.start();
-  while (typing.elapsed() < 3000) {
+  while (typing.elapsed() < 4000) {
     QTest::keyClick(name, Qt::Key_A);
     ASSERT_TRUE(dm->project()->Modified());
     QTest::qWait(kKeyEveryMs);

@@ -9,6 +9,8 @@
 #include <functional>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "FakeTharmelServices.h"
 #include "TestPaths.h"
@@ -245,6 +247,67 @@ TEST_F(Backups, SaveWithBackups) {
   }
   EXPECT_EQ(snapshot(dir.path()),
             (QMap<QString, QByteArray>{{"lib.xml", "3"}, {"lib.xml.old", "2"}, {"lib.xml.2.old", "1"}}));
+}
+
+// A save killed before its end (here as the new file is about to take the old one's place) leaves its
+// temporary file and the backup it set aside beside the file, the file itself whole; the next save of the
+// file removes them, and nothing else of the folder.
+TEST_F(Backups, NextSaveRemovesWhatAKilledSaveLeftAndNothingElse) {
+  const QString file = path("house.orma");
+  auto writer = [](QByteArray content) {
+    return [content](QIODevice& out, QString&) { return out.write(content) == content.size(); };
+  };
+  auto save = [&](const char* content) {
+    return SaveFileWithBackups(file, ".bak", bfReplaceExtension, 1, writer(content));
+  };
+  ASSERT_EQ(save("1"), "");
+  ASSERT_EQ(save("2"), "");
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    SetFileOpHook([](const QString& op, const QString& p) {
+      if (op == "rename" && p.endsWith(".tmp")) ::_exit(0);
+      return true;
+    });
+    save("3");
+    ::_exit(1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the save was not killed on its way";
+  EXPECT_EQ(readAll(file), "2");
+  const QStringList left = QDir(dir.path()).entryList(QDir::Files);
+  ASSERT_EQ(left.filter(QRegularExpression("^house\\.orma\\.[A-Za-z0-9]{6}\\.tmp$")).size(), 1)
+      << left.join(", ").toStdString();
+  ASSERT_EQ(left.filter(QRegularExpression("^house\\.bak\\.[0-9a-f]{8}\\.drop$")).size(), 1)
+      << left.join(", ").toStdString();
+  // Files of other names, or of other kinds, that look alike.
+  const char* others[] = {"house.orma.notes.tmp",
+                          "house.orma.Ab12Cd.tmp.txt",
+                          "other.orma.Ab12Cd.tmp",
+                          "house.bak.0123ABCD.drop",
+                          "house.bak.drop",
+                          "house.orma.tmp",
+                          "house.bak.0123abcd.drop.txt",
+                          "house.orma.Ab12Cd.tmp2"};
+  for (const char* name : others) writeAll(path(name), name);
+  ASSERT_TRUE(QDir(dir.path()).mkdir("house.orma.Zz12Zz.tmp"));
+  ASSERT_TRUE(QFile::link(path("house.orma.notes.tmp"), path("house.bak.89abcdef.drop")));
+  const QStringList before =
+      QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+
+  ASSERT_EQ(save("4"), "");
+  QStringList expected;
+  for (const QString& name : before)
+    if (!name.contains(
+            QRegularExpression("^house\\.(orma\\.[A-Za-z0-9]{6}\\.tmp|bak\\.[0-9a-f]{8}\\.drop)$")) ||
+        QFileInfo(path(name)).isSymLink() || QFileInfo(path(name)).isDir())
+      expected << name;
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot), expected);
+  EXPECT_EQ(expected.size(), before.size() - 2);
+  EXPECT_EQ(readAll(file), "4");
+  EXPECT_EQ(readAll(path("house.bak")), "2");
+  for (const char* name : others) EXPECT_EQ(readAll(path(name)), name);
 }
 
 // ---------------------------------------------------------------------------------------------------------

@@ -10,14 +10,19 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QMouseEvent>
 #include <QRegularExpression>
 #include <QSemaphore>
 #include <QThread>
 #include <QTimeZone>
+#include <QUuid>
 
 #include <atomic>
 #include <memory>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "ShellTestFolders.h"
 #include "TestPaths.h"
@@ -74,6 +79,18 @@ QByteArray copyOnDisk(TRecoveryKeeper& keeper) {
 // The project's file text without the time it was written at.
 QByteArray withoutWriteTime(const QByteArray& bytes) {
   return QString::fromLatin1(bytes).remove(QRegularExpression("WRITEN_DATE=[^\r\n]*")).toLatin1();
+}
+
+// A lock file as a program killed while it held it leaves it (its process gone).
+void leaveStaleLock(const QString& file) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    QLockFile lock(file);
+    ::_exit(lock.tryLock(0) ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << file.toStdString();
 }
 
 // A project text told apart by its name.
@@ -184,7 +201,7 @@ TEST(RecoveryFolder, DamagedCopiesAreRefusedAndSetAsideWhole) {
       {"empty", QByteArray(), true},
       {"no project", QByteArray("not a project\r\n"), true},
       {"binary", QByteArray("\x00\x01\x02\xff", 4), true},
-      {"without its record", whole, false},
+      {"without its record", QByteArray("not a project\r\n"), false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -210,6 +227,107 @@ TEST(RecoveryFolder, DamagedCopiesAreRefusedAndSetAsideWhole) {
   const QDir damaged(QDir(env.recovery).filePath(uRecovery::kDamagedFolderName));
   EXPECT_EQ(damaged.entryList({"*.orma"}, QDir::Files).size(), int(std::size(cases)));
   EXPECT_EQ(damaged.entryList({"*.ini"}, QDir::Files).size(), int(std::size(cases)) - 1);
+}
+
+// A program ended (killed) between the record and the copy: at its first copy it leaves a record alone, which
+// holds nothing to offer and goes with the leftovers; at a later one its previous copy, whole, with the
+// record of its project, offered as the copy it is. A copy without record (an earlier version wrote the copy
+// first) is offered too, as a project never saved.
+TEST(RecoveryFolder, ProgramEndedBetweenTheRecordAndTheCopyLeavesACopyToOfferOrNone) {
+  Env env;
+  const QByteArray previous = projectNamed("Before"), next = projectNamed("After");
+  for (int copiesBefore : {0, 1}) {
+    SCOPED_TRACE(copiesBefore);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      TRecoveryFolder writer(env.recovery);
+      QString error;
+      if (copiesBefore == 1 && !writer.writeCopy(previous, {"Maison", "/p/house.orma"}, error)) ::_exit(2);
+      writer.setRecordWritten([] { ::_exit(0); });
+      writer.writeCopy(next, {"Maison", "/p/house.orma"}, error);
+      ::_exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the write was not ended between";
+    // The killed program's lock stays, free.
+    const QStringList locks =
+        QDir(env.recovery).entryList(QDir::Files).filter(QRegularExpression("^[0-9a-f-]{36}\\.lock$"));
+    ASSERT_EQ(locks.size(), 1) << QDir(env.recovery).entryList(QDir::Files).join(", ").toStdString();
+    const QString token = locks.first().chopped(uRecovery::kLockSuffix.size());
+    TRecoveryFolder start(env.recovery);
+    start.removeLeftovers();
+    const QList<TRecoveryCopy> left = start.leftCopies();
+    if (copiesBefore == 0) {
+      EXPECT_TRUE(left.isEmpty());
+      EXPECT_TRUE(QDir(env.recovery).entryList(QDir::Files).isEmpty())
+          << QDir(env.recovery).entryList(QDir::Files).join(", ").toStdString();
+      continue;
+    }
+    ASSERT_EQ(left.size(), 1);
+    EXPECT_EQ(left.first().originalFile, "/p/house.orma");
+    QByteArray bytes;
+    QString error;
+    ASSERT_TRUE(TRecoveryFolder::readCopy(left.first(), bytes, error)) << error.toStdString();
+    EXPECT_EQ(bytes, previous);
+    EXPECT_EQ(QDir(env.recovery).entryList(QDir::Files),
+              (QStringList{token + uRecovery::kRecordSuffix, token + uRecovery::kCopySuffix}));
+    // Written by an earlier version, first the copy: without its record it is offered as never saved.
+    ASSERT_TRUE(QFile::remove(left.first().recordFile));
+    const QList<TRecoveryCopy> alone = start.leftCopies();
+    ASSERT_EQ(alone.size(), 1);
+    EXPECT_TRUE(alone.first().originalFile.isEmpty());
+    EXPECT_EQ(alone.first().copiedAt, QFileInfo(alone.first().copyFile).lastModified());
+    ASSERT_TRUE(TRecoveryFolder::readCopy(alone.first(), bytes, error)) << error.toStdString();
+    EXPECT_EQ(bytes, previous);
+    ASSERT_TRUE(TRecoveryFolder::discard(alone.first()));
+  }
+}
+
+// What writers gone left besides their copies goes at the next start, by the program's own names only: a
+// running writer's files, a copy with its record and every other file stay.
+TEST(RecoveryFolder, LeftoversOfWritersGoneAreRemovedAndNothingElse) {
+  Env env;
+  QString error;
+  TRecoveryFolder running(env.recovery);
+  ASSERT_TRUE(running.writeCopy(Env::projectBytes(), {"Running", QString()}, error));
+  QString goneWithCopy;
+  {
+    TRecoveryFolder gone(env.recovery);
+    ASSERT_TRUE(gone.writeCopy(Env::projectBytes(), {"Gone", QString()}, error));
+    goneWithCopy = gone.token();
+  }
+  const QString dead = QUuid::createUuid().toString(QUuid::WithoutBraces);
+  const QStringList removed = {dead + ".lock",         dead + ".ini",         dead + ".ini.new",
+                               dead + ".ini.new.lock", dead + ".orma.aB3xY9", dead + ".ini.new.Qw12Er",
+                               goneWithCopy + ".lock"};
+  const QStringList kept = {running.token() + ".ini.new",
+                            running.token() + ".orma.aB3xY9",
+                            dead + ".orma.aB3xY",
+                            dead + ".ini.old",
+                            "notes.txt",
+                            dead.toUpper() + ".lock",
+                            dead + ".lock.txt"};
+  for (const QString& name : removed + kept) {
+    const QString file = QDir(env.recovery).filePath(name);
+    if (name.endsWith(uRecovery::kLockSuffix))
+      leaveStaleLock(file);
+    else
+      ShellTestFolders::write(file, "x");
+  }
+  const QStringList before = QDir(env.recovery).entryList(QDir::Files);
+
+  TRecoveryFolder(env.recovery).removeLeftovers();
+  QStringList expected;
+  for (const QString& name : before)
+    if (!removed.contains(name)) expected << name;
+  EXPECT_EQ(QDir(env.recovery).entryList(QDir::Files).join(", ").toStdString(),
+            expected.join(", ").toStdString());
+  for (const QString& name : {running.token() + ".lock", running.token() + ".orma", running.token() + ".ini",
+                              goneWithCopy + ".orma", goneWithCopy + ".ini"})
+    EXPECT_TRUE(expected.contains(name)) << name.toStdString();
+  EXPECT_EQ(TRecoveryFolder(env.recovery).leftCopies().size(), 1);
 }
 
 TEST(RecoveryKeeper, WritesWhatASaveWritesWhileModifiedAndRemovesItOnceSavedOrClosed) {
