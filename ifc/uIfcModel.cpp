@@ -944,7 +944,8 @@ void TModelReader::readFigures(TIfcGeometry& geometry) {
       e.area = FQuantityArea[std::size_t(i)];
       continue;
     }
-    // Each solid of a body on its own middle plane: a pitched roof's sides slope apart.
+    // Each solid of a body on its own middle plane, each brep on the planes of its plates: a pitched roof's
+    // sides slope apart.
     auto plates = [](const TIfcShape& shape, const std::vector<TIfcBody>& holes) {
       double area = 0;
       for (const TIfcSolid& s : shape.solids) {
@@ -956,8 +957,7 @@ void TModelReader::readFigures(TIfcGeometry& geometry) {
       for (const TIfcBrep& b : shape.faceSets) {
         TIfcShape one;
         one.faceSets.push_back(b);
-        if (const auto plane = TIfcGeometry::middlePlane(one, false))
-          area += TIfcGeometry::outline(one, *plane, holes).net;
+        area += TIfcGeometry::platesArea(one, holes);
       }
       return area;
     };
@@ -965,7 +965,7 @@ void TModelReader::readFigures(TIfcGeometry& geometry) {
     try {
       const TIfcBody own = geometry.body(entityOf[std::size_t(i)]);
       double area = 0;
-      if (!own->solids.empty()) {
+      if (!own->solids.empty() || !own->faceSets.empty()) {
         double unshaped = 0;
         const std::vector<TIfcBody> holes = openingBodies(i, geometry, unshaped);
         e.area = {std::max(0.0, plates(*own, holes) - unshaped), TIfcSource::Geometry};
