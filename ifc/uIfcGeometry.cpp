@@ -1124,6 +1124,40 @@ TRegion projection(const TIfcShape& body, const TIfcPlane& plane) {
 
 }  // namespace
 
+namespace {
+// The span of a body's points along the plane's normal, from the middle plane.
+std::pair<double, double> spanAlong(const TIfcShape& body, const TIfcPlane& plane) {
+  double lo = 1e300, hi = -1e300;
+  eachFace(body, [&](const TIfcFacet& f, const std::vector<TIfcCut>&) {
+    for (const TVec3& q : f.loops.front()) {
+      const double at = dot(sub(q, plane.origin), plane.n);
+      lo = std::min(lo, at);
+      hi = std::max(hi, at);
+    }
+  });
+  return {lo, hi};
+}
+}  // namespace
+
+bool TIfcGeometry::passesThrough(const TIfcShape& hole, const TIfcShape& body, const TIfcPlane& plane) {
+  // The nearest face of the body parallel to the plane on each side: a step in the body's thickness leaves
+  // a hole through its thinner part passing through.
+  double front = 1e300, back = -1e300;
+  eachFace(body, [&](const TIfcFacet& f, const std::vector<TIfcCut>&) {
+    const TVec3 n = newell(f.loops.front());
+    const double twice = norm(n);
+    if (twice < 2 * kNoArea || std::abs(dot(n, plane.n)) / twice < kParallelCosine) return;
+    const double at = dot(sub(f.loops.front().front(), plane.origin), plane.n);
+    if (at >= 0)
+      front = std::min(front, at);
+    else
+      back = std::max(back, at);
+  });
+  if (front == 1e300 || back == -1e300) return true;  // a surface: nothing to pass through
+  const auto [lo, hi] = spanAlong(hole, plane);
+  return lo <= back + kThroughSlack && hi >= front - kThroughSlack;
+}
+
 TIfcOutline TIfcGeometry::silhouette(const TIfcShape& body, const TIfcPlane& plane) {
   return wholeOutline(projection(body, plane));
 }

@@ -142,6 +142,10 @@ class TIfcGeometry {
   static TIfcOutline outline(const TIfcShape& body, const TIfcPlane& plane,
                              const std::vector<TIfcBody>& holes, double parallelCosine,
                              std::vector<TIfcOutline>* holeOutlines);
+  // Whether a hole reaches through a plate-like body: from its nearest face on one side of its middle plane
+  // to its nearest face on the other (within kThroughSlack); a recess does not.
+  static bool passesThrough(const TIfcShape& hole, const TIfcShape& body, const TIfcPlane& plane);
+  static constexpr double kThroughSlack = 0.005;  // m
   // The outline of a body projected on a plane (every face's projection merged).
   static TIfcOutline silhouette(const TIfcShape& body, const TIfcPlane& plane);
   // The faces of an extruded solid: its two ends and its sides.

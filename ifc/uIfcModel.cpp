@@ -162,6 +162,12 @@ class TModelReader {
   std::vector<TIfcBody> openingBodies(int elementIndex, TIfcGeometry& geometry, double& unshaped,
                                       std::vector<int>* entities = nullptr);
   std::optional<double> profileArea(int elementIndex, int entity, TIfcGeometry& geometry);
+  // Whether the model calls the opening a recess (its ObjectType or PredefinedType): it takes nothing off.
+  bool isRecess(int opening) const;
+  // The holes that a window or door fills or that pass through the body across its middle plane, with their
+  // entities; the others (recesses drawn as openings) are dropped.
+  void keepThrough(const TIfcShape& body, const TIfcPlane& plane, std::vector<TIfcBody>& holes,
+                   std::vector<int>& entities);
   void measurePlate(int elementIndex, int entity, TIfcGeometry& geometry);
 
   const TStepFile& F;
@@ -785,6 +791,7 @@ std::vector<TIfcBody> TModelReader::openingBodies(int elementIndex, TIfcGeometry
   const auto it = FOpenings.find(elementIndex);
   if (it == FOpenings.end()) return bodies;
   for (int opening : it->second) {
+    if (isRecess(opening)) continue;
     TIfcBody shape = geometry.body(opening);
     if (!shape->solids.empty() || !shape->faceSets.empty()) {
       bodies.push_back(std::move(shape));
@@ -799,6 +806,24 @@ std::vector<TIfcBody> TModelReader::openingBodies(int elementIndex, TIfcGeometry
     }
   }
   return bodies;
+}
+
+bool TModelReader::isRecess(int opening) const {
+  const TStepArgs a = F.args(opening);
+  return a.string(4).trimmed().compare(QLatin1String("Recess"), Qt::CaseInsensitive) == 0 ||
+         a.enumName(8) == "RECESS";
+}
+
+void TModelReader::keepThrough(const TIfcShape& body, const TIfcPlane& plane, std::vector<TIfcBody>& holes,
+                               std::vector<int>& entities) {
+  std::size_t kept = 0;
+  for (std::size_t k = 0; k < holes.size(); ++k) {
+    if (!FFillerOf.contains(entities[k]) && !TIfcGeometry::passesThrough(*holes[k], body, plane)) continue;
+    holes[kept] = std::move(holes[k]);
+    entities[kept++] = entities[k];
+  }
+  holes.resize(kept);
+  entities.resize(kept);
 }
 
 std::optional<double> TModelReader::profileArea(int elementIndex, int entity, TIfcGeometry& geometry) {
@@ -865,7 +890,7 @@ void TModelReader::measurePlate(int i, int entity, TIfcGeometry& geometry) {
   if (e.area.known() && !gross) return;
   double unshaped = 0;
   std::vector<int> openings;
-  const std::vector<TIfcBody> holes = openingBodies(i, geometry, unshaped, &openings);
+  std::vector<TIfcBody> holes = openingBodies(i, geometry, unshaped, &openings);
   if (!plane) {
     if (gross) {
       e.area.value = std::max(0.0, e.area.value - unshaped);
@@ -879,6 +904,7 @@ void TModelReader::measurePlate(int i, int entity, TIfcGeometry& geometry) {
             : translated("IfcBodyNotRead", "géométrie non lue (%1) : surface inconnue.").arg(shape.problem));
     return;
   }
+  keepThrough(shape, *plane, holes, openings);
   std::vector<TIfcOutline> holeOutlines;
   const TIfcOutline outline = TIfcGeometry::outline(shape, *plane, holes, &holeOutlines);
   for (std::size_t k = 0; k < openings.size(); ++k) FOpeningOutlines[openings[k]] = {i, holeOutlines[k]};

@@ -85,3 +85,55 @@ TEST(IfcBodies, PitchedRoofOfOneBrepMeasuredOnEachSlope) {
   EXPECT_EQ(roof.area.source, TIfcSource::Geometry);
   EXPECT_NEAR(roof.area.value, 8 * std::sqrt(9 + 2.25), 1e-6);
 }
+
+namespace {
+
+// A slab 3 x 3, 0.6 thick (z 0 to 0.6), with an opening 1 x 1 in plan from z0 up by depth, written with the
+// given ObjectType and PredefinedType.
+QByteArray slabWithOpening(const char* objectType, const char* predefined, double z0, double depth) {
+  auto n = [](double v) { return QByteArray::number(v, 'f', 6); };
+  return QByteArray(
+             "#200=IFCSLAB('0L',$,'Slab',$,$,#12,#201,$,.FLOOR.);\n"
+             "#201=IFCPRODUCTDEFINITIONSHAPE($,$,(#202));\n"
+             "#202=IFCSHAPEREPRESENTATION($,'Body','SweptSolid',(#203));\n"
+             "#203=IFCEXTRUDEDAREASOLID(#204,#11,#13,0.6);\n"
+             "#204=IFCRECTANGLEPROFILEDEF(.AREA.,$,#205,3.,3.);\n#205=IFCAXIS2PLACEMENT2D(#206,#15);\n"
+             "#206=IFCCARTESIANPOINT((1.5,1.5));\n"
+             "#210=IFCOPENINGELEMENT('0O',$,$,$,") +
+         objectType + ",#211,#214,$," + predefined +
+         ");\n#211=IFCLOCALPLACEMENT(#12,#212);\n#212=IFCAXIS2PLACEMENT3D(#213,$,$);\n"
+         "#213=IFCCARTESIANPOINT((1.,1.," +
+         n(z0) +
+         "));\n#214=IFCPRODUCTDEFINITIONSHAPE($,$,(#215));\n"
+         "#215=IFCSHAPEREPRESENTATION($,'Body','SweptSolid',(#216));\n"
+         "#216=IFCEXTRUDEDAREASOLID(#217,$,#13," +
+         n(depth) +
+         ");\n#217=IFCRECTANGLEPROFILEDEF(.AREA.,$,#218,1.,1.);\n#218=IFCAXIS2PLACEMENT2D(#219,#15);\n"
+         "#219=IFCCARTESIANPOINT((0.5,0.5));\n#220=IFCRELVOIDSELEMENT('0V',$,$,$,#200,#210);\n";
+}
+
+struct TRecessCase {
+  const char* name;
+  const char* objectType;
+  const char* predefined;
+  double z0, depth, area;
+};
+
+}  // namespace
+
+// An opening through the slab takes its 1 x 1 off the 3 x 3: 8. A recess takes nothing off: 9, whether the
+// model calls it one (Renga writes ObjectType 'Recess'; IFC4 has the type RECESS) or it stops inside the
+// slab (0.45 deep from the top of 0.6, as Renga's).
+TEST(IfcBodies, RecessesAreNotHoles) {
+  const TRecessCase cases[] = {
+      {"through", "$", "$", -0.1, 0.8, 8},
+      {"object type Recess", "'Recess'", "$", -0.1, 0.8, 9},
+      {"predefined type RECESS", "$", ".RECESS.", -0.1, 0.8, 9},
+      {"stops inside from the top", "$", ".OPENING.", 0.15, 0.55, 9},
+      {"stops inside from below", "$", "$", -0.1, 0.3, 9},
+  };
+  for (const TRecessCase& c : cases) {
+    const TIfcModel m = readBodies(slabWithOpening(c.objectType, c.predefined, c.z0, c.depth));
+    EXPECT_NEAR(byEntity(m, 200).area.value, c.area, 1e-6) << c.name;
+  }
+}
