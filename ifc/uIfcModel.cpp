@@ -169,6 +169,9 @@ class TModelReader {
   void keepThrough(const TIfcShape& body, const TIfcPlane& plane, std::vector<TIfcBody>& holes,
                    std::vector<int>& entities);
   void measurePlate(int elementIndex, int entity, TIfcGeometry& geometry);
+  // The element's own body; for one without (a wall exported as its skins), its building element parts'
+  // bodies together, as one body.
+  TIfcBody ownOrPartsBody(int elementIndex, int entity, TIfcGeometry& geometry);
 
   const TStepFile& F;
   TIfcModel& M;
@@ -189,6 +192,8 @@ class TModelReader {
   std::unordered_map<int, std::vector<int>> FTypeElements;   // type entity -> element indexes
   std::unordered_map<int, int> FOpeningFilledBy;             // element index -> opening entity it fills
   std::vector<int> FEntityOf;                                // element index -> entity index
+  // Element index -> the building element parts aggregated into it (the skins of a wall exported as parts).
+  std::unordered_map<int, std::vector<int>> FElementParts;
   // Host element index -> the middle plane of its body, as its windows and doors are seen on it.
   std::unordered_map<int, std::optional<TIfcPlane>> FHostPlanes;
   // Opening entity -> its outline on the middle plane of its host (element index), as the host's area
@@ -480,6 +485,8 @@ void TModelReader::readRelations() {
         M.elements[std::size_t(p)].partOf = w;
       } else if (isPart(F.type(o))) {
         FPartEntities[w].push_back(o);
+      } else if (F.type(o) == TStepType::IfcBuildingElementPart) {
+        FElementParts[w].push_back(o);
       }
     }
   }
@@ -860,6 +867,22 @@ std::optional<double> TModelReader::profileArea(int elementIndex, int entity, TI
   return outline.net;
 }
 
+TIfcBody TModelReader::ownOrPartsBody(int i, int entity, TIfcGeometry& geometry) {
+  TIfcBody own = geometry.body(entity);
+  const auto parts = FElementParts.find(i);
+  if (!own->solids.empty() || !own->faceSets.empty() || parts == FElementParts.end()) return own;
+  auto whole = std::make_shared<TIfcShape>();
+  for (int p : parts->second) {
+    const TIfcBody part = geometry.body(p);
+    whole->solids.insert(whole->solids.end(), part->solids.begin(), part->solids.end());
+    whole->faceSets.insert(whole->faceSets.end(), part->faceSets.begin(), part->faceSets.end());
+    whole->removed.insert(whole->removed.end(), part->removed.begin(), part->removed.end());
+    whole->breps += part->breps;
+    if (whole->problem.isEmpty()) whole->problem = part->problem;
+  }
+  return whole;
+}
+
 void TModelReader::measurePlate(int i, int entity, TIfcGeometry& geometry) {
   TIfcElement& e = M.elements[std::size_t(i)];
   const bool gross = FQuantityGross[std::size_t(i)];
@@ -881,7 +904,7 @@ void TModelReader::measurePlate(int i, int entity, TIfcGeometry& geometry) {
       e.area = {std::max(0.0, outline.net), TIfcSource::Geometry};
     return;
   }
-  const TIfcBody body = geometry.body(entity);
+  const TIfcBody body = ownOrPartsBody(i, entity, geometry);
   const TIfcShape& shape = *body;
   const auto plane = TIfcGeometry::middlePlane(shape, wall);
   FHostPlanes.emplace(i, plane);  // the plane its windows and doors are seen on

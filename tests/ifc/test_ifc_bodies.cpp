@@ -137,3 +137,34 @@ TEST(IfcBodies, RecessesAreNotHoles) {
     EXPECT_NEAR(byEntity(m, 200).area.value, c.area, 1e-6) << c.name;
   }
 }
+
+// A wall exported as its skins: no body of its own, two building element parts 5 long and 2.5 high, 0.2 and
+// 0.1 thick side by side (y 0 to 0.2, 0.2 to 0.3), an opening 1.2 x 1.5 through both. Measured as one wall:
+// 5 x 2.5 - 1.2 x 1.5 = 10.7, 0.3 thick.
+TEST(IfcBodies, WallMeasuredThroughItsBuildingElementParts) {
+  auto skin = [](int id, double y0, double thickness) {
+    auto n = [](double v) { return QByteArray::number(v, 'f', 6); };
+    const QByteArray i = QByteArray::number(id);
+    auto at = [&](int k) { return "#" + QByteArray::number(id + k); };
+    return at(0) + "=IFCBUILDINGELEMENTPART('0P" + i + "',$,'Skin',$,$,#101," + at(1) + ",$,$);\n" + at(1) +
+           "=IFCPRODUCTDEFINITIONSHAPE($,$,(" + at(2) + "));\n" + at(2) +
+           "=IFCSHAPEREPRESENTATION($,'Body','SweptSolid',(" + at(3) + "));\n" + at(3) +
+           "=IFCEXTRUDEDAREASOLID(" + at(4) + ",#11,#13,2.5);\n" + at(4) +
+           "=IFCRECTANGLEPROFILEDEF(.AREA.,$," + at(5) + ",5.," + n(thickness) + ");\n" + at(5) +
+           "=IFCAXIS2PLACEMENT2D(" + at(6) + ",#15);\n" + at(6) + "=IFCCARTESIANPOINT((2.5," +
+           n(y0 + thickness / 2) + "));\n";
+  };
+  const TIfcModel m = readBodies(
+      "#100=IFCWALL('0W',$,'W',$,$,#101,$,$,$);\n#101=IFCLOCALPLACEMENT(#12,#11);\n" + skin(300, 0, 0.2) +
+      skin(310, 0.2, 0.1) + "#320=IFCRELAGGREGATES('0G',$,$,$,#100,(#300,#310));\n" +
+      "#330=IFCOPENINGELEMENT('0O',$,$,$,$,#331,#334,$,$);\n#331=IFCLOCALPLACEMENT(#101,#332);\n"
+      "#332=IFCAXIS2PLACEMENT3D(#333,#16,#17);\n#333=IFCCARTESIANPOINT((2.,-0.1,1.2));\n"
+      "#334=IFCPRODUCTDEFINITIONSHAPE($,$,(#335));\n#335=IFCSHAPEREPRESENTATION($,'Body','SweptSolid',(#336))"
+      ";\n"
+      "#336=IFCEXTRUDEDAREASOLID(#337,$,#13,0.5);\n#337=IFCRECTANGLEPROFILEDEF(.AREA.,$,$,1.2,1.5);\n"
+      "#338=IFCRELVOIDSELEMENT('0V',$,$,$,#100,#330);\n");
+  const TIfcElement& wall = byEntity(m, 100);
+  EXPECT_EQ(wall.area.source, TIfcSource::Geometry);
+  EXPECT_NEAR(wall.area.value, 10.7, 1e-6);
+  EXPECT_NEAR(wall.thickness.value, 0.3, 1e-6);
+}
