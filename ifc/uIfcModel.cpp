@@ -162,6 +162,9 @@ class TModelReader {
   std::vector<TIfcBody> openingBodies(int elementIndex, TIfcGeometry& geometry, double& unshaped,
                                       std::vector<int>* entities = nullptr);
   std::optional<double> profileArea(int elementIndex, int entity, TIfcGeometry& geometry);
+  // The plane its windows and doors are seen on: the middle plane of the host's body, else of its first part
+  // that has one (a roof of slabs).
+  std::optional<TIfcPlane> hostPlane(int host, TIfcGeometry& geometry);
   // Whether the model calls the opening a recess (its ObjectType or PredefinedType): it takes nothing off.
   bool isRecess(int opening) const;
   // The holes that a window or door fills or that pass through the body across its middle plane, with their
@@ -833,20 +836,25 @@ void TModelReader::keepThrough(const TIfcShape& body, const TIfcPlane& plane, st
   entities.resize(kept);
 }
 
+std::optional<TIfcPlane> TModelReader::hostPlane(int host, TIfcGeometry& geometry) {
+  if (const auto seen = FHostPlanes.find(host); seen != FHostPlanes.end()) return seen->second;
+  const TIfcElement& h = M.elements[std::size_t(host)];
+  std::optional<TIfcPlane> plane = TIfcGeometry::middlePlane(*geometry.body(FEntityOf[std::size_t(host)]),
+                                                             h.kind == TIfcElementKind::Wall);
+  for (std::size_t k = 0; !plane && k < h.parts.size(); ++k)
+    plane = TIfcGeometry::middlePlane(*geometry.body(FEntityOf[std::size_t(h.parts[k])]), false);
+  FHostPlanes.emplace(host, plane);
+  return plane;
+}
+
 std::optional<double> TModelReader::profileArea(int elementIndex, int entity, TIfcGeometry& geometry) {
   // The opening it fills, else its own body, seen on its wall's middle plane (else on its own x-z plane).
   const TIfcElement& e = M.elements[std::size_t(elementIndex)];
   std::optional<TIfcPlane> plane;
-  if (e.host >= 0) {
-    auto host = FHostPlanes.find(e.host);
-    if (host == FHostPlanes.end())
-      host = FHostPlanes
-                 .emplace(e.host, TIfcGeometry::middlePlane(
-                                      *geometry.body(FEntityOf[std::size_t(e.host)]),
-                                      M.elements[std::size_t(e.host)].kind == TIfcElementKind::Wall))
-                 .first;
-    plane = host->second;
-  }
+  if (e.host >= 0) plane = hostPlane(e.host, geometry);
+  // In a roof or slab (a skylight), the opening as it lies in the host's plane, whatever the window's overall
+  // size says: a window set in a sloped frame is not as high as its opening is long.
+  const bool inPlate = plane && M.elements[std::size_t(e.host)].kind != TIfcElementKind::Wall;
   if (!plane) {
     const TTransform place = geometry.placement(F.args(entity).ref(5));
     plane = TIfcPlane{place.origin, place.x, place.z, place.y, 0};
@@ -863,7 +871,7 @@ std::optional<double> TModelReader::profileArea(int elementIndex, int entity, TI
     outline = TIfcGeometry::silhouette(*shape, *plane);
   }
   if (outline.net <= 0) return std::nullopt;
-  if (outline.rectangle && e.width.known() && e.height.known()) return std::nullopt;
+  if (outline.rectangle && e.width.known() && e.height.known() && !inPlate) return std::nullopt;
   return outline.net;
 }
 

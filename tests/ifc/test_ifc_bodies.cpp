@@ -168,3 +168,25 @@ TEST(IfcBodies, WallMeasuredThroughItsBuildingElementParts) {
   EXPECT_NEAR(wall.area.value, 10.7, 1e-6);
   EXPECT_NEAR(wall.thickness.value, 0.3, 1e-6);
 }
+
+// A skylight in a flat roof drawn as a container of one slab (4 x 4, 0.3 thick): its opening a vertical prism
+// 1.0 x 1.1 through the slab, the window's overall size 1.2 wide and 0.6 high (its sloped frame). The
+// window is the opening in the roof's plane: 1.0 x 1.1 = 1.1.
+TEST(IfcBodies, SkylightByItsOpeningInTheRoofsPlane) {
+  const TIfcModel m = readBodies(
+      "#200=IFCROOF('0R',$,'Roof',$,$,#12,$,$,.FLAT_ROOF.);\n"
+      "#210=IFCSLAB('0L',$,'Roof slab',$,$,#12,#211,$,.ROOF.);\n#211=IFCPRODUCTDEFINITIONSHAPE($,$,(#212));\n"
+      "#212=IFCSHAPEREPRESENTATION($,'Body','SweptSolid',(#213));\n#213=IFCEXTRUDEDAREASOLID(#214,#11,#13,0."
+      "3);\n"
+      "#214=IFCRECTANGLEPROFILEDEF(.AREA.,$,#215,4.,4.);\n#215=IFCAXIS2PLACEMENT2D(#216,#15);\n"
+      "#216=IFCCARTESIANPOINT((2.,2.));\n#217=IFCRELAGGREGATES('0G',$,$,$,#200,(#210));\n"
+      "#220=IFCOPENINGELEMENT('0O',$,$,$,$,#221,#224,$,$);\n#221=IFCLOCALPLACEMENT(#12,#222);\n"
+      "#222=IFCAXIS2PLACEMENT3D(#223,$,$);\n#223=IFCCARTESIANPOINT((1.,1.,-1.));\n"
+      "#224=IFCPRODUCTDEFINITIONSHAPE($,$,(#225));\n#225=IFCSHAPEREPRESENTATION($,'Body','SweptSolid',(#226))"
+      ";\n"
+      "#226=IFCEXTRUDEDAREASOLID(#227,$,#13,3.);\n#227=IFCRECTANGLEPROFILEDEF(.AREA.,$,$,1.,1.1);\n"
+      "#228=IFCRELVOIDSELEMENT('0V',$,$,$,#200,#220);\n"
+      "#230=IFCWINDOW('0N',$,'Skylight',$,$,$,$,$,0.6,1.2,.SKYLIGHT.,$,$);\n"
+      "#231=IFCRELFILLSELEMENT('0F',$,$,$,#220,#230);\n");
+  EXPECT_NEAR(byEntity(m, 230).area.value, 1.1, 1e-6);
+}

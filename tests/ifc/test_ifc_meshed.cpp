@@ -197,10 +197,11 @@ const TException kExceptions[] = {
     {"duplex.ifc", 5448, (8.8 + 7.966) / 2 * 2.9 - 2.8 * 2.41 - 3 * 0.759 * 0.819,
      "IFC++'s mesh keeps one of three stacked 0.759 x 0.819 openings whose edge lies on the wall's mitred "
      "end; by hand (8.8 + 7.966) / 2 x 2.9 - 2.8 x 2.41 - 3 x 0.759 x 0.819 = 15.698"},
-    {"duplex.ifc", 23162, 1.17253768 * 0.6348,
-     "skylight: its opening is a vertical prism through the sloped roof, no face of it lies in the roof; "
-     "a rectangle, so the model's overall width x height 1.1725 x 0.6348 = 0.744"},
-    {"duplex.ifc", 23251, 1.17253768 * 0.6348, "skylight, as #23162"},
+    {"duplex.ifc", 23162, 1.0291 * 1.0811,
+     "skylight: its opening is a vertical prism through the flat roof, which has no mesh of its own (a "
+     "container of one slab), so the mesh is seen on the prism's side; its profile in the roof's plane "
+     "1.0291 x 1.0811 = 1.113 by hand (the window's overall 1.1725 x 0.6348 is its sloped frame)"},
+    {"duplex.ifc", 23251, 1.0291 * 1.0811, "skylight, as #23162"},
     {"example.ifc", 9634, 2.75 * 2.0,
      "footing of uneven thickness (a sloped top, a notch below): the volume over its full 0.5 m undercounts; "
      "its plan 2.75 x 2.0 = 5.5 by hand"},
