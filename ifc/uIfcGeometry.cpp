@@ -1158,6 +1158,35 @@ bool TIfcGeometry::passesThrough(const TIfcShape& hole, const TIfcShape& body, c
   return lo <= back + kThroughSlack && hi >= front - kThroughSlack;
 }
 
+std::optional<TIfcPlane> TIfcGeometry::planPlane(const TIfcShape& body) {
+  double lo = 1e300, hi = -1e300;
+  eachFace(body, [&](const TIfcFacet& f, const std::vector<TIfcCut>&) {
+    for (const TVec3& q : f.loops.front()) {
+      if (!(std::abs(q.z) <= kFarthest)) throw std::range_error("face beyond any building");
+      lo = std::min(lo, q.z);
+      hi = std::max(hi, q.z);
+    }
+  });
+  if (lo > hi) return std::nullopt;
+  TIfcPlane p;
+  p.origin = {0, 0, (lo + hi) / 2};
+  p.thickness = hi - lo;
+  return p;
+}
+
+TIfcOutline TIfcGeometry::planOutline(const TIfcShape& body, const TIfcPlane& plane,
+                                      const std::vector<TIfcBody>& holes,
+                                      std::vector<TIfcOutline>* holeOutlines) {
+  const TRegion gross = projection(body, plane);
+  std::vector<TRegion> holeParts;
+  for (const TIfcBody& h : holes) {
+    holeParts.push_back(projection(*h, plane));
+    if (holeOutlines) holeOutlines->push_back(wholeOutline(holeParts.back()));
+  }
+  const TRegion net = minus(gross, merged(std::move(holeParts)));
+  return outlineOf(gross, net, regionArea(gross), regionArea(net));
+}
+
 TIfcOutline TIfcGeometry::silhouette(const TIfcShape& body, const TIfcPlane& plane) {
   return wholeOutline(projection(body, plane));
 }

@@ -146,6 +146,14 @@ class TIfcGeometry {
   // to its nearest face on the other (within kThroughSlack); a recess does not.
   static bool passesThrough(const TIfcShape& hole, const TIfcShape& body, const TIfcPlane& plane);
   static constexpr double kThroughSlack = 0.005;  // m
+  // The level plane halfway up a body, its thickness the body's height: the plane a footing's plan is drawn
+  // on. None when the body has no face.
+  static std::optional<TIfcPlane> planPlane(const TIfcShape& body);
+  // The body's plan on that plane: every face projected and merged (gross), less the holes' projections
+  // (net); with holeOutlines, each hole's outline on it too, in order.
+  static TIfcOutline planOutline(const TIfcShape& body, const TIfcPlane& plane,
+                                 const std::vector<TIfcBody>& holes,
+                                 std::vector<TIfcOutline>* holeOutlines = nullptr);
   // The outline of a body projected on a plane (every face's projection merged).
   static TIfcOutline silhouette(const TIfcShape& body, const TIfcPlane& plane);
   // The faces of an extruded solid: its two ends and its sides.

@@ -211,11 +211,12 @@ class TModelReader {
   struct TPlateKey {
     int representation = -1;
     bool wall = false;
+    bool plan = false;  // measured by its plan
     bool operator==(const TPlateKey&) const = default;
   };
   struct TPlateKeyHash {
     std::size_t operator()(const TPlateKey& k) const {
-      return std::hash<int>()(k.representation * 2 + k.wall);
+      return std::hash<int>()(k.representation * 4 + k.wall * 2 + k.plan);
     }
   };
   std::unordered_map<TPlateKey, std::pair<double, TIfcOutline>, TPlateKeyHash> FPlates;
@@ -896,12 +897,14 @@ void TModelReader::measurePlate(int i, int entity, TIfcGeometry& geometry) {
   const bool gross = FQuantityGross[std::size_t(i)];
   if (e.area.known() && !gross && e.thickness.known()) return;
   const bool wall = e.kind == TIfcElementKind::Wall;
+  // A base slab or footing by its plan: whatever its thickness, steps and sloped top, what it covers below.
+  const bool plan = e.kind == TIfcElementKind::Slab && e.slabType == TIfcSlabType::BaseSlab;
   // A plate without openings whose body is one measured before, turned about the vertical and shifted (the
   // same representation placed elsewhere), has the middle plane's thickness and the outline of the first.
   std::optional<TPlateKey> key;
   if (!FOpenings.contains(i))
     if (const auto origin = geometry.bodyOrigin(entity); origin && origin->frame.keepsVertical())
-      key = TPlateKey{origin->representation, wall};
+      key = TPlateKey{origin->representation, wall, plan};
   if (const auto seen = key ? FPlates.find(*key) : FPlates.end(); seen != FPlates.end()) {
     const auto& [thickness, outline] = seen->second;
     if (!e.thickness.known() && thickness > 0) e.thickness = {thickness, TIfcSource::Geometry};
@@ -914,7 +917,7 @@ void TModelReader::measurePlate(int i, int entity, TIfcGeometry& geometry) {
   }
   const TIfcBody body = ownOrPartsBody(i, entity, geometry);
   const TIfcShape& shape = *body;
-  const auto plane = TIfcGeometry::middlePlane(shape, wall);
+  const auto plane = plan ? TIfcGeometry::planPlane(shape) : TIfcGeometry::middlePlane(shape, wall);
   FHostPlanes.emplace(i, plane);  // the plane its windows and doors are seen on
   if (plane && !e.thickness.known() && plane->thickness > 0)
     e.thickness = {plane->thickness, TIfcSource::Geometry};
@@ -937,7 +940,8 @@ void TModelReader::measurePlate(int i, int entity, TIfcGeometry& geometry) {
   }
   keepThrough(shape, *plane, holes, openings);
   std::vector<TIfcOutline> holeOutlines;
-  const TIfcOutline outline = TIfcGeometry::outline(shape, *plane, holes, &holeOutlines);
+  const TIfcOutline outline = plan ? TIfcGeometry::planOutline(shape, *plane, holes, &holeOutlines)
+                                   : TIfcGeometry::outline(shape, *plane, holes, &holeOutlines);
   for (std::size_t k = 0; k < openings.size(); ++k) FOpeningOutlines[openings[k]] = {i, holeOutlines[k]};
   if (key) FPlates.emplace(*key, std::pair(plane->thickness, outline));
   if (gross)

@@ -190,3 +190,21 @@ TEST(IfcBodies, SkylightByItsOpeningInTheRoofsPlane) {
       "#231=IFCRELFILLSELEMENT('0F',$,$,$,#220,#230);\n");
   EXPECT_NEAR(byEntity(m, 230).area.value, 1.1, 1e-6);
 }
+
+// A strip footing 5 long drawn as Revit does, a base slab of two extrusions: a stem 0.3 wide and 0.8 high
+// (z 0.2 to 1.0) on a foot 0.6 wide and 0.2 high, the stem over the foot's middle. Its side faces are its
+// largest, yet it is measured by its plan: 5 x 0.6 = 3.0.
+TEST(IfcBodies, FootingByItsPlan) {
+  const TIfcModel m = readBodies(
+      "#200=IFCSLAB('0L',$,'Strip footing',$,$,#12,#201,$,.BASESLAB.);\n"
+      "#201=IFCPRODUCTDEFINITIONSHAPE($,$,(#202));\n"
+      "#202=IFCSHAPEREPRESENTATION($,'Body','SweptSolid',(#203,#210));\n"
+      "#203=IFCEXTRUDEDAREASOLID(#204,#207,#13,0.8);\n#204=IFCRECTANGLEPROFILEDEF(.AREA.,$,#205,5.,0.3);\n"
+      "#205=IFCAXIS2PLACEMENT2D(#206,#15);\n#206=IFCCARTESIANPOINT((2.5,0.3));\n"
+      "#207=IFCAXIS2PLACEMENT3D(#208,$,$);\n#208=IFCCARTESIANPOINT((0.,0.,0.2));\n"
+      "#210=IFCEXTRUDEDAREASOLID(#211,#11,#13,0.2);\n#211=IFCRECTANGLEPROFILEDEF(.AREA.,$,#212,5.,0.6);\n"
+      "#212=IFCAXIS2PLACEMENT2D(#213,#15);\n#213=IFCCARTESIANPOINT((2.5,0.3));\n");
+  const TIfcElement& footing = byEntity(m, 200);
+  EXPECT_NEAR(footing.area.value, 3.0, 1e-6);
+  EXPECT_NEAR(footing.thickness.value, 1.0, 1e-6);
+}

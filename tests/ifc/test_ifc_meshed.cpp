@@ -205,6 +205,13 @@ const TException kExceptions[] = {
     {"example.ifc", 9634, 2.75 * 2.0,
      "footing of uneven thickness (a sloped top, a notch below): the volume over its full 0.5 m undercounts; "
      "its plan 2.75 x 2.0 = 5.5 by hand"},
+    {"example.ifc", 9420, 2.0 * 2.5,
+     "footing notched from below (1.524 x 0.61, 0.229 of its 0.434): the volume over its full height "
+     "undercounts; its plan 2.0 x 2.5 = 5.0 by hand"},
+    {"example.ifc", 2413, 32.941,
+     "strip footing of two extrusions, a 0.305 wide stem over a 0.762 wide foot: the volume over the full "
+     "height undercounts; its plan, the union of the two profiles (13.586 and 32.662 m2, the stem partly "
+     "outside the foot) counted row by row, 32.941 by hand"},
     {"IfcOpenHouse_IFC4.ifc", 2511, 1.6 * 1.86,
      "window with no body that fills no opening: nothing to mesh; overall 1.6 x 1.86 = 2.976"},
     {"IfcOpenHouse_IFC4.ifc", 2594, 1.6 * 1.86, "window with no body, as #2511"},
@@ -410,10 +417,11 @@ const TException kBodyExceptions[] = {
     {"", 0, 0, ""},
 };
 
+// Those of this table, else those the first table names.
 const TException* bodyExceptionFor(const char* file, int entity) {
   for (const TException& x : kBodyExceptions)
     if (x.entity == entity && std::string(x.file) == file) return &x;
-  return nullptr;
+  return exceptionFor(file, entity);
 }
 
 }  // namespace
