@@ -1024,6 +1024,92 @@ std::optional<TIfcPlane> TIfcGeometry::middlePlane(const TIfcShape& body, bool u
 
 namespace {
 
+// A set of parallel faces: their normal, area, and the span of their points along the normal.
+struct TFaceSet {
+  TVec3 n;
+  double area = 0, lo = 1e300, hi = -1e300;
+  double span() const { return hi - lo; }
+};
+
+// A body's plates are the sets of parallel faces whose faces lie on two planes (at least kMinPlate apart, m)
+// as far apart as the body's thickness within kPlateSameThickness either way: its thickness is the span that
+// half of the area of such sets lies within (the two sides of each plate outweigh its edges, whose planes
+// lie as far apart as the plate is long or wide).
+constexpr double kMinPlate = 1e-3;
+constexpr double kPlateSameThickness = 1.5;
+
+// The plane through the middle of a set of faces, with its axes as middlePlane draws them.
+TIfcPlane planeOfSet(const TFaceSet& set) {
+  TIfcPlane p;
+  p.n = set.n;
+  const TVec3 up{0, 0, 1};
+  p.u = std::abs(p.n.z) < kParallelCosine ? unit(cross(up, p.n), {1, 0, 0})
+                                          : unit(sub(TVec3{1, 0, 0}, mul(p.n, p.n.x)), {0, 1, 0});
+  p.v = cross(p.n, p.u);
+  p.origin = mul(p.n, (set.lo + set.hi) / 2);
+  p.thickness = set.span();
+  return p;
+}
+
+// The body's faces gathered by their normal (either way round, turned up), with the span of each set.
+std::vector<TFaceSet> faceSets(const TIfcShape& body) {
+  std::vector<TFaceSet> sets;
+  eachFace(body, [&](const TIfcFacet& f, const std::vector<TIfcCut>&) {
+    const TVec3 normal = newell(f.loops.front());
+    const double area = norm(normal) / 2;
+    if (area < kNoArea) return;
+    TVec3 u = mul(normal, 1 / (2 * area));
+    if (u.z < 0 || (u.z == 0 && (u.y < 0 || (u.y == 0 && u.x < 0)))) u = mul(u, -1);
+    auto found = std::find_if(sets.begin(), sets.end(),
+                              [&](const TFaceSet& s) { return dot(s.n, u) >= kSameNormalCosine; });
+    if (found == sets.end()) found = sets.insert(sets.end(), TFaceSet{u});
+    found->area += area;
+    for (const TVec3& q : f.loops.front()) {
+      const double at = dot(q, found->n);
+      if (!std::isfinite(at)) throw std::range_error("face beyond any building");
+      found->lo = std::min(found->lo, at);
+      found->hi = std::max(found->hi, at);
+    }
+  });
+  return sets;
+}
+
+}  // namespace
+
+std::vector<TIfcPlane> TIfcGeometry::platePlanes(const TIfcShape& body) {
+  std::vector<TFaceSet> sets = faceSets(body);
+  std::erase_if(sets, [](const TFaceSet& s) { return !(s.span() >= kMinPlate); });
+  if (sets.empty()) return {};
+  std::sort(sets.begin(), sets.end(),
+            [](const TFaceSet& a, const TFaceSet& b) { return a.span() < b.span(); });
+  double total = 0, below = 0;
+  for (const TFaceSet& s : sets) total += s.area;
+  double thickness = sets.back().span();
+  for (const TFaceSet& s : sets)
+    if ((below += s.area) >= total / 2) {
+      thickness = s.span();
+      break;
+    }
+  std::vector<TIfcPlane> planes;
+  for (const TFaceSet& s : sets)
+    if (s.span() >= thickness / kPlateSameThickness && s.span() <= thickness * kPlateSameThickness)
+      planes.push_back(planeOfSet(s));
+  return planes;
+}
+
+double TIfcGeometry::platesArea(const TIfcShape& body, const std::vector<TIfcBody>& holes) {
+  const std::vector<TIfcPlane> planes = platePlanes(body);
+  if (planes.empty()) {
+    const auto plane = middlePlane(body, false);
+    return plane ? outline(body, *plane, holes).net : 0;
+  }
+  double area = 0;
+  for (const TIfcPlane& plane : planes) area += outline(body, plane, holes, kSameNormalCosine, nullptr).net;
+  return area;
+}
+
+namespace {
+
 // Every face of a body projected on the plane and merged, less what its boolean differences take away.
 TRegion projection(const TIfcShape& body, const TIfcPlane& plane) {
   std::vector<TRegion> parts;
@@ -1038,6 +1124,69 @@ TRegion projection(const TIfcShape& body, const TIfcPlane& plane) {
 
 }  // namespace
 
+namespace {
+// The span of a body's points along the plane's normal, from the middle plane.
+std::pair<double, double> spanAlong(const TIfcShape& body, const TIfcPlane& plane) {
+  double lo = 1e300, hi = -1e300;
+  eachFace(body, [&](const TIfcFacet& f, const std::vector<TIfcCut>&) {
+    for (const TVec3& q : f.loops.front()) {
+      const double at = dot(sub(q, plane.origin), plane.n);
+      lo = std::min(lo, at);
+      hi = std::max(hi, at);
+    }
+  });
+  return {lo, hi};
+}
+}  // namespace
+
+bool TIfcGeometry::passesThrough(const TIfcShape& hole, const TIfcShape& body, const TIfcPlane& plane) {
+  // The nearest face of the body parallel to the plane on each side: a step in the body's thickness leaves
+  // a hole through its thinner part passing through.
+  double front = 1e300, back = -1e300;
+  eachFace(body, [&](const TIfcFacet& f, const std::vector<TIfcCut>&) {
+    const TVec3 n = newell(f.loops.front());
+    const double twice = norm(n);
+    if (twice < 2 * kNoArea || std::abs(dot(n, plane.n)) / twice < kParallelCosine) return;
+    const double at = dot(sub(f.loops.front().front(), plane.origin), plane.n);
+    if (at >= 0)
+      front = std::min(front, at);
+    else
+      back = std::max(back, at);
+  });
+  if (front == 1e300 || back == -1e300) return true;  // a surface: nothing to pass through
+  const auto [lo, hi] = spanAlong(hole, plane);
+  return lo <= back + kThroughSlack && hi >= front - kThroughSlack;
+}
+
+std::optional<TIfcPlane> TIfcGeometry::planPlane(const TIfcShape& body) {
+  double lo = 1e300, hi = -1e300;
+  eachFace(body, [&](const TIfcFacet& f, const std::vector<TIfcCut>&) {
+    for (const TVec3& q : f.loops.front()) {
+      if (!(std::abs(q.z) <= kFarthest)) throw std::range_error("face beyond any building");
+      lo = std::min(lo, q.z);
+      hi = std::max(hi, q.z);
+    }
+  });
+  if (lo > hi) return std::nullopt;
+  TIfcPlane p;
+  p.origin = {0, 0, (lo + hi) / 2};
+  p.thickness = hi - lo;
+  return p;
+}
+
+TIfcOutline TIfcGeometry::planOutline(const TIfcShape& body, const TIfcPlane& plane,
+                                      const std::vector<TIfcBody>& holes,
+                                      std::vector<TIfcOutline>* holeOutlines) {
+  const TRegion gross = projection(body, plane);
+  std::vector<TRegion> holeParts;
+  for (const TIfcBody& h : holes) {
+    holeParts.push_back(projection(*h, plane));
+    if (holeOutlines) holeOutlines->push_back(wholeOutline(holeParts.back()));
+  }
+  const TRegion net = minus(gross, merged(std::move(holeParts)));
+  return outlineOf(gross, net, regionArea(gross), regionArea(net));
+}
+
 TIfcOutline TIfcGeometry::silhouette(const TIfcShape& body, const TIfcPlane& plane) {
   return wholeOutline(projection(body, plane));
 }
@@ -1045,13 +1194,19 @@ TIfcOutline TIfcGeometry::silhouette(const TIfcShape& body, const TIfcPlane& pla
 TIfcOutline TIfcGeometry::outline(const TIfcShape& body, const TIfcPlane& plane,
                                   const std::vector<TIfcBody>& holes,
                                   std::vector<TIfcOutline>* holeOutlines) {
+  return outline(body, plane, holes, kParallelCosine, holeOutlines);
+}
+
+TIfcOutline TIfcGeometry::outline(const TIfcShape& body, const TIfcPlane& plane,
+                                  const std::vector<TIfcBody>& holes, double parallelCosine,
+                                  std::vector<TIfcOutline>* holeOutlines) {
   // The faces parallel to the plane, on either side of it (by where they lie: the faces of a surface model
   // may face either way).
   std::vector<TRegion> front, back;
   eachFace(body, [&](const TIfcFacet& f, const std::vector<TIfcCut>& cuts) {
     const TVec3 n = newell(f.loops.front());
     const double twice = norm(n);
-    if (twice < 2 * kNoArea || std::abs(dot(n, plane.n)) / twice < kParallelCosine) return;
+    if (twice < 2 * kNoArea || std::abs(dot(n, plane.n)) / twice < parallelCosine) return;
     double offset = 0;
     for (const TVec3& q : f.loops.front()) offset += dot(sub(q, plane.origin), plane.n);
     TRegion r = faceRegion(f, cuts, plane);

@@ -124,6 +124,13 @@ class TIfcGeometry {
   // The middle plane of a plate-like body; upright for a wall (the plane's normal lies level). None when the
   // body has no face.
   static std::optional<TIfcPlane> middlePlane(const TIfcShape& body, bool upright);
+  // The middle planes of the plates a body is made of (the slopes of a roof drawn as one brep, the facets of
+  // a curved one): each set of parallel faces that lie on two planes close together for their size, as thin
+  // as the largest such set or nearly. None when no set of faces is a plate.
+  static std::vector<TIfcPlane> platePlanes(const TIfcShape& body);
+  // The net area of a body made of plates (a brep roof, flat, pitched or curved into facets): each plate's
+  // faces on its middle plane, less the holes, added up; a body of no such plate on its middle plane.
+  static double platesArea(const TIfcShape& body, const std::vector<TIfcBody>& holes);
   // The body's area on its middle plane: its faces parallel to the plane on either side, projected on it and
   // merged, less the half-spaces where they cross the middle plane (a roof plane sloping through a knee
   // wall), the two sides averaged; the holes' outlines projected on the plane taken off once wherever they
@@ -131,6 +138,22 @@ class TIfcGeometry {
   static TIfcOutline outline(const TIfcShape& body, const TIfcPlane& plane,
                              const std::vector<TIfcBody>& holes,
                              std::vector<TIfcOutline>* holeOutlines = nullptr);
+  // The same, of the faces within parallelCosine of the plane.
+  static TIfcOutline outline(const TIfcShape& body, const TIfcPlane& plane,
+                             const std::vector<TIfcBody>& holes, double parallelCosine,
+                             std::vector<TIfcOutline>* holeOutlines);
+  // Whether a hole reaches through a plate-like body: from its nearest face on one side of its middle plane
+  // to its nearest face on the other (within kThroughSlack); a recess does not.
+  static bool passesThrough(const TIfcShape& hole, const TIfcShape& body, const TIfcPlane& plane);
+  static constexpr double kThroughSlack = 0.005;  // m
+  // The level plane halfway up a body, its thickness the body's height: the plane a footing's plan is drawn
+  // on. None when the body has no face.
+  static std::optional<TIfcPlane> planPlane(const TIfcShape& body);
+  // The body's plan on that plane: every face projected and merged (gross), less the holes' projections
+  // (net); with holeOutlines, each hole's outline on it too, in order.
+  static TIfcOutline planOutline(const TIfcShape& body, const TIfcPlane& plane,
+                                 const std::vector<TIfcBody>& holes,
+                                 std::vector<TIfcOutline>* holeOutlines = nullptr);
   // The outline of a body projected on a plane (every face's projection merged).
   static TIfcOutline silhouette(const TIfcShape& body, const TIfcPlane& plane);
   // The faces of an extruded solid: its two ends and its sides.

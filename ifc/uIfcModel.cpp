@@ -162,7 +162,19 @@ class TModelReader {
   std::vector<TIfcBody> openingBodies(int elementIndex, TIfcGeometry& geometry, double& unshaped,
                                       std::vector<int>* entities = nullptr);
   std::optional<double> profileArea(int elementIndex, int entity, TIfcGeometry& geometry);
+  // The plane its windows and doors are seen on: the middle plane of the host's body, else of its first part
+  // that has one (a roof of slabs).
+  std::optional<TIfcPlane> hostPlane(int host, TIfcGeometry& geometry);
+  // Whether the model calls the opening a recess (its ObjectType or PredefinedType): it takes nothing off.
+  bool isRecess(int opening) const;
+  // The holes that a window or door fills or that pass through the body across its middle plane, with their
+  // entities; the others (recesses drawn as openings) are dropped.
+  void keepThrough(const TIfcShape& body, const TIfcPlane& plane, std::vector<TIfcBody>& holes,
+                   std::vector<int>& entities);
   void measurePlate(int elementIndex, int entity, TIfcGeometry& geometry);
+  // The element's own body; for one without (a wall exported as its skins), its building element parts'
+  // bodies together, as one body.
+  TIfcBody ownOrPartsBody(int elementIndex, int entity, TIfcGeometry& geometry);
 
   const TStepFile& F;
   TIfcModel& M;
@@ -183,6 +195,8 @@ class TModelReader {
   std::unordered_map<int, std::vector<int>> FTypeElements;   // type entity -> element indexes
   std::unordered_map<int, int> FOpeningFilledBy;             // element index -> opening entity it fills
   std::vector<int> FEntityOf;                                // element index -> entity index
+  // Element index -> the building element parts aggregated into it (the skins of a wall exported as parts).
+  std::unordered_map<int, std::vector<int>> FElementParts;
   // Host element index -> the middle plane of its body, as its windows and doors are seen on it.
   std::unordered_map<int, std::optional<TIfcPlane>> FHostPlanes;
   // Opening entity -> its outline on the middle plane of its host (element index), as the host's area
@@ -197,11 +211,12 @@ class TModelReader {
   struct TPlateKey {
     int representation = -1;
     bool wall = false;
+    bool plan = false;  // measured by its plan
     bool operator==(const TPlateKey&) const = default;
   };
   struct TPlateKeyHash {
     std::size_t operator()(const TPlateKey& k) const {
-      return std::hash<int>()(k.representation * 2 + k.wall);
+      return std::hash<int>()(k.representation * 4 + k.wall * 2 + k.plan);
     }
   };
   std::unordered_map<TPlateKey, std::pair<double, TIfcOutline>, TPlateKeyHash> FPlates;
@@ -474,6 +489,8 @@ void TModelReader::readRelations() {
         M.elements[std::size_t(p)].partOf = w;
       } else if (isPart(F.type(o))) {
         FPartEntities[w].push_back(o);
+      } else if (F.type(o) == TStepType::IfcBuildingElementPart) {
+        FElementParts[w].push_back(o);
       }
     }
   }
@@ -793,6 +810,7 @@ std::vector<TIfcBody> TModelReader::openingBodies(int elementIndex, TIfcGeometry
   const auto it = FOpenings.find(elementIndex);
   if (it == FOpenings.end()) return bodies;
   for (int opening : it->second) {
+    if (isRecess(opening)) continue;
     TIfcBody shape = geometry.body(opening);
     if (!shape->solids.empty() || !shape->faceSets.empty()) {
       bodies.push_back(std::move(shape));
@@ -809,20 +827,43 @@ std::vector<TIfcBody> TModelReader::openingBodies(int elementIndex, TIfcGeometry
   return bodies;
 }
 
+bool TModelReader::isRecess(int opening) const {
+  const TStepArgs a = F.args(opening);
+  return a.string(4).trimmed().compare(QLatin1String("Recess"), Qt::CaseInsensitive) == 0 ||
+         a.enumName(8) == "RECESS";
+}
+
+void TModelReader::keepThrough(const TIfcShape& body, const TIfcPlane& plane, std::vector<TIfcBody>& holes,
+                               std::vector<int>& entities) {
+  std::size_t kept = 0;
+  for (std::size_t k = 0; k < holes.size(); ++k) {
+    if (!FFillerOf.contains(entities[k]) && !TIfcGeometry::passesThrough(*holes[k], body, plane)) continue;
+    holes[kept] = std::move(holes[k]);
+    entities[kept++] = entities[k];
+  }
+  holes.resize(kept);
+  entities.resize(kept);
+}
+
+std::optional<TIfcPlane> TModelReader::hostPlane(int host, TIfcGeometry& geometry) {
+  if (const auto seen = FHostPlanes.find(host); seen != FHostPlanes.end()) return seen->second;
+  const TIfcElement& h = M.elements[std::size_t(host)];
+  std::optional<TIfcPlane> plane = TIfcGeometry::middlePlane(*geometry.body(FEntityOf[std::size_t(host)]),
+                                                             h.kind == TIfcElementKind::Wall);
+  for (std::size_t k = 0; !plane && k < h.parts.size(); ++k)
+    plane = TIfcGeometry::middlePlane(*geometry.body(FEntityOf[std::size_t(h.parts[k])]), false);
+  FHostPlanes.emplace(host, plane);
+  return plane;
+}
+
 std::optional<double> TModelReader::profileArea(int elementIndex, int entity, TIfcGeometry& geometry) {
   // The opening it fills, else its own body, seen on its wall's middle plane (else on its own x-z plane).
   const TIfcElement& e = M.elements[std::size_t(elementIndex)];
   std::optional<TIfcPlane> plane;
-  if (e.host >= 0) {
-    auto host = FHostPlanes.find(e.host);
-    if (host == FHostPlanes.end())
-      host = FHostPlanes
-                 .emplace(e.host, TIfcGeometry::middlePlane(
-                                      *geometry.body(FEntityOf[std::size_t(e.host)]),
-                                      M.elements[std::size_t(e.host)].kind == TIfcElementKind::Wall))
-                 .first;
-    plane = host->second;
-  }
+  if (e.host >= 0) plane = hostPlane(e.host, geometry);
+  // In a roof or slab (a skylight), the opening as it lies in the host's plane, whatever the window's overall
+  // size says: a window set in a sloped frame is not as high as its opening is long.
+  const bool inPlate = plane && M.elements[std::size_t(e.host)].kind != TIfcElementKind::Wall;
   if (!plane) {
     const TTransform place = geometry.placement(F.args(entity).ref(5));
     plane = TIfcPlane{place.origin, place.x, place.z, place.y, 0};
@@ -839,8 +880,24 @@ std::optional<double> TModelReader::profileArea(int elementIndex, int entity, TI
     outline = TIfcGeometry::silhouette(*shape, *plane);
   }
   if (outline.net <= 0) return std::nullopt;
-  if (outline.rectangle && e.width.known() && e.height.known()) return std::nullopt;
+  if (outline.rectangle && e.width.known() && e.height.known() && !inPlate) return std::nullopt;
   return outline.net;
+}
+
+TIfcBody TModelReader::ownOrPartsBody(int i, int entity, TIfcGeometry& geometry) {
+  TIfcBody own = geometry.body(entity);
+  const auto parts = FElementParts.find(i);
+  if (!own->solids.empty() || !own->faceSets.empty() || parts == FElementParts.end()) return own;
+  auto whole = std::make_shared<TIfcShape>();
+  for (int p : parts->second) {
+    const TIfcBody part = geometry.body(p);
+    whole->solids.insert(whole->solids.end(), part->solids.begin(), part->solids.end());
+    whole->faceSets.insert(whole->faceSets.end(), part->faceSets.begin(), part->faceSets.end());
+    whole->removed.insert(whole->removed.end(), part->removed.begin(), part->removed.end());
+    whole->breps += part->breps;
+    if (whole->problem.isEmpty()) whole->problem = part->problem;
+  }
+  return whole;
 }
 
 void TModelReader::measurePlate(int i, int entity, TIfcGeometry& geometry) {
@@ -848,12 +905,14 @@ void TModelReader::measurePlate(int i, int entity, TIfcGeometry& geometry) {
   const bool gross = FQuantityGross[std::size_t(i)];
   if (e.area.known() && !gross && e.thickness.known()) return;
   const bool wall = e.kind == TIfcElementKind::Wall;
+  // A base slab or footing by its plan: whatever its thickness, steps and sloped top, what it covers below.
+  const bool plan = e.kind == TIfcElementKind::Slab && e.slabType == TIfcSlabType::BaseSlab;
   // A plate without openings whose body is one measured before, turned about the vertical and shifted (the
   // same representation placed elsewhere), has the middle plane's thickness and the outline of the first.
   std::optional<TPlateKey> key;
   if (!FOpenings.contains(i))
     if (const auto origin = geometry.bodyOrigin(entity); origin && origin->frame.keepsVertical())
-      key = TPlateKey{origin->representation, wall};
+      key = TPlateKey{origin->representation, wall, plan};
   if (const auto seen = key ? FPlates.find(*key) : FPlates.end(); seen != FPlates.end()) {
     const auto& [thickness, outline] = seen->second;
     if (!e.thickness.known() && thickness > 0) e.thickness = {thickness, TIfcSource::Geometry};
@@ -864,16 +923,16 @@ void TModelReader::measurePlate(int i, int entity, TIfcGeometry& geometry) {
       e.area = {std::max(0.0, outline.net), TIfcSource::Geometry};
     return;
   }
-  const TIfcBody body = geometry.body(entity);
+  const TIfcBody body = ownOrPartsBody(i, entity, geometry);
   const TIfcShape& shape = *body;
-  const auto plane = TIfcGeometry::middlePlane(shape, wall);
+  const auto plane = plan ? TIfcGeometry::planPlane(shape) : TIfcGeometry::middlePlane(shape, wall);
   FHostPlanes.emplace(i, plane);  // the plane its windows and doors are seen on
   if (plane && !e.thickness.known() && plane->thickness > 0)
     e.thickness = {plane->thickness, TIfcSource::Geometry};
   if (e.area.known() && !gross) return;
   double unshaped = 0;
   std::vector<int> openings;
-  const std::vector<TIfcBody> holes = openingBodies(i, geometry, unshaped, &openings);
+  std::vector<TIfcBody> holes = openingBodies(i, geometry, unshaped, &openings);
   if (!plane) {
     if (gross) {
       e.area.value = std::max(0.0, e.area.value - unshaped);
@@ -887,8 +946,10 @@ void TModelReader::measurePlate(int i, int entity, TIfcGeometry& geometry) {
             : translated("IfcBodyNotRead", "géométrie non lue (%1) : surface inconnue.").arg(shape.problem));
     return;
   }
+  keepThrough(shape, *plane, holes, openings);
   std::vector<TIfcOutline> holeOutlines;
-  const TIfcOutline outline = TIfcGeometry::outline(shape, *plane, holes, &holeOutlines);
+  const TIfcOutline outline = plan ? TIfcGeometry::planOutline(shape, *plane, holes, &holeOutlines)
+                                   : TIfcGeometry::outline(shape, *plane, holes, &holeOutlines);
   for (std::size_t k = 0; k < openings.size(); ++k) FOpeningOutlines[openings[k]] = {i, holeOutlines[k]};
   if (key) FPlates.emplace(*key, std::pair(plane->thickness, outline));
   if (gross)
@@ -952,7 +1013,8 @@ void TModelReader::readFigures(TIfcGeometry& geometry) {
       e.area = FQuantityArea[std::size_t(i)];
       continue;
     }
-    // Each solid of a body on its own middle plane: a pitched roof's sides slope apart.
+    // Each solid of a body on its own middle plane, each brep on the planes of its plates: a pitched roof's
+    // sides slope apart.
     auto plates = [](const TIfcShape& shape, const std::vector<TIfcBody>& holes) {
       double area = 0;
       for (const TIfcSolid& s : shape.solids) {
@@ -964,8 +1026,7 @@ void TModelReader::readFigures(TIfcGeometry& geometry) {
       for (const TIfcBrep& b : shape.faceSets) {
         TIfcShape one;
         one.faceSets.push_back(b);
-        if (const auto plane = TIfcGeometry::middlePlane(one, false))
-          area += TIfcGeometry::outline(one, *plane, holes).net;
+        area += TIfcGeometry::platesArea(one, holes);
       }
       return area;
     };
@@ -973,7 +1034,7 @@ void TModelReader::readFigures(TIfcGeometry& geometry) {
     try {
       const TIfcBody own = geometry.body(entityOf[std::size_t(i)]);
       double area = 0;
-      if (!own->solids.empty()) {
+      if (!own->solids.empty() || !own->faceSets.empty()) {
         double unshaped = 0;
         const std::vector<TIfcBody> holes = openingBodies(i, geometry, unshaped);
         e.area = {std::max(0.0, plates(*own, holes) - unshaped), TIfcSource::Geometry};

@@ -60,6 +60,7 @@ constexpr TTypeName kTypeNames[] = {
     {"IFCPLATESTANDARDCASE", TStepType::IfcPlateStandardCase},
     {"IFCMEMBER", TStepType::IfcMember},
     {"IFCMEMBERSTANDARDCASE", TStepType::IfcMemberStandardCase},
+    {"IFCBUILDINGELEMENTPART", TStepType::IfcBuildingElementPart},
     {"IFCOPENINGELEMENT", TStepType::IfcOpeningElement},
     {"IFCOPENINGSTANDARDCASE", TStepType::IfcOpeningStandardCase},
     {"IFCRELCONTAINEDINSPATIALSTRUCTURE", TStepType::IfcRelContainedInSpatialStructure},

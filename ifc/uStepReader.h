@@ -39,6 +39,7 @@ enum class TStepType : std::uint16_t {
   IfcPlateStandardCase,
   IfcMember,
   IfcMemberStandardCase,
+  IfcBuildingElementPart,
   IfcOpeningElement,
   IfcOpeningStandardCase,
   // relationships

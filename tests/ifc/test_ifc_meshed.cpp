@@ -197,13 +197,21 @@ const TException kExceptions[] = {
     {"duplex.ifc", 5448, (8.8 + 7.966) / 2 * 2.9 - 2.8 * 2.41 - 3 * 0.759 * 0.819,
      "IFC++'s mesh keeps one of three stacked 0.759 x 0.819 openings whose edge lies on the wall's mitred "
      "end; by hand (8.8 + 7.966) / 2 x 2.9 - 2.8 x 2.41 - 3 x 0.759 x 0.819 = 15.698"},
-    {"duplex.ifc", 23162, 1.17253768 * 0.6348,
-     "skylight: its opening is a vertical prism through the sloped roof, no face of it lies in the roof; "
-     "a rectangle, so the model's overall width x height 1.1725 x 0.6348 = 0.744"},
-    {"duplex.ifc", 23251, 1.17253768 * 0.6348, "skylight, as #23162"},
+    {"duplex.ifc", 23162, 1.0291 * 1.0811,
+     "skylight: its opening is a vertical prism through the flat roof, which has no mesh of its own (a "
+     "container of one slab), so the mesh is seen on the prism's side; its profile in the roof's plane "
+     "1.0291 x 1.0811 = 1.113 by hand (the window's overall 1.1725 x 0.6348 is its sloped frame)"},
+    {"duplex.ifc", 23251, 1.0291 * 1.0811, "skylight, as #23162"},
     {"example.ifc", 9634, 2.75 * 2.0,
      "footing of uneven thickness (a sloped top, a notch below): the volume over its full 0.5 m undercounts; "
      "its plan 2.75 x 2.0 = 5.5 by hand"},
+    {"example.ifc", 9420, 2.0 * 2.5,
+     "footing notched from below (1.524 x 0.61, 0.229 of its 0.434): the volume over its full height "
+     "undercounts; its plan 2.0 x 2.5 = 5.0 by hand"},
+    {"example.ifc", 2413, 32.941,
+     "strip footing of two extrusions, a 0.305 wide stem over a 0.762 wide foot: the volume over the full "
+     "height undercounts; its plan, the union of the two profiles (13.586 and 32.662 m2, the stem partly "
+     "outside the foot) counted row by row, 32.941 by hand"},
     {"IfcOpenHouse_IFC4.ifc", 2511, 1.6 * 1.86,
      "window with no body that fills no opening: nothing to mesh; overall 1.6 x 1.86 = 2.976"},
     {"IfcOpenHouse_IFC4.ifc", 2594, 1.6 * 1.86, "window with no body, as #2511"},
@@ -305,6 +313,178 @@ TEST_P(IfcMeshed, AreasAgreeWithTheMeshedMiddlePlane) {
 INSTANTIATE_TEST_SUITE_P(Files, IfcMeshed,
                          testing::Values("duplex.ifc", "example.ifc", "tested_sample_project.ifc",
                                          "IfcOpenHouse_IFC4.ifc"),
+                         [](const auto& info) {
+                           std::string n = info.param;
+                           return n.substr(0, n.find('.'));
+                         });
+
+// ---------------------------------------------------------------------------------------------------------
+// Every wall, slab, roof and covering of the exports whose bodies are breps, face sets or parts, against
+// the mesh: an element with a mesh of its own by the mesh's volume over the span between the planes of its
+// largest set of parallel faces (each slope of a hipped roof is a plate of the same thickness); an element
+// without one (a container) by the sum of its aggregated parts' measures.
+
+namespace {
+
+// The span between the planes of the faces whose normal is the largest set's (either way round): a plate's
+// thickness, also where other plates of the body slope away from it.
+double facesSpan(const TMesh& m, const TVec& n) {
+  double lo = 1e300, hi = -1e300;
+  for (const auto& t : m.triangles) {
+    const TVec c = cross(sub(t[1], t[0]), sub(t[2], t[0]));
+    const double l = len(c);
+    if (l < 1e-12 || std::abs(dot(c, n)) / l < 0.999) continue;
+    for (const TVec& p : t) {
+      lo = std::min(lo, dot(p, n));
+      hi = std::max(hi, dot(p, n));
+    }
+  }
+  return hi - lo;
+}
+
+// The thickness of a plate-like mesh that may slope or curve (a roof curved into facets, whose largest set of
+// parallel faces are its two ends): of the sets of parallel faces, the span that half their area lies within.
+double plateThickness(const TMesh& m) {
+  std::vector<std::pair<TVec, double>> sets;
+  double total = 0;
+  for (const auto& t : m.triangles) {
+    const TVec c = cross(sub(t[1], t[0]), sub(t[2], t[0]));
+    const double a = len(c) / 2;
+    total += a;
+    if (a < 1e-12) continue;
+    const TVec u{c.x / (2 * a), c.y / (2 * a), c.z / (2 * a)};
+    auto found = std::find_if(sets.begin(), sets.end(),
+                              [&](const auto& s) { return std::abs(dot(s.first, u)) > 0.999; });
+    if (found == sets.end())
+      sets.push_back({u, a});
+    else
+      found->second += a;
+  }
+  // The span under which half the area of the sets on two planes lies: each plate's sides outweigh its edges.
+  std::vector<std::pair<double, double>> spans;  // span, area
+  double paired = 0;
+  for (const auto& [n, a] : sets)
+    if (const double span = facesSpan(m, n); span > 1e-3) {
+      spans.push_back({span, a});
+      paired += a;
+    }
+  std::sort(spans.begin(), spans.end());
+  double below = 0;
+  for (const auto& [span, a] : spans)
+    if ((below += a) >= paired / 2) return span;
+  return 1e300;
+}
+
+// A roof's mesh by its plates' thickness; a wall's, slab's or covering's by its largest faces'.
+double bodyArea(const TMesh& m, bool upright, bool roof) {
+  if (m.volume <= 0) return 0;
+  const double span = roof ? plateThickness(m) : facesSpan(m, largestFacesNormal(m, upright));
+  return span > 1e-6 && span < 1e300 ? m.volume / span : 0;
+}
+
+// The measure of an element: its own mesh, else its aggregated parts'.
+double meshedArea(const std::map<int, shared_ptr<ProductShapeData>>& shapes,
+                  const shared_ptr<IfcObjectDefinition>& o, bool upright, bool roof, int depth = 0) {
+  if (!o || depth > 4) return 0;
+  if (const auto it = shapes.find(o->m_entity_id); it != shapes.end()) {
+    const double own = bodyArea(meshOf(it->second), upright, roof);
+    if (own > 0) return own;
+  }
+  double sum = 0;
+  for (const auto& rel : o->m_IsDecomposedBy_inverse)
+    if (const auto r = rel.lock())
+      for (const auto& part : r->m_RelatedObjects) sum += meshedArea(shapes, part, upright, roof, depth + 1);
+  return sum;
+}
+
+const char* bodyKindName(TIfcElementKind k) {
+  switch (k) {
+    case TIfcElementKind::Wall:
+      return "walls";
+    case TIfcElementKind::Slab:
+      return "slabs";
+    case TIfcElementKind::Roof:
+      return "roofs";
+    case TIfcElementKind::Covering:
+      return "coverings";
+    default:
+      return nullptr;
+  }
+}
+
+// Elements the mesh measure does not hold, why, and their area by hand from the file's coordinates.
+const TException kBodyExceptions[] = {
+    {"", 0, 0, ""},
+};
+
+// Those of this table, else those the first table names.
+const TException* bodyExceptionFor(const char* file, int entity) {
+  for (const TException& x : kBodyExceptions)
+    if (x.entity == entity && std::string(x.file) == file) return &x;
+  return exceptionFor(file, entity);
+}
+
+}  // namespace
+
+class IfcMeshedBodies : public testing::TestWithParam<const char*> {};
+
+// The geometry alone: the model's quantity sets are renamed to an entity the import does not read.
+TEST_P(IfcMeshedBodies, EveryPlateAgreesWithItsMesh) {
+  const char* file = GetParam();
+  const QString path = testsupport::fixturesDir() + QStringLiteral("/ifc/") + QLatin1String(file);
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QByteArray bytes = f.readAll();
+  QByteArray geometryOnly = bytes;
+  geometryOnly.replace("IFCELEMENTQUANTITY(", "IFCELEMENTQUANTITZ(");
+  TIfcModel model;
+  QString error;
+  ASSERT_TRUE(ReadIfcModelFromBytes(geometryOnly, path, model, error)) << error.toStdString();
+
+  std::string content = bytes.toStdString();
+  shared_ptr<BuildingModel> ifc = make_shared<BuildingModel>();
+  ReaderSTEP reader;
+  reader.loadModelFromString(content, ifc);
+  GeometryConverter converter(ifc);
+  converter.getGeomSettings()->setNumVerticesPerCircle(128);
+  converter.convertGeometry();
+  const auto& shapes = converter.getShapeInputData();
+  const auto& entities = ifc->getMapIfcEntities();
+
+  std::map<std::string, std::pair<int, int>> counts;  // kind -> within, compared
+  std::ostringstream misses;
+  for (const TIfcElement& e : model.elements) {
+    const char* kind = bodyKindName(e.kind);
+    if (!kind) continue;
+    const auto entity = entities.find(e.entity);
+    const auto object =
+        entity == entities.end() ? nullptr : dynamic_pointer_cast<IfcObjectDefinition>(entity->second);
+    const double measure =
+        meshedArea(shapes, object, e.kind == TIfcElementKind::Wall, e.kind == TIfcElementKind::Roof);
+    const double diff = measure > 0 ? e.area.value / measure - 1 : 1;
+    const bool within = measure > 0 && std::abs(diff) <= kTolerance;
+    auto& c = counts[kind];
+    ++c.second;
+    if (within) ++c.first;
+    const TException* x = bodyExceptionFor(file, e.entity);
+    if (!within)
+      misses << "  #" << e.entity << " " << kind << " '" << e.name.toStdString() << "' import " << std::fixed
+             << std::setprecision(3) << e.area.value << " mesh " << measure << " (" << std::showpos
+             << std::setprecision(1) << diff * 100 << std::noshowpos << " %)"
+             << (x ? std::string(" - ") + x->reason : std::string()) << "\n";
+    if (x)
+      EXPECT_NEAR(e.area.value, x->hand, kTolerance * x->hand) << file << " #" << e.entity;
+    else
+      EXPECT_TRUE(within) << file << " #" << e.entity << " import " << e.area.value << " mesh " << measure;
+  }
+  std::cout << file << ":";
+  for (const auto& [kind, c] : counts) std::cout << " " << kind << " " << c.first << "/" << c.second;
+  std::cout << " within 2 %\n" << misses.str();
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, IfcMeshedBodies,
+                         testing::Values("bricscad_roofs.ifc", "renga_house.ifc",
+                                         "revit2022_floors_in_parts.ifc", "duplex.ifc", "example.ifc"),
                          [](const auto& info) {
                            std::string n = info.param;
                            return n.substr(0, n.find('.'));

@@ -1,0 +1,210 @@
+// Areas of bodies drawn as breps, parts and recesses, on small written files, each against a figure computed
+// by hand from the file's coordinates.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+
+#include "IfcTestFiles.h"
+#include "uIfcModel.h"
+
+using namespace ifctest;
+
+namespace {
+
+TIfcModel readBodies(const QByteArray& data) {
+  TIfcModel m;
+  QString error;
+  EXPECT_TRUE(ReadIfcModelFromBytes(ifcFile("IFC4", kMetre, data), QStringLiteral("t.ifc"), m, error))
+      << error.toStdString();
+  return m;
+}
+
+const TIfcElement& byEntity(const TIfcModel& m, int entity) {
+  for (const TIfcElement& e : m.elements)
+    if (e.entity == entity) return e;
+  static const TIfcElement none;
+  ADD_FAILURE() << "no element #" << entity;
+  return none;
+}
+
+using TPoint3 = std::array<double, 3>;
+
+// The six faces of the parallelepiped at origin with edges a, b, c, as IfcFace entities numbered from id on
+// (its 8 points, then 6 loops, bounds and faces); "#f1,#f2,..." is appended to faces.
+QByteArray box(int& id, const TPoint3& o, const TPoint3& a, const TPoint3& b, const TPoint3& c,
+               QByteArray& faces) {
+  auto n = [](double v) { return QByteArray::number(v, 'f', 6); };
+  QByteArray d;
+  int p[8];
+  for (int k = 0; k < 8; ++k) {
+    TPoint3 q = o;
+    for (int i = 0; i < 3; ++i)
+      q[std::size_t(i)] += ((k & 1) ? a[std::size_t(i)] : 0) + ((k & 2) ? b[std::size_t(i)] : 0) +
+                           ((k & 4) ? c[std::size_t(i)] : 0);
+    p[k] = id++;
+    d += "#" + QByteArray::number(p[k]) + "=IFCCARTESIANPOINT((" + n(q[0]) + "," + n(q[1]) + "," + n(q[2]) +
+         "));\n";
+  }
+  const int quads[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4},
+                           {1, 3, 7, 5}, {3, 2, 6, 7}, {2, 0, 4, 6}};
+  for (const auto& q : quads) {
+    const int loop = id++, bound = id++, face = id++;
+    d += "#" + QByteArray::number(loop) + "=IFCPOLYLOOP((#" + QByteArray::number(p[q[0]]) + ",#" +
+         QByteArray::number(p[q[1]]) + ",#" + QByteArray::number(p[q[2]]) + ",#" +
+         QByteArray::number(p[q[3]]) + "));\n";
+    d += "#" + QByteArray::number(bound) + "=IFCFACEOUTERBOUND(#" + QByteArray::number(loop) + ",.T.);\n";
+    d += "#" + QByteArray::number(face) + "=IFCFACE((#" + QByteArray::number(bound) + "));\n";
+    faces += (faces.isEmpty() ? "#" : ",#") + QByteArray::number(face);
+  }
+  return d;
+}
+
+// A product whose body is one faceted brep of the given boxes' faces.
+QByteArray brepProduct(const QByteArray& entity, const QByteArray& boxes, const QByteArray& faces) {
+  return entity +
+         "#201=IFCPRODUCTDEFINITIONSHAPE($,$,(#202));\n"
+         "#202=IFCSHAPEREPRESENTATION($,'Body','Brep',(#203));\n#203=IFCFACETEDBREP(#204);\n"
+         "#204=IFCCLOSEDSHELL((" +
+         faces + "));\n" + boxes;
+}
+
+}  // namespace
+
+// A pitched roof drawn as one brep of two sloping plates 0.2 thick (along the slope's normal (0, ∓1, 2) /
+// √5), each 4 long and rising 1.5 over a run of 3: a slope of √(3² + 1.5²) = 3.3541, 2 x 4 x 3.3541 = 26.833.
+TEST(IfcBodies, PitchedRoofOfOneBrepMeasuredOnEachSlope) {
+  const double across = 0.2 / std::sqrt(5.0);
+  int id = 300;
+  QByteArray faces;
+  QByteArray boxes = box(id, {0, 0, 3}, {4, 0, 0}, {0, 3, 1.5}, {0, -across, 2 * across}, faces);
+  boxes += box(id, {0, 6, 3}, {4, 0, 0}, {0, -3, 1.5}, {0, across, 2 * across}, faces);
+  const TIfcModel m =
+      readBodies(brepProduct("#200=IFCROOF('0R',$,'Roof',$,$,#12,#201,$,.NOTDEFINED.);\n", boxes, faces));
+  const TIfcElement& roof = byEntity(m, 200);
+  EXPECT_EQ(roof.area.source, TIfcSource::Geometry);
+  EXPECT_NEAR(roof.area.value, 8 * std::sqrt(9 + 2.25), 1e-6);
+}
+
+namespace {
+
+// A slab 3 x 3, 0.6 thick (z 0 to 0.6), with an opening 1 x 1 in plan from z0 up by depth, written with the
+// given ObjectType and PredefinedType.
+QByteArray slabWithOpening(const char* objectType, const char* predefined, double z0, double depth) {
+  auto n = [](double v) { return QByteArray::number(v, 'f', 6); };
+  return QByteArray(
+             "#200=IFCSLAB('0L',$,'Slab',$,$,#12,#201,$,.FLOOR.);\n"
+             "#201=IFCPRODUCTDEFINITIONSHAPE($,$,(#202));\n"
+             "#202=IFCSHAPEREPRESENTATION($,'Body','SweptSolid',(#203));\n"
+             "#203=IFCEXTRUDEDAREASOLID(#204,#11,#13,0.6);\n"
+             "#204=IFCRECTANGLEPROFILEDEF(.AREA.,$,#205,3.,3.);\n#205=IFCAXIS2PLACEMENT2D(#206,#15);\n"
+             "#206=IFCCARTESIANPOINT((1.5,1.5));\n"
+             "#210=IFCOPENINGELEMENT('0O',$,$,$,") +
+         objectType + ",#211,#214,$," + predefined +
+         ");\n#211=IFCLOCALPLACEMENT(#12,#212);\n#212=IFCAXIS2PLACEMENT3D(#213,$,$);\n"
+         "#213=IFCCARTESIANPOINT((1.,1.," +
+         n(z0) +
+         "));\n#214=IFCPRODUCTDEFINITIONSHAPE($,$,(#215));\n"
+         "#215=IFCSHAPEREPRESENTATION($,'Body','SweptSolid',(#216));\n"
+         "#216=IFCEXTRUDEDAREASOLID(#217,$,#13," +
+         n(depth) +
+         ");\n#217=IFCRECTANGLEPROFILEDEF(.AREA.,$,#218,1.,1.);\n#218=IFCAXIS2PLACEMENT2D(#219,#15);\n"
+         "#219=IFCCARTESIANPOINT((0.5,0.5));\n#220=IFCRELVOIDSELEMENT('0V',$,$,$,#200,#210);\n";
+}
+
+struct TRecessCase {
+  const char* name;
+  const char* objectType;
+  const char* predefined;
+  double z0, depth, area;
+};
+
+}  // namespace
+
+// An opening through the slab takes its 1 x 1 off the 3 x 3: 8. A recess takes nothing off: 9, whether the
+// model calls it one (Renga writes ObjectType 'Recess'; IFC4 has the type RECESS) or it stops inside the
+// slab (0.45 deep from the top of 0.6, as Renga's).
+TEST(IfcBodies, RecessesAreNotHoles) {
+  const TRecessCase cases[] = {
+      {"through", "$", "$", -0.1, 0.8, 8},
+      {"object type Recess", "'Recess'", "$", -0.1, 0.8, 9},
+      {"predefined type RECESS", "$", ".RECESS.", -0.1, 0.8, 9},
+      {"stops inside from the top", "$", ".OPENING.", 0.15, 0.55, 9},
+      {"stops inside from below", "$", "$", -0.1, 0.3, 9},
+  };
+  for (const TRecessCase& c : cases) {
+    const TIfcModel m = readBodies(slabWithOpening(c.objectType, c.predefined, c.z0, c.depth));
+    EXPECT_NEAR(byEntity(m, 200).area.value, c.area, 1e-6) << c.name;
+  }
+}
+
+// A wall exported as its skins: no body of its own, two building element parts 5 long and 2.5 high, 0.2 and
+// 0.1 thick side by side (y 0 to 0.2, 0.2 to 0.3), an opening 1.2 x 1.5 through both. Measured as one wall:
+// 5 x 2.5 - 1.2 x 1.5 = 10.7, 0.3 thick.
+TEST(IfcBodies, WallMeasuredThroughItsBuildingElementParts) {
+  auto skin = [](int id, double y0, double thickness) {
+    auto n = [](double v) { return QByteArray::number(v, 'f', 6); };
+    const QByteArray i = QByteArray::number(id);
+    auto at = [&](int k) { return "#" + QByteArray::number(id + k); };
+    return at(0) + "=IFCBUILDINGELEMENTPART('0P" + i + "',$,'Skin',$,$,#101," + at(1) + ",$,$);\n" + at(1) +
+           "=IFCPRODUCTDEFINITIONSHAPE($,$,(" + at(2) + "));\n" + at(2) +
+           "=IFCSHAPEREPRESENTATION($,'Body','SweptSolid',(" + at(3) + "));\n" + at(3) +
+           "=IFCEXTRUDEDAREASOLID(" + at(4) + ",#11,#13,2.5);\n" + at(4) +
+           "=IFCRECTANGLEPROFILEDEF(.AREA.,$," + at(5) + ",5.," + n(thickness) + ");\n" + at(5) +
+           "=IFCAXIS2PLACEMENT2D(" + at(6) + ",#15);\n" + at(6) + "=IFCCARTESIANPOINT((2.5," +
+           n(y0 + thickness / 2) + "));\n";
+  };
+  const TIfcModel m = readBodies(
+      "#100=IFCWALL('0W',$,'W',$,$,#101,$,$,$);\n#101=IFCLOCALPLACEMENT(#12,#11);\n" + skin(300, 0, 0.2) +
+      skin(310, 0.2, 0.1) + "#320=IFCRELAGGREGATES('0G',$,$,$,#100,(#300,#310));\n" +
+      "#330=IFCOPENINGELEMENT('0O',$,$,$,$,#331,#334,$,$);\n#331=IFCLOCALPLACEMENT(#101,#332);\n"
+      "#332=IFCAXIS2PLACEMENT3D(#333,#16,#17);\n#333=IFCCARTESIANPOINT((2.,-0.1,1.2));\n"
+      "#334=IFCPRODUCTDEFINITIONSHAPE($,$,(#335));\n#335=IFCSHAPEREPRESENTATION($,'Body','SweptSolid',(#336))"
+      ";\n"
+      "#336=IFCEXTRUDEDAREASOLID(#337,$,#13,0.5);\n#337=IFCRECTANGLEPROFILEDEF(.AREA.,$,$,1.2,1.5);\n"
+      "#338=IFCRELVOIDSELEMENT('0V',$,$,$,#100,#330);\n");
+  const TIfcElement& wall = byEntity(m, 100);
+  EXPECT_EQ(wall.area.source, TIfcSource::Geometry);
+  EXPECT_NEAR(wall.area.value, 10.7, 1e-6);
+  EXPECT_NEAR(wall.thickness.value, 0.3, 1e-6);
+}
+
+// A skylight in a flat roof drawn as a container of one slab (4 x 4, 0.3 thick): its opening a vertical prism
+// 1.0 x 1.1 through the slab, the window's overall size 1.2 wide and 0.6 high (its sloped frame). The
+// window is the opening in the roof's plane: 1.0 x 1.1 = 1.1.
+TEST(IfcBodies, SkylightByItsOpeningInTheRoofsPlane) {
+  const TIfcModel m = readBodies(
+      "#200=IFCROOF('0R',$,'Roof',$,$,#12,$,$,.FLAT_ROOF.);\n"
+      "#210=IFCSLAB('0L',$,'Roof slab',$,$,#12,#211,$,.ROOF.);\n#211=IFCPRODUCTDEFINITIONSHAPE($,$,(#212));\n"
+      "#212=IFCSHAPEREPRESENTATION($,'Body','SweptSolid',(#213));\n#213=IFCEXTRUDEDAREASOLID(#214,#11,#13,0."
+      "3);\n"
+      "#214=IFCRECTANGLEPROFILEDEF(.AREA.,$,#215,4.,4.);\n#215=IFCAXIS2PLACEMENT2D(#216,#15);\n"
+      "#216=IFCCARTESIANPOINT((2.,2.));\n#217=IFCRELAGGREGATES('0G',$,$,$,#200,(#210));\n"
+      "#220=IFCOPENINGELEMENT('0O',$,$,$,$,#221,#224,$,$);\n#221=IFCLOCALPLACEMENT(#12,#222);\n"
+      "#222=IFCAXIS2PLACEMENT3D(#223,$,$);\n#223=IFCCARTESIANPOINT((1.,1.,-1.));\n"
+      "#224=IFCPRODUCTDEFINITIONSHAPE($,$,(#225));\n#225=IFCSHAPEREPRESENTATION($,'Body','SweptSolid',(#226))"
+      ";\n"
+      "#226=IFCEXTRUDEDAREASOLID(#227,$,#13,3.);\n#227=IFCRECTANGLEPROFILEDEF(.AREA.,$,$,1.,1.1);\n"
+      "#228=IFCRELVOIDSELEMENT('0V',$,$,$,#200,#220);\n"
+      "#230=IFCWINDOW('0N',$,'Skylight',$,$,$,$,$,0.6,1.2,.SKYLIGHT.,$,$);\n"
+      "#231=IFCRELFILLSELEMENT('0F',$,$,$,#220,#230);\n");
+  EXPECT_NEAR(byEntity(m, 230).area.value, 1.1, 1e-6);
+}
+
+// A strip footing 5 long drawn as Revit does, a base slab of two extrusions: a stem 0.3 wide and 0.8 high
+// (z 0.2 to 1.0) on a foot 0.6 wide and 0.2 high, the stem over the foot's middle. Its side faces are its
+// largest, yet it is measured by its plan: 5 x 0.6 = 3.0.
+TEST(IfcBodies, FootingByItsPlan) {
+  const TIfcModel m = readBodies(
+      "#200=IFCSLAB('0L',$,'Strip footing',$,$,#12,#201,$,.BASESLAB.);\n"
+      "#201=IFCPRODUCTDEFINITIONSHAPE($,$,(#202));\n"
+      "#202=IFCSHAPEREPRESENTATION($,'Body','SweptSolid',(#203,#210));\n"
+      "#203=IFCEXTRUDEDAREASOLID(#204,#207,#13,0.8);\n#204=IFCRECTANGLEPROFILEDEF(.AREA.,$,#205,5.,0.3);\n"
+      "#205=IFCAXIS2PLACEMENT2D(#206,#15);\n#206=IFCCARTESIANPOINT((2.5,0.3));\n"
+      "#207=IFCAXIS2PLACEMENT3D(#208,$,$);\n#208=IFCCARTESIANPOINT((0.,0.,0.2));\n"
+      "#210=IFCEXTRUDEDAREASOLID(#211,#11,#13,0.2);\n#211=IFCRECTANGLEPROFILEDEF(.AREA.,$,#212,5.,0.6);\n"
+      "#212=IFCAXIS2PLACEMENT2D(#213,#15);\n#213=IFCCARTESIANPOINT((2.5,0.3));\n");
+  const TIfcElement& footing = byEntity(m, 200);
+  EXPECT_NEAR(footing.area.value, 3.0, 1e-6);
+  EXPECT_NEAR(footing.thickness.value, 1.0, 1e-6);
+}
