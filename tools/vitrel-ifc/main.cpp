@@ -443,10 +443,10 @@ bool readModel(const TOptions& options, TIfcModel& model) {
   if (members.size() > 1) {
     const QString read = options.member.isEmpty() ? members.first() : options.member;
     printAbout(options.model,
-               translated("IfcToolSeveralModels",
-                          "l'archive contient %1 modèles (%2) ; lu : %3 (--member pour un autre)")
-                   .arg(members.size())
-                   .arg(members.join(QStringLiteral(", ")), read));
+               translated("IfcToolSeveralModels", "l'archive contient %1 modèles (%2) ; lu : %3")
+                       .arg(members.size())
+                       .arg(members.join(QStringLiteral(", ")), read) +
+                   QStringLiteral(" (--member)"));
   }
   QString error;
   if (ReadIfcModelMember(options.model, options.member, model, error)) return true;
