@@ -169,7 +169,8 @@ struct TIfcImportPlan {
 // The plan of a model. registry (may be null: nothing is proposed) proposes library materials: first the
 // choice remembered in choicesFile (see RememberIfcMaterialChoices; empty: none), then a library material
 // whose name in one of the program's languages is the model's name, then the kind the name tells
-// (IfcMaterialKindOf). What earlier projects and imports left in the project library (the placeholders of
+// (IfcMaterialKindOf; of a kind the library holds in several records, the one that brings the U-values the
+// model states for constructions of the material nearest those computed). What earlier projects and imports left in the project library (the placeholders of
 // an earlier import among them) is never proposed.
 TIfcImportPlan PlanIfcImport(const TIfcModel& model, const TMaterialList* registry,
                              const QString& choicesFile = QString());
@@ -215,11 +216,14 @@ QString IfcConstructionString(const TIfcModel& model, const TIfcImportPlan& plan
 // layer of some thickness uses.
 QStringList IfcMaterialThicknessTexts(const TIfcImportPlan& plan, const TMaterialList* registry);
 
-// The U-value (W/(m² K)) of a group's construction as the project computes it: the construction of the
-// plan, a material without library match with its placeholder values, under the group's situation (the
-// exterior while unknown) and envelope type; windows and doors the window the project makes of the group.
-// None for a group without construction of the plan (or with a library construction chosen) or when the
-// calculation gives none.
+// The U-value (W/(m² K)) of a group's construction as the project computes it: the element the project
+// makes of the group (in a project of its own: its situation's group, internal flag and envelope type)
+// computes it with its own routine (TOrmaItem::UValueOf: the surface resistances of its situation, an
+// interior element inside surfaces on both sides) from the construction of the plan, a material without
+// library match with its placeholder values; the exterior while the situation is unknown. Windows and doors:
+// the window the project makes of the group, through the program's glazing catalogue (the project
+// services'). None for a group without construction of the plan (or with a library construction chosen) or
+// when the calculation gives none.
 std::optional<double> IfcGroupUValue(const TIfcModel& model, const TIfcImportPlan& plan,
                                      const TIfcElementGroup& group, const TMaterialList* registry);
 // Whether a U-value the model states for the group is more than IfcStatedUTolerance away from the computed

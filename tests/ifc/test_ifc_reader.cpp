@@ -226,6 +226,35 @@ TEST(IfcReader, ReadsTheIfcFileOfAnIfczip) {
   EXPECT_NEAR(element(m, TIfcElementKind::Slab).area.value, 19, 1e-6);
 }
 
+// An .ifczip of two models: both are listed in the archive's order, the first is read unless another is
+// named, and a name the archive does not hold is refused with a message naming it.
+TEST(IfcReader, ReadsTheModelOfAnIfczipThatIsAskedFor) {
+  const QByteArray one = ifcFile("IFC2X3", kMetre, slabWithVoid(1));
+  const QByteArray two = ifcFile("IFC2X3", kMetre, slabWithVoid(2));
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("two.ifczip"));
+  int err = 0;
+  zip_t* z = zip_open(path.toLocal8Bit().constData(), ZIP_CREATE, &err);
+  ASSERT_NE(z, nullptr);
+  zip_file_add(z, "readme.txt", zip_source_buffer(z, "notes", 5, 0), 0);
+  zip_file_add(z, "a.ifc", zip_source_buffer(z, one.constData(), zip_uint64_t(one.size()), 0), 0);
+  zip_file_add(z, "b/b.IFC", zip_source_buffer(z, two.constData(), zip_uint64_t(two.size()), 0), 0);
+  ASSERT_EQ(zip_close(z), 0);
+  EXPECT_EQ(IfcZipModels(path), (QStringList{"a.ifc", "b/b.IFC"}));
+  EXPECT_TRUE(IfcZipModels(dir.filePath(QStringLiteral("none.ifczip"))).isEmpty());
+
+  TIfcModel first, second, none;
+  QString error;
+  ASSERT_TRUE(ReadIfcModel(path, first, error)) << error.toStdString();
+  ASSERT_TRUE(ReadIfcModelMember(path, QStringLiteral("b/b.IFC"), second, error)) << error.toStdString();
+  EXPECT_NEAR(element(first, TIfcElementKind::Slab).area.value, 19, 1e-6);
+  EXPECT_NE(element(second, TIfcElementKind::Slab).area.value,
+            element(first, TIfcElementKind::Slab).area.value);
+  EXPECT_FALSE(ReadIfcModelMember(path, QStringLiteral("c.ifc"), none, error));
+  EXPECT_TRUE(error.contains(QStringLiteral("c.ifc"))) << error.toStdString();
+  EXPECT_TRUE(none.elements.empty());
+}
+
 struct TBadCase {
   const char* name;
   QByteArray bytes;

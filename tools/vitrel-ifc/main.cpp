@@ -52,7 +52,6 @@
 #include "uIfcModel.h"
 #include "uOrmaItem.h"
 #include "uOrmaProject.h"
-#include "uOrmaProjectFile.h"
 #include "uOrmaWindow.h"
 #include "udmLCA.h"
 #include "udmTharmel.h"
@@ -64,8 +63,6 @@ constexpr int ExitUnreadable = 1;
 constexpr int ExitUsage = 2;
 
 const QString ToolName = QStringLiteral("vitrel-ifc");
-// The tool's version when the executable carries none.
-const QString kUnversioned = QStringLiteral("4");
 // Decimals of the areas (m²), U-values (W/(m² K)) and LCA figures printed.
 constexpr int AreaDecimals = 3;
 constexpr int UDecimals = 3;
@@ -443,10 +440,10 @@ bool readModel(const TOptions& options, TIfcModel& model) {
   if (members.size() > 1) {
     const QString read = options.member.isEmpty() ? members.first() : options.member;
     printAbout(options.model,
-               translated("IfcToolSeveralModels",
-                          "l'archive contient %1 modèles (%2) ; lu : %3 (--member pour un autre)")
-                   .arg(members.size())
-                   .arg(members.join(QStringLiteral(", ")), read));
+               translated("IfcToolSeveralModels", "l'archive contient %1 modèles (%2) ; lu : %3")
+                       .arg(members.size())
+                       .arg(members.join(QStringLiteral(", ")), read) +
+                   QStringLiteral(" (--member)"));
   }
   QString error;
   if (ReadIfcModelMember(options.model, options.member, model, error)) return true;
@@ -458,8 +455,7 @@ bool readModel(const TOptions& options, TIfcModel& model) {
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  const QString version = ProjectProgramVersion();
-  QCoreApplication::setApplicationVersion(version.isEmpty() ? kUnversioned : version);
+  QCoreApplication::setApplicationVersion(QStringLiteral(VITREL_VERSION));
   const QString here = QCoreApplication::applicationDirPath() + u'/';
   QCommandLineParser parser;
   addOptions(parser, here);
