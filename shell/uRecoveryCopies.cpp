@@ -139,7 +139,9 @@ bool writeRecord(const QString& fileName, const TRecoveryProject& project, const
     record.setValue(kKeyToken, token);
     record.sync();
     if (record.status() != QSettings::NoError) {
-      fault = {temporary, 0, QString()};
+      // The settings give no reason: the file opened for writing gives the system's.
+      QFile probe(temporary);
+      fault = {temporary, 0, probe.open(QIODevice::WriteOnly) ? QString() : probe.errorString()};
       QFile::remove(temporary);
       return false;
     }

@@ -134,11 +134,9 @@ class TRecoveryFolder {
   // only its files and time.
   QList<TRecoveryCopy> leftCopies() const;
   // Removes what writers no longer running left besides their copies: records without a copy, temporary
-  // records and copies, locks. Only files named by this program's pattern ("<instance>.lock",
-  // "<instance>.ini" without "<instance>.orma", "<instance>.ini.new" and its ".lock",
-  // "<instance>.orma.XXXXXX",
-  // "<instance>.ini.new.XXXXXX");
-  // anything else in the folder stays.
+  // records and copies, locks. Only files named by this program's patterns go: "<instance>.lock",
+  // "<instance>.ini" without "<instance>.orma", "<instance>.ini.new" with its ".lock" and its temporary
+  // "<instance>.ini.new.XXXXXX", and "<instance>.orma.XXXXXX"; anything else in the folder stays.
   void removeLeftovers() const;
   // Whether the program that wrote the copy still runs (its lock is held).
   bool writerRunning(const TRecoveryCopy& copy) const;

@@ -134,8 +134,9 @@ void TMainRecovery::copyNotWritten(const QString& reason) {
     qWarning("%s", qUtf8Printable(failure));
     return;
   }
-  // The message once for a reason: the copy is tried again at each change, and fails alike.
-  if (reason == FFailureSaid) return;
+  // The message once for a reason (an empty one too): the copy is tried again at each change, and fails
+  // alike.
+  if (FFailureSaid && reason == *FFailureSaid) return;
   FFailureSaid = reason;
   FData.ShowMessage(translated("warning", "Attention"),
                     failure + u'\n' +

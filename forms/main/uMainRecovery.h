@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
 
 #include "uRecoveryCopies.h"
 
@@ -64,6 +65,6 @@ class TMainRecovery {
   TdmTharmel& FData;
   std::unique_ptr<TRecoveryKeeper> FKeeper;
   std::unique_ptr<TTerminationWatch> FTermination;
-  QString FFailureSaid;   // the reason a message told last
-  bool FLeaving = false;  // told to terminate: nobody is there to answer a message
+  std::optional<QString> FFailureSaid;  // the reason a message told last
+  bool FLeaving = false;                // told to terminate: nobody is there to answer a message
 };

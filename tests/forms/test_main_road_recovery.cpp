@@ -429,7 +429,10 @@ TEST_F(MainRoadRecovery, TerminatedProgramWhoseCopyCannotBeWrittenSaysItInItsLog
   EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(child.exitCode(), 0);
   const QString log = QString::fromUtf8(child.readAllStandardError());
-  EXPECT_TRUE(log.contains("La copie de récupération du projet n'a pas pu être écrite dans"))
+  // With its folder and the reason why.
+  EXPECT_TRUE(
+      log.contains(QRegularExpression("La copie de récupération du projet n'a pas pu être écrite dans "
+                                      "\"[^\"]+\" : \\S")))
       << log.toStdString();
 
   ASSERT_TRUE(QDir(blocked).removeRecursively());
