@@ -791,10 +791,24 @@ TEST_F(MainRoadUndo, AValueTypedAfterEveryElementCommandIsUndoneIntoItsElement) 
     ASSERT_TRUE(a && a->isEnabled()) << entry;
     a->trigger();
   };
-  const auto lastOf = [&](TOrmaElemType type) -> TOrmaElem* {
-    for (int i = project()->ElementsCount() - 1; i >= 0; --i)
-      if (project()->Element(i)->elemtype() == type) return project()->Element(i);
-    return nullptr;
+  const auto listed = [&] {
+    std::vector<quint64> instances;
+    for (int i = 0; i < project()->ElementsCount(); ++i)
+      instances.push_back(project()->Element(i)->Instance());
+    return instances;
+  };
+  // The first element of the kind that the command put at another place in the list, else the last one.
+  const auto movedOrLast = [&](TOrmaElemType type, const std::vector<quint64>& before) -> TOrmaElem* {
+    TOrmaElem* last = nullptr;
+    for (int i = 0; i < project()->ElementsCount(); ++i) {
+      TOrmaElem* e = project()->Element(i);
+      if (e->elemtype() != type) continue;
+      if (size_t(i) < before.size() && before[size_t(i)] != e->Instance() &&
+          std::find(before.begin(), before.end(), e->Instance()) != before.end())
+        return e;
+      last = e;
+    }
+    return last;
   };
 
   // The switch clicked on its box.
@@ -881,46 +895,59 @@ TEST_F(MainRoadUndo, AValueTypedAfterEveryElementCommandIsUndoneIntoItsElement) 
     tree->view()->setFocus();
     QApplication::processEvents();
   };
-  // Each element by itself: its name and its area.
+  // Each element's name and area; each element by itself (its instance) with them.
+  const auto shown = [](const TOrmaElem* e) {
+    const long double area = e->elemtype() == eltOrmaWindow ? static_cast<const TOrmaWindow*>(e)->FArea
+                                                            : static_cast<const TOrmaItem*>(e)->area();
+    return e->caption() + " " + QString::number(double(area));
+  };
+  const auto names = [&] {
+    QStringList all;
+    for (int i = 0; i < project()->ElementsCount(); ++i) all << shown(project()->Element(i));
+    all.sort();
+    return all;
+  };
   const auto elements = [&] {
-    std::vector<std::pair<const TOrmaElem*, QString>> shown;
-    for (int i = 0; i < project()->ElementsCount(); ++i) {
-      TOrmaElem* e = project()->Element(i);
-      const long double area = e->elemtype() == eltOrmaWindow ? static_cast<TOrmaWindow*>(e)->FArea
-                                                              : static_cast<TOrmaItem*>(e)->area();
-      shown.emplace_back(e, e->caption() + " " + QString::number(double(area)));
-    }
-    std::sort(shown.begin(), shown.end());
-    return shown;
+    std::vector<std::pair<quint64, QString>> all;
+    for (int i = 0; i < project()->ElementsCount(); ++i)
+      all.emplace_back(project()->Element(i)->Instance(), shown(project()->Element(i)));
+    std::sort(all.begin(), all.end());
+    return all;
   };
 
   // The project's state as the history takes it (with what the LCA module holds of the project).
   const auto state = [&] { return StateText(dm->ProjectState()); };
+  // The opening has settled, as it has when the user first clicks.
+  QApplication::processEvents();
+  ASSERT_FALSE(history.canUndo());
   for (const TCommand& c : commands) {
     SCOPED_TRACE(c.what);
     const QString before = state();
+    const std::vector<quint64> listedBefore = listed();
     const int steps = history.undoCount();
     c.run();
     QApplication::processEvents();
     const bool changed = state() != before;
     EXPECT_EQ(changed, c.changes);
     EXPECT_EQ(history.undoCount(), steps + (changed ? 1 : 0)) << "a change is one step";
-    // Values typed on the element last in the list of each kind, then both undone.
+    // Values typed on an element of each kind that the command moved (else the last one), then undone.
     const QString afterCommand = projectTextWithoutDate(project());
-    const auto shownBefore = elements();
-    TOrmaElem* item = lastOf(eltOrmaItem);
-    TOrmaElem* bay = lastOf(eltOrmaWindow);
+    const QStringList namesBefore = names();
+    const auto elementsBefore = elements();
+    TOrmaElem* item = movedOrLast(eltOrmaItem, listedBefore);
+    TOrmaElem* bay = movedOrLast(eltOrmaWindow, listedBefore);
     ASSERT_TRUE(item && bay);
     typeArea(item, "777");
     typeArea(bay, QLocale().toString(7.5));
-    ASSERT_EQ(history.undoCount(), steps + (changed ? 3 : 2));
+    EXPECT_EQ(history.undoCount(), steps + (changed ? 3 : 2));
     editEntry("ac__EditUndo")->trigger();
     editEntry("ac__EditUndo")->trigger();
     QApplication::processEvents();
-    EXPECT_TRUE(elements() == shownBefore) << "a value went back into another element";
+    EXPECT_EQ(names(), namesBefore) << "a value went back into another element";
+    EXPECT_TRUE(elements() == elementsBefore) << "the elements were read anew";
     EXPECT_TRUE(projectTextWithoutDate(project()) == afterCommand);
     // Typed again, as the next command finds the project.
-    typeArea(lastOf(eltOrmaItem), "778");
+    typeArea(movedOrLast(eltOrmaItem, {}), "778");
   }
 }
 
