@@ -11,6 +11,7 @@
 #include "uOrmaItem.h"
 #include "uOrmaProject.h"
 #include "uOrmaProjectFile.h"
+#include "uOrmaWindow.h"
 #include "uProjectUndo.h"
 
 namespace {
@@ -626,4 +627,50 @@ TEST(ProjectUndo, AnOrderWithoutEveryPlaceKeepsTheOrderRead) {
     for (int i = 0; i < n; ++i) expected << inTextOrder.Element(i)->caption();
     EXPECT_EQ(names, expected);
   }
+}
+
+// Two windows change places in the list without the history being told, then a value is typed on one of
+// them and recorded as the window records it (the element's part when the rows of parts agree, else the
+// whole state): Undo, read in place or whole, gives each window its own name and area back.
+TEST(ProjectUndo, AValueTypedAfterAnUntoldReorderGoesBackIntoItsElement) {
+  TOrmaProject p;
+  TProjectUndoHistory h;
+  h.reset(loadSample("Sample single-family house.orma", p), true);
+  ASSERT_GE(p.WindowsCount(), 2);
+  const auto windows = [](TOrmaProject& project) {
+    QStringList shown;
+    for (int i = 0; i < project.WindowsCount(); ++i)
+      shown << project.Windows(i)->caption() + " " + QString::number(double(project.Windows(i)->FArea));
+    shown.sort();
+    return shown.join(" | ").toStdString();
+  };
+  const std::string before = windows(p);
+  TOrmaWindow* typedOn = p.Windows(0);
+  ASSERT_TRUE(p.MoveElement(p.IndexOf(p.Windows(1)), p.IndexOf(typedOn)));
+  const std::string moved = windows(p);
+  typedOn->FArea += 5;
+  // The part of the element whose text names it.
+  std::vector<int> ids;
+  for (const TStatePartId id : ProjectStateLayout(p))
+    if (id.kind == TStatePartKind::Element && ProjectStatePartText(p, id).contains(typedOn->caption()))
+      ids.push_back(id.index);
+  ASSERT_EQ(ids.size(), 1u);
+  if (h.holdsLayout(ProjectStateLayout(p))) {
+    TProjectState parts;
+    for (const TStatePartId id : ProjectStatePartsReached(ids))
+      parts.push_back({id, ProjectStatePartText(p, id)});
+    ASSERT_TRUE(h.recordParts(named("typed"), parts));
+  } else {
+    ASSERT_TRUE(h.record(named("typed"), ProjectState(p)));
+  }
+  const TProjectUndoHistory::TChange change = h.undoChange();
+  TStatePartsRead read;
+  if (!change.layoutChanged && ReadStatePartsInPlace(p, change.parts, read)) {
+    EXPECT_EQ(windows(p), before);
+  } else {
+    TOrmaProject back;
+    back.ReadStateText(h.current(), p);
+    EXPECT_EQ(windows(back), before);
+  }
+  EXPECT_EQ(moved, before);
 }
