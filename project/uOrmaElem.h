@@ -47,6 +47,11 @@ class TOrmaElem {
   TOrmaProject* Project() const;
   int IdxList() const { return FIdxList; }
   void setIdxList(int value) { FIdxList = value; }
+  // The element's number in its project's list: given as it joins the list, kept while it stays there
+  // (moved, sorted, read again), never given to another element of that list; -1 outside a list. The undo
+  // history knows the element by it.
+  int Number() const { return FNumber; }
+  void setNumber(int value) { FNumber = value; }
   bool Modified() const { return GetModified(); }
   QString caption() const { return Getcaption(); }
   // IsReadyForCalculus without its message.
@@ -73,6 +78,7 @@ class TOrmaElem {
   TOrmaElem* FParent = nullptr;
   bool FModified = false;
   int FIdxList = 0;
+  int FNumber = -1;
 
  private:
   quint64 FInstance;

@@ -292,6 +292,7 @@ void TOrmaProject::AddElem(std::unique_ptr<TOrmaElem> elem, bool updModified) {
   TOrmaElem* e = elem.get();
   FElementsList.push_back(std::move(elem));
   e->setIdxList(ElementsCount() - 1);
+  e->setNumber(FNextElementNumber++);
   FLastAddedElem = e->GUId();
   if (updModified) {
     e->SetModified();
@@ -331,6 +332,30 @@ int TOrmaProject::IndexOf(const TOrmaElem* anElem) const {
   return -1;
 }
 
+TOrmaElem* TOrmaProject::ElementByNumber(int number) const {
+  for (const auto& e : FElementsList)
+    if (e->Number() == number) return e.get();
+  return nullptr;
+}
+
+bool TOrmaProject::PutElementsInOrder(const std::vector<int>& numbers) {
+  if (numbers.size() != FElementsList.size()) return false;
+  QHash<int, size_t> placeOf;
+  placeOf.reserve(qsizetype(numbers.size()));
+  for (size_t i = 0; i < FElementsList.size(); ++i) placeOf.insert(FElementsList[i]->Number(), i);
+  std::vector<std::unique_ptr<TOrmaElem>> ordered(numbers.size());
+  std::vector<bool> taken(numbers.size(), false);
+  for (size_t k = 0; k < numbers.size(); ++k) {
+    const auto at = placeOf.constFind(numbers[k]);
+    if (at == placeOf.constEnd() || taken[*at]) return false;
+    taken[*at] = true;
+  }
+  for (size_t k = 0; k < numbers.size(); ++k)
+    ordered[k] = std::move(FElementsList[placeOf.value(numbers[k])]);
+  FElementsList = std::move(ordered);
+  return true;
+}
+
 bool TOrmaProject::Holds(const TOrmaElem* elem) const {
   if (!elem) return false;
   if (elem == FEnergy.get() || IndexOf(elem) >= 0) return true;
@@ -357,6 +382,10 @@ std::unique_ptr<TOrmaElem> TOrmaProject::TakeElement(int place) {
 
 bool TOrmaProject::InsertElement(int place, std::unique_ptr<TOrmaElem> elem) {
   if (!elem || place < 0 || place > ElementsCount()) return false;
+  if (elem->Number() < 0 || ElementByNumber(elem->Number()))
+    elem->setNumber(FNextElementNumber++);
+  else
+    FNextElementNumber = std::max(FNextElementNumber, elem->Number() + 1);
   FElementsList.insert(FElementsList.begin() + place, std::move(elem));
   return true;
 }

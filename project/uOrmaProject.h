@@ -230,7 +230,7 @@ class TOrmaProject : public TOrmaElem {
   // The i-th window in list order; null outside.
   TOrmaWindow* Windows(int i) const;
   TOrmaWindow* AddWindow(bool updModified);
-  // Appends the element (owned from now on); its IdxList becomes its position.
+  // Appends the element (owned from now on); its IdxList becomes its position, its Number a new one.
   void AddElem(std::unique_ptr<TOrmaElem> elem, bool updModified);
   // Removes and frees the element; the following elements are renumbered. False when not in the list.
   bool DeleteItem(TOrmaItem*& anItem, bool updModified);
@@ -238,9 +238,15 @@ class TOrmaProject : public TOrmaElem {
   // keep their numbers. Null outside the list.
   std::unique_ptr<TOrmaElem> TakeElement(int place);
   // Puts the element (owned from now on) at the place, 0 to ElementsCount(); the other elements keep their
-  // numbers. False (the element freed) outside.
+  // numbers. The element keeps its Number when no element of the list has it, else takes a new one. False
+  // (the element freed) outside.
   bool InsertElement(int place, std::unique_ptr<TOrmaElem> elem);
   int IndexOf(const TOrmaElem* anElem) const;
+  // The element of the list with this Number; null when none has it.
+  TOrmaElem* ElementByNumber(int number) const;
+  // Puts the elements of the list in the order of these Numbers. False, nothing moved, when the numbers do
+  // not name each element of the list once.
+  bool PutElementsInOrder(const std::vector<int>& numbers);
   // Whether the element is one of this project's: an element of its list, a technical part or its energy.
   // Only the address is compared, so an element deleted since is answered false without being read.
   bool Holds(const TOrmaElem* elem) const;
@@ -378,6 +384,8 @@ class TOrmaProject : public TOrmaElem {
   void normaliseCalcOptions(TOrmaCalcOptions& options) const;
   // Reads the block of the project's calculation options when nested names it (false otherwise).
   bool readCalcOptionsBlock(TProjectFileReader& file, const QString& nested);
+  // The elements of the list take these Numbers, in list order (ReadStateText).
+  void takeElementNumbers(const std::vector<int>& numbers);
 
   QString FFilename;
   QDateTime FLastWriteDate;
@@ -401,6 +409,8 @@ class TOrmaProject : public TOrmaElem {
   TCalcOptionsProjectText FCalcOptionsText;  // the block of the options last written
   std::vector<std::unique_ptr<TOrmaGroup>> FGroupList;
   std::vector<std::unique_ptr<TOrmaElem>> FElementsList;
+  // The Number the next element that joins the list takes.
+  int FNextElementNumber = 0;
   // Construction records of an export read, until AddImportedRecords, each with the index of the element
   // it was read for (several elements of an export may carry one identifier with different constructions),
   // or -1 for a record held for the whole project (every element naming it follows it).

@@ -5,6 +5,7 @@
 
 #include <QCryptographicHash>
 #include <QDataStream>
+#include <QSet>
 #include <QStringList>
 #include <QTextStream>
 
@@ -24,6 +25,8 @@ const QString kOrderBlock = QStringLiteral("ELEMENTORDER");
 const QString kOrderKey = QStringLiteral("idxList");
 // The elements' places in the list, in the order the state writes them.
 const QString kPlacesKey = QStringLiteral("places");
+// The elements' Numbers in list order (the parts of the elements are named by them).
+const QString kNumbersKey = QStringLiteral("numbers");
 // The number an element's part is written with: none of its own, so that its text stays the same when
 // elements before it are added, removed or moved (the order part gives places and numbers).
 constexpr int kPartElementNumber = 0;
@@ -79,30 +82,84 @@ int groupOf(const TOrmaProject& project, const TOrmaElem* e, bool* written) {
 
 }  // namespace
 
-std::vector<TStatePartId> ProjectStateLayout(const TOrmaProject& project) {
+namespace {
+
+// The parts of the project's state in the order of its text, with the element each element part is the
+// text of (null for the other parts).
+std::vector<TStatePartId> layoutOf(const TOrmaProject& project, std::vector<TOrmaElem*>* elements) {
   std::vector<TStatePartId> layout{{TStatePartKind::Fields, 0}, {TStatePartKind::Energy, 0}};
+  const auto add = [&](TStatePartId id, TOrmaElem* e) {
+    layout.push_back(id);
+    if (elements) elements->push_back(e);
+  };
+  if (elements) elements->assign(layout.size(), nullptr);
   // The elements outside groups, then the windows, each in list order; then each group with its elements
   // (as the project block writes them).
-  std::vector<std::vector<int>> members(size_t(project.GroupsCount()));
+  std::vector<std::vector<TOrmaElem*>> members(size_t(project.GroupsCount()));
   for (int i = 0; i < project.ElementsCount(); ++i) {
-    const TOrmaElem* e = project.Element(i);
+    TOrmaElem* e = project.Element(i);
     bool written = false;
     const int g = groupOf(project, e, &written);
     if (g >= 0)
-      members[size_t(g)].push_back(i);
+      members[size_t(g)].push_back(e);
     else if (written && e->elemtype() == eltOrmaItem)
-      layout.push_back({TStatePartKind::Element, i});
+      add({TStatePartKind::Element, e->Number()}, e);
   }
   for (int i = 0; i < project.ElementsCount(); ++i)
-    if (project.Element(i)->elemtype() == eltOrmaWindow) layout.push_back({TStatePartKind::Element, i});
+    if (TOrmaElem* e = project.Element(i); e->elemtype() == eltOrmaWindow)
+      add({TStatePartKind::Element, e->Number()}, e);
   for (int g = 0; g < project.GroupsCount(); ++g) {
-    layout.push_back({TStatePartKind::Group, g});
-    for (const int i : members[size_t(g)]) layout.push_back({TStatePartKind::Element, i});
-    layout.push_back({TStatePartKind::GroupEnd, g});
+    add({TStatePartKind::Group, g}, nullptr);
+    for (TOrmaElem* e : members[size_t(g)]) add({TStatePartKind::Element, e->Number()}, e);
+    add({TStatePartKind::GroupEnd, g}, nullptr);
   }
-  for (int t = 0; t < OrmaTecTypeCount; ++t) layout.push_back({TStatePartKind::Technical, t});
-  layout.push_back({TStatePartKind::Order, 0});
+  for (int t = 0; t < OrmaTecTypeCount; ++t) add({TStatePartKind::Technical, t}, nullptr);
+  add({TStatePartKind::Order, 0}, nullptr);
   return layout;
+}
+
+// The element's part: written without its numbers (the order part keeps them); an element of a group
+// inside its group's block.
+void writeElementPart(TOrmaProject& project, TOrmaElem& e, QTextStream& out) {
+  bool written = false;
+  const int g = groupOf(project, &e, &written);
+  if (!written) return;
+  const QString indent = QLatin1String(ProjectFileIndentStep);
+  const int own = e.IdxList();
+  e.setIdxList(kPartElementNumber);
+  e.SaveToProjectFile(out, g >= 0 ? indent + QLatin1String(ProjectFileIndentStep) : indent);
+  e.setIdxList(own);
+}
+
+// The order part: the elements' IdxList and Numbers in list order, and their places in the order the
+// state writes them.
+void writeOrderPart(const TOrmaProject& project, QTextStream& out) {
+  const QString indent = QLatin1String(ProjectFileIndentStep);
+  std::vector<int> ownNumbers, numbers, places;
+  ownNumbers.reserve(size_t(project.ElementsCount()));
+  numbers.reserve(size_t(project.ElementsCount()));
+  QHash<int, int> placeOf;
+  placeOf.reserve(project.ElementsCount());
+  for (int i = 0; i < project.ElementsCount(); ++i) {
+    ownNumbers.push_back(project.Element(i)->IdxList());
+    numbers.push_back(project.Element(i)->Number());
+    placeOf.insert(numbers.back(), i);
+  }
+  out << "END" << ProjectFileLineEndText;
+  out << "BEGIN " << kOrderBlock << ProjectFileLineEndText;
+  WriteProjectKey(out, kOrderKey, runsText(ownNumbers), indent);
+  places.reserve(numbers.size());
+  for (const TStatePartId part : layoutOf(project, nullptr))
+    if (part.kind == TStatePartKind::Element) places.push_back(placeOf.value(part.index, -1));
+  WriteProjectKey(out, kPlacesKey, runsText(places), indent);
+  WriteProjectKey(out, kNumbersKey, runsText(numbers), indent);
+  out << "END" << ProjectFileLineEndText;
+}
+
+}  // namespace
+
+std::vector<TStatePartId> ProjectStateLayout(const TOrmaProject& project) {
+  return layoutOf(project, nullptr);
 }
 
 QString ProjectStatePartText(TOrmaProject& project, TStatePartId id) {
@@ -117,20 +174,9 @@ QString ProjectStatePartText(TOrmaProject& project, TStatePartId id) {
     case TStatePartKind::Energy:
       project.energy()->SaveToProjectFile(out, indent);
       break;
-    case TStatePartKind::Element: {
-      if (id.index < 0 || id.index >= project.ElementsCount()) break;
-      TOrmaElem* e = project.Element(id.index);
-      bool written = false;
-      const int g = groupOf(project, e, &written);
-      if (!written) break;
-      // Written without its number: the order part keeps its place and its own number. An element of a
-      // group is written inside its group's block.
-      const int own = e->IdxList();
-      e->setIdxList(kPartElementNumber);
-      e->SaveToProjectFile(out, g >= 0 ? indent + QLatin1String(ProjectFileIndentStep) : indent);
-      e->setIdxList(own);
+    case TStatePartKind::Element:
+      if (TOrmaElem* e = project.ElementByNumber(id.index)) writeElementPart(project, *e, out);
       break;
-    }
     case TStatePartKind::Group:
       if (id.index >= 0 && id.index < project.GroupsCount())
         project.Groups(id.index)->SaveHeadToProjectFile(out, indent);
@@ -142,29 +188,30 @@ QString ProjectStatePartText(TOrmaProject& project, TStatePartId id) {
       if (id.index >= 0 && id.index < OrmaTecTypeCount)
         project.Technical(TOrmaTecType(id.index))->SaveToProjectFile(out, indent);
       break;
-    case TStatePartKind::Order: {
-      std::vector<int> numbers, places;
-      numbers.reserve(size_t(project.ElementsCount()));
-      for (int i = 0; i < project.ElementsCount(); ++i) numbers.push_back(project.Element(i)->IdxList());
-      out << "END" << ProjectFileLineEndText;
-      out << "BEGIN " << kOrderBlock << ProjectFileLineEndText;
-      WriteProjectKey(out, kOrderKey, runsText(numbers), indent);
-      places.reserve(numbers.size());
-      for (const TStatePartId part : ProjectStateLayout(project))
-        if (part.kind == TStatePartKind::Element) places.push_back(part.index);
-      WriteProjectKey(out, kPlacesKey, runsText(places), indent);
-      out << "END" << ProjectFileLineEndText;
+    case TStatePartKind::Order:
+      writeOrderPart(project, out);
       break;
-    }
   }
   out.flush();
   return text;
 }
 
 TProjectState ProjectState(TOrmaProject& project) {
+  std::vector<TOrmaElem*> elements;
+  const std::vector<TStatePartId> layout = layoutOf(project, &elements);
   TProjectState state;
-  for (const TStatePartId id : ProjectStateLayout(project))
-    state.push_back({id, ProjectStatePartText(project, id)});
+  state.reserve(layout.size());
+  for (size_t k = 0; k < layout.size(); ++k) {
+    if (!elements[k]) {
+      state.push_back({layout[k], ProjectStatePartText(project, layout[k])});
+      continue;
+    }
+    QString text;
+    QTextStream out(&text);
+    writeElementPart(project, *elements[k], out);
+    out.flush();
+    state.push_back({layout[k], std::move(text)});
+  }
   return state;
 }
 
@@ -181,7 +228,7 @@ QString ProjectStateText(TOrmaProject& project) {
   return StateText(ProjectState(project));
 }
 
-std::vector<TStatePartId> ProjectStatePartsReached(const std::vector<int>& places,
+std::vector<TStatePartId> ProjectStatePartsReached(const std::vector<int>& numbers,
                                                    const std::vector<int>& groups) {
   std::vector<TStatePartId> ids{{TStatePartKind::Fields, 0}, {TStatePartKind::Energy, 0}};
   for (int t = 0; t < OrmaTecTypeCount; ++t) ids.push_back({TStatePartKind::Technical, t});
@@ -189,7 +236,7 @@ std::vector<TStatePartId> ProjectStatePartsReached(const std::vector<int>& place
   const auto add = [&ids](TStatePartId id) {
     if (std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
   };
-  for (const int place : places) add({TStatePartKind::Element, place});
+  for (const int number : numbers) add({TStatePartKind::Element, number});
   for (const int g : groups) add({TStatePartKind::Group, g});
   return ids;
 }
@@ -224,9 +271,9 @@ QString openedBlock(TProjectFileReader& reader) {
   return QString();
 }
 
-// The own numbers of count elements that the element order part holds, in list order (empty when it
-// does not hold that many).
-std::vector<int> orderNumbers(const QString& text, int count) {
+// The numbers under the key (the elements' IdxList or their Numbers) of count elements that the element
+// order part holds, in list order (empty when it does not hold that many).
+std::vector<int> orderNumbers(const QString& text, const QString& key, int count) {
   TProjectFileReader reader(text);
   while (!reader.atEnd()) {
     QString name;
@@ -238,20 +285,43 @@ std::vector<int> orderNumbers(const QString& text, int count) {
     }
     TProjectKeyList keys;
     ReadProjectBlockKeys(reader, keys, name);
-    return numbersOfRuns(keys.raw(kOrderKey), count);
+    return numbersOfRuns(keys.raw(key), count);
   }
   return {};
 }
 
-// Whether the part's text can be read into what the project holds at its place.
-bool readsInPlace(const TOrmaProject& project, const TStatePart& part) {
+// Whether the order part names each element of the project once, and gives each an IdxList.
+bool orderFits(const TOrmaProject& project, const QString& text) {
+  const int n = project.ElementsCount();
+  const std::vector<int> numbers = orderNumbers(text, kNumbersKey, n);
+  if (int(numbers.size()) != n || int(orderNumbers(text, kOrderKey, n).size()) != n) return false;
+  QSet<int> seen;
+  for (const int number : numbers) {
+    if (!project.ElementByNumber(number) || seen.contains(number)) return false;
+    seen.insert(number);
+  }
+  return true;
+}
+
+// The elements of the project's list by their Numbers.
+using TElementsByNumber = QHash<int, TOrmaElem*>;
+TElementsByNumber elementsByNumber(const TOrmaProject& project) {
+  TElementsByNumber elements;
+  elements.reserve(project.ElementsCount());
+  for (int i = 0; i < project.ElementsCount(); ++i)
+    elements.insert(project.Element(i)->Number(), project.Element(i));
+  return elements;
+}
+
+// Whether the part's text can be read into what the project holds under its name.
+bool readsInPlace(const TOrmaProject& project, const TElementsByNumber& elements, const TStatePart& part) {
   const int i = part.id.index;
   switch (part.id.kind) {
     case TStatePartKind::Fields:
     case TStatePartKind::Energy:
       return true;
     case TStatePartKind::Element: {
-      const TOrmaElem* e = project.Element(i);
+      const TOrmaElem* e = elements.value(i);
       if (!e) return false;
       TProjectFileReader reader(part.text);
       const QString block = openedBlock(reader);
@@ -264,7 +334,7 @@ bool readsInPlace(const TOrmaProject& project, const TStatePart& part) {
     case TStatePartKind::Technical:
       return i >= 0 && i < OrmaTecTypeCount;
     case TStatePartKind::Order:
-      return int(orderNumbers(part.text, project.ElementsCount()).size()) == project.ElementsCount();
+      return orderFits(project, part.text);
   }
   return false;
 }
@@ -272,8 +342,9 @@ bool readsInPlace(const TOrmaProject& project, const TStatePart& part) {
 }  // namespace
 
 bool ReadStatePartsInPlace(TOrmaProject& project, const TProjectState& parts, TStatePartsRead& read) {
+  const TElementsByNumber elements = elementsByNumber(project);
   for (const TStatePart& part : parts)
-    if (!readsInPlace(project, part)) return false;
+    if (!readsInPlace(project, elements, part)) return false;
   const TOrmaItemReadScope sharedConstructions;
   // The project's fields first: the elements read under its options; the order last.
   const auto fieldsFirst = [](const TStatePart& a, const TStatePart& b) {
@@ -301,8 +372,8 @@ bool ReadStatePartsInPlace(TOrmaProject& project, const TProjectState& parts, TS
         read.others = true;
         break;
       case TStatePartKind::Element: {
-        // Read again, the element keeps its own number (its text has none) and its group.
-        TOrmaElem* e = project.Element(i);
+        // Read again, the element keeps its numbers (its text has none) and its group.
+        TOrmaElem* e = elements.value(i);
         const int own = e->IdxList();
         openedBlock(reader);
         e->ReadFromProjectFile(reader);
@@ -331,8 +402,11 @@ bool ReadStatePartsInPlace(TOrmaProject& project, const TProjectState& parts, TS
         break;
       }
       case TStatePartKind::Order: {
-        const std::vector<int> numbers = orderNumbers(part->text, project.ElementsCount());
-        for (int e = 0; e < project.ElementsCount(); ++e) project.Element(e)->setIdxList(numbers[size_t(e)]);
+        // The list in the order of the Numbers, then each element's IdxList.
+        const int n = project.ElementsCount();
+        project.PutElementsInOrder(orderNumbers(part->text, kNumbersKey, n));
+        const std::vector<int> own = orderNumbers(part->text, kOrderKey, n);
+        for (int e = 0; e < n; ++e) project.Element(e)->setIdxList(own[size_t(e)]);
         read.others = true;
         break;
       }
@@ -361,7 +435,8 @@ bool ReadStateRowInPlace(TOrmaProject& project, const std::vector<TStatePartId>&
     return false;
   };
   if (goneElements == 1 && addedElements == 0) {
-    const int place = std::find_if(gone.begin(), gone.end(), isElement)->index;
+    const int place =
+        project.IndexOf(project.ElementByNumber(std::find_if(gone.begin(), gone.end(), isElement)->index));
     std::unique_ptr<TOrmaElem> removed = project.TakeElement(place);
     if (!removed) return false;
     read.retired.push_back(std::move(removed));
@@ -372,6 +447,13 @@ bool ReadStateRowInPlace(TOrmaProject& project, const std::vector<TStatePartId>&
   }
   if (goneElements != 0 || addedElements != 1) return false;
   const TStatePart& part = *std::find_if(parts.begin(), parts.end(), isElementPart);
+  // Its place in the list: where the order part names it.
+  const auto order = std::find_if(others.begin(), others.end(),
+                                  [](const TStatePart& p) { return p.id.kind == TStatePartKind::Order; });
+  if (order == others.end()) return false;
+  const std::vector<int> numbers = orderNumbers(order->text, kNumbersKey, project.ElementsCount() + 1);
+  const int place = int(std::find(numbers.begin(), numbers.end(), part.id.index) - numbers.begin());
+  if (place >= int(numbers.size())) return false;
   TProjectFileReader reader(part.text);
   const QString block = openedBlock(reader);
   std::unique_ptr<TOrmaElem> added;
@@ -398,10 +480,26 @@ bool ReadStateRowInPlace(TOrmaProject& project, const std::vector<TStatePartId>&
     added->ReadFromProjectFile(reader);
   }
   TOrmaElem* element = added.get();
-  if (!project.InsertElement(part.id.index, std::move(added))) return false;
-  if (!readOthers([&] { project.TakeElement(part.id.index); })) return false;
+  element->setNumber(part.id.index);
+  if (!project.InsertElement(place, std::move(added))) return false;
+  if (!readOthers([&] { project.TakeElement(place); })) return false;
   read.elements.push_back(element);
   return true;
+}
+
+void TOrmaProject::takeElementNumbers(const std::vector<int>& numbers) {
+  // Each element takes its Number when they are as many and all different; else they keep those given as
+  // they were read.
+  if (numbers.size() != FElementsList.size()) return;
+  QSet<int> seen;
+  for (const int number : numbers) {
+    if (number < 0 || seen.contains(number)) return;
+    seen.insert(number);
+  }
+  for (size_t i = 0; i < numbers.size(); ++i) {
+    FElementsList[i]->setNumber(numbers[i]);
+    FNextElementNumber = std::max(FNextElementNumber, numbers[i] + 1);
+  }
 }
 
 void TOrmaProject::ReadStateText(const QString& text, const TOrmaProject& fileOf) {
@@ -437,6 +535,7 @@ void TOrmaProject::ReadStateText(const QString& text, const TOrmaProject& fileOf
       }
       const std::vector<int> numbers = numbersOfRuns(keys.raw(kOrderKey), n);
       for (size_t i = 0; i < numbers.size(); ++i) FElementsList[i]->setIdxList(numbers[i]);
+      takeElementNumbers(numbersOfRuns(keys.raw(kNumbersKey), n));
     } else {
       SkipProjectBlock(reader, name);
     }

@@ -6,13 +6,14 @@
 // "END"), without the header, whose date changes with the clock, and without the block "MATERIALS": the
 // records of the libraries are no part of the project's state, so reading a state back changes no library.
 // In the block the elements are written without their numbers, and a block "ELEMENTORDER" after it keeps
-// their own numbers in the order of the project's list (the order the tree shows) and the place in that
-// list of each element the block writes, so that the state reads back in that order with those numbers.
-// Two states of one project are equal when their texts are.
+// their own numbers (IdxList) and their Numbers (uOrmaElem.h) in the order of the project's list (the order
+// the tree shows) and the place in that list of each element the block writes, so that the state reads
+// back in that order with those numbers. Two states of one project are equal when their texts are.
 //
 // The state is kept as its parts, each the text one thing of the project writes into the state text: the
-// project's own fields (with the block's first line), the energy element, each element by its place in the
-// list, each group's first lines and its last line (the group's elements between them), each technical
+// project's own fields (with the block's first line), the energy element, each element by its Number (never
+// by its place: a part stays the text of its element whatever moves, sorts or is added before it), each
+// group's first lines and its last line (the group's elements between them), each technical
 // installation, and the element order (with the block's last line). The state text is the parts' texts one
 // after the other.
 //
@@ -43,7 +44,7 @@ class TOrmaProject;
 enum class TStatePartKind : int { Fields, Energy, Element, Group, GroupEnd, Technical, Order };
 struct TStatePartId {
   TStatePartKind kind = TStatePartKind::Fields;
-  int index = 0;  // the element's place, the group's place, the technical installation's kind
+  int index = 0;  // the element's Number, the group's place, the technical installation's kind
   bool operator==(const TStatePartId&) const = default;
 };
 struct TStatePart {
@@ -62,10 +63,10 @@ TProjectState ProjectState(TOrmaProject& project);
 QString StateText(const TProjectState& state);
 // The project's state text. Changes nothing in the project.
 QString ProjectStateText(TOrmaProject& project);
-// The parts that a change of the elements and groups at these places can reach: those elements, the first
-// lines of those groups, and the small parts (the project's fields, the energy element, the technical
-// installations, the element order).
-std::vector<TStatePartId> ProjectStatePartsReached(const std::vector<int>& places,
+// The parts that a change of the elements of these Numbers and the groups at these places can reach: those
+// elements, the first lines of those groups, and the small parts (the project's fields, the energy element,
+// the technical installations, the element order).
+std::vector<TStatePartId> ProjectStatePartsReached(const std::vector<int>& numbers,
                                                    const std::vector<int>& groups = {});
 // A part named for a message ("element 12").
 QString StatePartName(TStatePartId id);

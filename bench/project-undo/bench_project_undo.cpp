@@ -61,7 +61,7 @@ void typeArea(TOrmaProject& p, int step) {
 // The step of the typed area, as the window records it: the parts the change of that element can reach.
 bool recordArea(TProjectUndoHistory& history, TOrmaProject& p) {
   TProjectState parts;
-  for (const TStatePartId id : ProjectStatePartsReached({p.IndexOf(p.Items(0))}))
+  for (const TStatePartId id : ProjectStatePartsReached({p.Items(0)->Number()}))
     parts.push_back({id, ProjectStatePartText(p, id)});
   return history.recordParts([] { return QString(); }, parts);
 }

@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QBoxLayout>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -22,6 +23,7 @@
 #include <QTreeView>
 
 #include "uMainState.h"
+#include "uNumericEdit.h"
 #include "uOrmaEnergy.h"
 #include "uOrmaProject.h"
 #include "uOrmaTechnical.h"
@@ -140,9 +142,11 @@ TMainUndo::TMainUndo(TfmMain& frame) : QObject(&frame), FFrame(frame) {
         FLibraryChangeAt = FHistory.undoCount();
         refresh();
       });
-  if (auto* tree = frame.findChild<TProjectTree*>())
+  if (auto* tree = frame.findChild<TProjectTree*>()) {
     connect(tree->model(), &TProjectTreeModel::elementMoved, this,
             [this] { noteCommand(say("UndoMoveElement", "Déplacer"), nullptr); });
+    connect(tree, &TProjectTree::elementsSorted, this, &TMainUndo::elementsSorted);
+  }
   qApp->installEventFilter(this);
   connect(qApp, &QApplication::focusChanged, this, [this] {
     // The focus has left: the next keystrokes are a step of their own (once what the field stored as the
@@ -250,6 +254,16 @@ void TMainUndo::commandStarts(QAction* command) {
   noteCommand(command->text(), command);
 }
 
+void TMainUndo::elementsSorted() {
+  if (FRestoring) return;
+  // A step of its own, named after the switch, though the project is not marked modified: the order of
+  // the elements is part of the project's state.
+  if (FPending && !QApplication::activeModalWidget()) settle();
+  auto* tree = FFrame.findChild<TProjectTree*>();
+  if (QCheckBox* box = tree ? tree->autoSortBox() : nullptr) noteCommand(box->text(), box);
+  noteChange(nullptr);
+}
+
 void TMainUndo::noteCommand(const QString& caption, QObject* source) {
   // The first command of an action names it (the answer to its question does not).
   if (!FCommandText.isEmpty() || caption.trimmed().isEmpty()) return;
@@ -268,8 +282,43 @@ QString TMainUndo::selectedCaption() const {
   return e && e != p && p->Holds(e) ? e->caption() : QString();
 }
 
+TMainUndo::TEditKey TMainUndo::editKeyInField(QObject* watched, const QKeyEvent& key) const {
+  if (watched != QApplication::focusWidget()) return TEditKey::None;
+  const TEditKey what = key.matches(QKeySequence::Undo) ? TEditKey::Undo
+                        : key.matches(QKeySequence::Redo) ||
+                                QKeySequence(key.keyCombination()) == QKeySequence(Qt::CTRL | Qt::Key_Y)
+                            ? TEditKey::Redo
+                            : TEditKey::None;
+  auto* w = static_cast<QWidget*>(watched);
+  const bool field = qobject_cast<QLineEdit*>(w) || qobject_cast<QAbstractSpinBox*>(w) ||
+                     qobject_cast<QTextEdit*>(w) || qobject_cast<QPlainTextEdit*>(w);
+  if (what == TEditKey::None || !field || w->window() != &FFrame) return TEditKey::None;
+  // A cell's editor holds only what is typed since it opened: its own Undo stays.
+  for (QWidget* up = w->parentWidget(); up; up = up->parentWidget())
+    if (qobject_cast<QAbstractItemView*>(up)) return TEditKey::None;
+  TdmTharmel* dm = currentDataModule();
+  return dm && dm->project() ? what : TEditKey::None;
+}
+
+void TMainUndo::editKeyPressed(QObject* field, TEditKey key) {
+  // What the field holds and has not stored yet is stored first: it is the step Undo takes back.
+  if (auto* number = qobject_cast<TNumericEdit*>(field)) number->FlushChange();
+  if (key == TEditKey::Undo)
+    undo();
+  else
+    redo();
+}
+
 bool TMainUndo::eventFilter(QObject* watched, QEvent* event) {
   switch (event->type()) {
+    case QEvent::ShortcutOverride:
+      // Ctrl+Z in a field of the window is Edit > Undo (the field's own undo would reach past a save): the
+      // key goes on to the field as a key press, taken there.
+      if (editKeyInField(watched, *static_cast<QKeyEvent*>(event)) != TEditKey::None) {
+        event->accept();
+        return true;
+      }
+      break;
     case QEvent::FocusOut:
       if (watched->isWidgetType()) FLeaving = static_cast<QWidget*>(watched);
       break;
@@ -282,6 +331,10 @@ bool TMainUndo::eventFilter(QObject* watched, QEvent* event) {
       break;
     case QEvent::KeyPress: {
       const auto* key = static_cast<QKeyEvent*>(event);
+      if (const TEditKey edit = editKeyInField(watched, *key); edit != TEditKey::None) {
+        editKeyPressed(watched, edit);
+        return true;
+      }
       if (watched == QApplication::focusWidget() && !key->text().isEmpty()) FKeyTarget = watched;
       if (auto* menu = qobject_cast<QMenu*>(watched);
           menu && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
@@ -445,24 +498,22 @@ bool TMainUndo::recordStep(TOrmaProject& p, const QString& mergeKey) {
   TdmTharmel* dm = currentDataModule();
   if (!FCommandText.isEmpty() || !FHistory.holdsLayout(ProjectStateLayout(p)))
     return FHistory.record(stepName(), dm->ProjectState(), mergeKey);
-  // The elements of the list told, by their places. A change told for the project itself or for one of
+  // The elements of the list told, by their Numbers. A change told for the project itself or for one of
   // its other parts (a group, the energy, a technical installation) may reach any of the small parts: those
   // are all taken, with every group's own lines (few and short: a change of the project's options or
   // stations reaches them).
-  std::vector<int> places;
-  size_t found = 0;
-  for (int i = 0; i < p.ElementsCount() && found < FChanged.size(); ++i)
-    if (std::find(FChanged.begin(), FChanged.end(), p.Element(i)->Instance()) != FChanged.end()) {
-      places.push_back(i);
-      ++found;
-    }
+  std::vector<int> numbers;
+  for (int i = 0; i < p.ElementsCount() && numbers.size() < FChanged.size(); ++i)
+    if (std::find(FChanged.begin(), FChanged.end(), p.Element(i)->Instance()) != FChanged.end())
+      numbers.push_back(p.Element(i)->Number());
+  const size_t found = numbers.size();
   std::vector<int> groups;
   for (int g = 0; g < p.GroupsCount(); ++g) groups.push_back(g);
   if (FProjectTold || found < FChanged.size())
-    return FHistory.recordParts(stepName(), dm->ProjectStateParts(ProjectStatePartsReached(places, groups)),
+    return FHistory.recordParts(stepName(), dm->ProjectStateParts(ProjectStatePartsReached(numbers, groups)),
                                 mergeKey);
   std::vector<TStatePartId> parts;
-  for (const int place : places) parts.push_back({TStatePartKind::Element, place});
+  for (const int number : numbers) parts.push_back({TStatePartKind::Element, number});
   const bool recorded = FHistory.recordParts(stepName(), dm->ProjectStateParts(parts), mergeKey);
   if (!recorded || !FHistory.atSaved()) return recorded;
   // Back at the state on disk as far as the elements go: before the project is unmarked, the small parts
@@ -490,7 +541,7 @@ TMainUndo::TShownNode TMainUndo::shownNode() const {
   else if (d.Element->elemtype() == eltOrmaTechnical)
     n.technical = int(static_cast<const TOrmaTechnical*>(d.Element)->tecType());
   else
-    n.element = p->IndexOf(d.Element);
+    n.element = d.Element->Number();
   return n;
 }
 
@@ -510,7 +561,7 @@ void TMainUndo::showNode(const TShownNode& n) {
   else if (n.technical >= 0)
     e = p->Technical(TOrmaTecType(n.technical));
   else if (!n.project)
-    e = p->Element(n.element);
+    e = p->ElementByNumber(n.element);
   // An element that is no longer there: the project's page, where the tree stands after the reading.
   if (e && tree->FindTreeNode(e, pnkElement).isValid()) tree->SelectElementNode(e);
 }

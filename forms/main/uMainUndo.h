@@ -17,7 +17,9 @@
 // parts (an element added, deleted or moved), is recorded from the whole state: a command may rewrite parts
 // it does not tell. A step is named from what the action went through: the command or else the label of the
 // field that had the focus, with the element that was changed or selected. Keystrokes typed into one field
-// are one step until the focus leaves it or the project is saved.
+// are one step until the focus leaves it or the project is saved. Ctrl+Z in a field of the window is Undo of
+// the history (what the field holds stored first), as are Ctrl+Y and Ctrl+Shift+Z Redo: a field's own undo
+// would reach past a save; a cell's editor keeps its own.
 //
 // The state on disk is the one the project stands at when it is seen unmodified: a project opened from its
 // file, or saved. A project marked modified as it opens without a change told (a restored recovery copy,
@@ -34,7 +36,7 @@
 // group or among others) or a part that has no place in the project reads the whole state back as a new
 // project under the same file (TdmTharmel::RestoreProjectState): the figures, tree and pages are made anew
 // as at an opening. Either way the tree then shows the node it showed before (an element by its
-// place in the project's list; the project's node when that place is empty), and the page finds what it
+// Number; the project's node when no element has it any more), and the page finds what it
 // shows by identifier. The project is unmodified exactly when its state is the state last saved. Opening,
 // making new or closing a project starts the history afresh.
 //
@@ -53,6 +55,7 @@
 #include "uProjectUndo.h"
 
 class QAction;
+class QKeyEvent;
 class QLabel;
 class QMenu;
 class TfmMain;
@@ -81,6 +84,9 @@ class TMainUndo : public QObject {
   void noteChange(TOrmaElem* elem);
   // A command of the window is about to run: it is a user action of its own, named after the command.
   void commandStarts(QAction* command);
+  // The automatic-sorting switch put the elements in another order (the project is not marked modified):
+  // a step of its own.
+  void elementsSorted();
   // The window was told something (project opened, actions refreshed): look again once idle.
   void schedule();
   // The captions in the language now active.
@@ -107,12 +113,17 @@ class TMainUndo : public QObject {
   // The node the tree shows, by identifier.
   struct TShownNode {
     int kind = -1;       // TProjectNodeKind; -1 none
-    int element = -1;    // place in the project's element list
+    int element = -1;    // Number of an element of the project's list
     int technical = -1;  // kind of technical part
     bool energy = false;
     bool project = false;
   };
   TShownNode shownNode() const;
+  // Ctrl+Z (Undo) or Ctrl+Y / Ctrl+Shift+Z (Redo) pressed in a field of the window that holds a project
+  // value (a text field, not a cell's editor): the window takes it.
+  enum class TEditKey { None, Undo, Redo };
+  TEditKey editKeyInField(QObject* watched, const QKeyEvent& key) const;
+  void editKeyPressed(QObject* field, TEditKey key);
   void showNode(const TShownNode& node);
   void restore(const TProjectUndoHistory::TChange& change);
   void forgetOpenedModified();

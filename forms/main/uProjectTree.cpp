@@ -759,7 +759,7 @@ void TProjectTree::useAutoSortBox(QCheckBox* box) {
 }
 
 // A click sorts the project's elements (automatically, or back into the order the user gave them) and the
-// tree shows them so, with the same node focused; the project is not marked modified.
+// tree shows them so, with the same node focused; the project is not marked modified, the window is told.
 void TProjectTree::onAutoSortClicked(bool checked) {
   TOrmaProject* project = FModel->project();
   if (!project) return;
@@ -771,6 +771,7 @@ void TProjectTree::onAutoSortClicked(bool checked) {
   const bool hadFocus = FView->currentIndex().isValid();
   FModel->rebuild();
   if (hadFocus) FocusSilently(FModel->FindTreeNode(focused.Element, focused.Kind));
+  emit elementsSorted();
 }
 
 void TProjectTree::updateInspector() {

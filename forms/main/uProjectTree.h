@@ -189,6 +189,8 @@ class TProjectTree : public QWidget {
   void deleteRequested(TOrmaElem* element);
   // The pop-up menu is asked for at the point (view coordinates).
   void menuRequested(const QPoint& globalPos);
+  // The automatic-sorting switch put the project's elements in another order.
+  void elementsSorted();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

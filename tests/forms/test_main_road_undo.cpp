@@ -2,6 +2,7 @@
 // redone.
 #include "MainRoadFixture.h"
 
+#include <QStyleOptionButton>
 #include <QToolBar>
 
 #include "Waiting.h"
@@ -554,7 +555,7 @@ TEST_F(MainRoadUndo, ANumberTypedWithPausesIsOneStep) {
   EXPECT_FALSE(dm->project()->Modified());
 }
 
-// Letters typed into the name and taken back with the field's own Ctrl+Z: the name is back, and so is the
+// Letters typed into the name and taken back with Ctrl+Z in the field: the name is back, and so is the
 // project (no step, unmodified). An earlier step stays the one Undo names.
 TEST_F(MainRoadUndo, ANameTypedAndTakenBackInTheFieldLeavesNoStep) {
   start({work + kHouse});
@@ -751,5 +752,257 @@ TEST_F(MainRoadUndo, ElementsAddedDuplicatedMovedAndDeletedAreUndoneAndRedone) {
       expectShown(after, "redone");
       EXPECT_EQ(window->undo()->lastRestore(), how);
     }
+  }
+}
+
+// Every command of the tree, its menus and the window that adds, removes, moves or sorts elements, and a
+// switch of language, each followed by values typed on a construction element and on a window: the step
+// check stays silent throughout, and Undo puts each typed value back into the element it was typed into,
+// the others untouched (the sample house's windows keep their names and areas).
+TEST_F(MainRoadUndo, AValueTypedAfterEveryElementCommandIsUndoneIntoItsElement) {
+  start({work + kHouse});
+  window->resize(1280, 800);
+  auto* tree = window->findChild<TProjectTree*>();
+  auto* itemPage = qobject_cast<TtsItem*>(window->sheet(TfmMain::TSheet::tsItem));
+  auto* winPage = qobject_cast<TtsWin*>(window->sheet(TfmMain::TSheet::tsWin));
+  auto* sortBox = window->findChild<QCheckBox*>("ck__AutoSort");
+  auto* mainTree = window->findChild<TMainTree*>();
+  ASSERT_TRUE(tree && itemPage && winPage && sortBox && sortBox->isVisible() && mainTree);
+  ASSERT_TRUE(sortBox->isChecked());
+  const TProjectUndoHistory& history = window->undo()->history();
+  const auto project = [&] { return dm->project(); };
+  chosenConstruction = project()->Items(0)->ConsOrVariationId();
+  TProjectTreeHost host;
+  host.chooseConstruction = [this](const TOrmaCalcOptions&, const QString&, QString& id) {
+    id = chosenConstruction;
+    return true;
+  };
+  window->findChild<TProjectTreeCommands*>()->setHost(host);
+  answer = mbYes;
+  // The entry of the tree's pop-up menu on the element's node (none: the elements folder).
+  const auto treeMenuEntry = [&](TOrmaElem* node, const char* entry) {
+    if (node)
+      tree->SelectElementNode(node);
+    else
+      tree->SelectElementsFolder();
+    std::unique_ptr<QMenu> menu(mainTree->commands()->buildMenu(window.get()));
+    ASSERT_NE(menu, nullptr);
+    auto* a = menu->findChild<QAction*>(entry);
+    ASSERT_TRUE(a && a->isEnabled()) << entry;
+    a->trigger();
+  };
+  const auto listed = [&] {
+    std::vector<quint64> instances;
+    for (int i = 0; i < project()->ElementsCount(); ++i)
+      instances.push_back(project()->Element(i)->Instance());
+    return instances;
+  };
+  // The first element of the kind that the command put at another place in the list, else the last one.
+  const auto movedOrLast = [&](TOrmaElemType type, const std::vector<quint64>& before) -> TOrmaElem* {
+    TOrmaElem* last = nullptr;
+    for (int i = 0; i < project()->ElementsCount(); ++i) {
+      TOrmaElem* e = project()->Element(i);
+      if (e->elemtype() != type) continue;
+      if (size_t(i) < before.size() && before[size_t(i)] != e->Instance() &&
+          std::find(before.begin(), before.end(), e->Instance()) != before.end())
+        return e;
+      last = e;
+    }
+    return last;
+  };
+
+  // The switch clicked on its box.
+  const auto clickSortBox = [&] {
+    QStyleOptionButton option;
+    option.initFrom(sortBox);
+    const QRect box = sortBox->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, sortBox);
+    QTest::mouseClick(sortBox, Qt::LeftButton, {}, box.center());
+  };
+
+  struct TCommand {
+    const char* what;
+    std::function<void()> run;
+    bool changes;  // the project's state
+  };
+  const std::vector<TCommand> commands = {
+      {"automatic sorting off", [&] { clickSortBox(); }, true},
+      {"element moved", [&] { dragToFirstRow(3); }, true},
+      {"automatic sorting on", [&] { clickSortBox(); }, true},
+      {"element added",
+       [&] {
+         tree->SelectElementsFolder();
+         window->action("acORMA__ItemAdd")->trigger();
+       },
+       true},
+      {"door added",
+       [&] {
+         tree->SelectElementsFolder();
+         window->action("ac__OrmaDoorAdd")->trigger();
+       },
+       true},
+      {"element duplicated",
+       [&] {
+         tree->SelectElementNode(project()->Items(0));
+         window->action("acORMA__ItemCopy")->trigger();
+       },
+       true},
+      {"duplicated from the tree's menu", [&] { treeMenuEntry(project()->Items(2), "meORMAItemCopy"); },
+       true},
+      {"construction replaced",
+       [&] {
+         // Another construction of the project's.
+         TOrmaItem* first = project()->Items(0);
+         for (int i = 1; i < project()->ItemsCount(); ++i)
+           if (project()->Items(i)->ConsOrVariationId() != first->ConsOrVariationId())
+             chosenConstruction = project()->Items(i)->ConsOrVariationId();
+         treeMenuEntry(first, "meOrmaOptionsItemEditItem");
+       },
+       true},
+      {"element deleted",
+       [&] {
+         tree->SelectElementNode(project()->Items(1));
+         window->action("acORMA__ItemDelete")->trigger();
+       },
+       true},
+      {"element deleted with the Delete key",
+       [&] {
+         tree->SelectElementNode(project()->Items(0));
+         QTest::keyClick(tree->view(), Qt::Key_Delete);
+       },
+       true},
+      {"window added",
+       [&] {
+         tree->SelectElementsFolder();
+         window->action("ac__ORMAWindowAdd")->trigger();
+       },
+       true},
+      {"window added from the tree's menu", [&] { treeMenuEntry(nullptr, "meORMAWindowAdd"); }, true},
+      {"window deleted", [&] { treeMenuEntry(project()->Windows(0), "meOrmaWindowDelete"); }, true},
+      {"language German", [&] { window->action("meOptionsLangDe")->trigger(); }, false},
+      {"language English", [&] { window->action("meOptionsLangEn")->trigger(); }, false},
+      {"language Italian", [&] { window->action("meOptionsLangIt")->trigger(); }, false},
+      {"language French", [&] { window->action("meOptionsLangFr")->trigger(); }, false},
+  };
+
+  // A value typed on the page of an element, as the user does: the element chosen in the tree.
+  const auto typeArea = [&](TOrmaElem* e, const QString& text) {
+    tree->SelectElementNode(e);
+    QApplication::processEvents();
+    if (e->elemtype() == eltOrmaWindow)
+      typeInto(winPage->findChild<TNumericEdit*>("enWinArea"), text);
+    else
+      typeInto(itemPage->findChild<TNumericEdit*>("edItemArea"), text);
+    tree->view()->setFocus();
+    QApplication::processEvents();
+  };
+  // Each element's name and area; each element by itself (its instance) with them.
+  const auto shown = [](const TOrmaElem* e) {
+    const long double area = e->elemtype() == eltOrmaWindow ? static_cast<const TOrmaWindow*>(e)->FArea
+                                                            : static_cast<const TOrmaItem*>(e)->area();
+    return e->caption() + " " + QString::number(double(area));
+  };
+  const auto names = [&] {
+    QStringList all;
+    for (int i = 0; i < project()->ElementsCount(); ++i) all << shown(project()->Element(i));
+    all.sort();
+    return all;
+  };
+  const auto elements = [&] {
+    std::vector<std::pair<quint64, QString>> all;
+    for (int i = 0; i < project()->ElementsCount(); ++i)
+      all.emplace_back(project()->Element(i)->Instance(), shown(project()->Element(i)));
+    std::sort(all.begin(), all.end());
+    return all;
+  };
+
+  // The project's state as the history takes it (with what the LCA module holds of the project).
+  const auto state = [&] { return StateText(dm->ProjectState()); };
+  // The opening has settled, as it has when the user first clicks.
+  QApplication::processEvents();
+  ASSERT_FALSE(history.canUndo());
+  for (const TCommand& c : commands) {
+    SCOPED_TRACE(c.what);
+    const QString before = state();
+    const std::vector<quint64> listedBefore = listed();
+    const int steps = history.undoCount();
+    c.run();
+    QApplication::processEvents();
+    const bool changed = state() != before;
+    EXPECT_EQ(changed, c.changes);
+    EXPECT_EQ(history.undoCount(), steps + (changed ? 1 : 0)) << "a change is one step";
+    // Values typed on an element of each kind that the command moved (else the last one), then undone.
+    const QString afterCommand = projectTextWithoutDate(project());
+    const QStringList namesBefore = names();
+    const auto elementsBefore = elements();
+    TOrmaElem* item = movedOrLast(eltOrmaItem, listedBefore);
+    TOrmaElem* bay = movedOrLast(eltOrmaWindow, listedBefore);
+    ASSERT_TRUE(item && bay);
+    typeArea(item, "777");
+    typeArea(bay, QLocale().toString(7.5));
+    EXPECT_EQ(history.undoCount(), steps + (changed ? 3 : 2));
+    editEntry("ac__EditUndo")->trigger();
+    editEntry("ac__EditUndo")->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(names(), namesBefore) << "a value went back into another element";
+    EXPECT_TRUE(elements() == elementsBefore) << "the elements were read anew";
+    EXPECT_TRUE(projectTextWithoutDate(project()) == afterCommand);
+    // Typed again, as the next command finds the project.
+    typeArea(movedOrLast(eltOrmaItem, {}), "778");
+  }
+}
+
+// A value typed, saved with Ctrl+S, a key more, then Ctrl+Z with the focus still in the field: the saved
+// value comes back and the project is unmarked (the field's own undo would have gone back past the save);
+// Ctrl+Shift+Z in the field redoes. With and without a pause before Ctrl+Z (the key stored or not yet).
+TEST_F(MainRoadUndo, CtrlZInAFieldAfterASaveKeepsTheSavedValue) {
+  start({work + kHouse});
+  window->resize(1280, 800);
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  auto* tree = window->findChild<TProjectTree*>();
+  auto* itemPage = qobject_cast<TtsItem*>(window->sheet(TfmMain::TSheet::tsItem));
+  ASSERT_TRUE(tree && itemPage);
+  const auto wall = [&] { return dm->project()->Items(0); };
+  constexpr int kPauseMs = int(TNumericEdit::DefaultDeferredChangeTimeMs) + 150;
+  const struct {
+    const char *saved, *more;
+    bool pauseBeforeUndo;
+  } cases[] = {{"456", "7", false}, {"321", "9", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.saved);
+    tree->SelectElementNode(wall());
+    QApplication::processEvents();
+    auto* area = itemPage->findChild<TNumericEdit*>("edItemArea");
+    ASSERT_NE(area, nullptr);
+    area->setFocus();
+    area->selectAll();
+    QTest::keyClicks(area, c.saved);
+    QTest::qWait(kPauseMs);
+    QTest::keyClick(area, Qt::Key_S, Qt::ControlModifier);
+    QApplication::processEvents();
+    const double saved = QString(c.saved).toDouble();
+    ASSERT_EQ(double(wall()->area()), saved);
+    ASSERT_FALSE(dm->project()->Modified());
+    ASSERT_TRUE(area->hasFocus());
+    area->end(false);
+    QTest::keyClicks(area, c.more);
+    if (c.pauseBeforeUndo) QTest::qWait(kPauseMs);
+    QTest::keyClick(area, Qt::Key_Z, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(double(wall()->area()), saved);
+    EXPECT_EQ(double(area->Value()), saved);
+    EXPECT_FALSE(dm->project()->Modified());
+    const double more = QString(c.saved + QString(c.more)).toDouble();
+    QTest::keyClick(area, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(double(wall()->area()), more);
+    EXPECT_EQ(double(area->Value()), more);
+    EXPECT_TRUE(dm->project()->Modified());
+    QTest::keyClick(area, Qt::Key_Z, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(double(wall()->area()), saved);
+    EXPECT_FALSE(dm->project()->Modified());
+    tree->view()->setFocus();
+    QApplication::processEvents();
   }
 }

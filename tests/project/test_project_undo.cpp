@@ -11,6 +11,7 @@
 #include "uOrmaItem.h"
 #include "uOrmaProject.h"
 #include "uOrmaProjectFile.h"
+#include "uOrmaWindow.h"
 #include "uProjectUndo.h"
 
 namespace {
@@ -292,7 +293,7 @@ TEST(ProjectUndo, PartStepsAndWholeStepsOfARealProjectComeBack) {
       change();
       ASSERT_TRUE(h.holdsLayout(ProjectStateLayout(p)));
       TProjectState changed;
-      for (const TStatePartId id : ProjectStatePartsReached({p.IndexOf(item)}))
+      for (const TStatePartId id : ProjectStatePartsReached({item->Number()}))
         changed.push_back({id, ProjectStatePartText(p, id)});
       EXPECT_TRUE(h.recordParts(named("typed"), changed));
       texts.push_back(ProjectStateText(p));
@@ -337,8 +338,8 @@ TEST(ProjectUndo, PartStepsAndWholeStepsOfARealProjectComeBack) {
 }
 
 // The parts one after the other are the project block as the project writes it, its elements without
-// numbers (written as 0), followed by their own numbers and the place of each element the block writes,
-// numbers that follow one another written as runs ("0..5,7").
+// numbers (written as 0), followed by their own numbers, the place of each element the block writes and
+// their Numbers, numbers that follow one another written as runs ("0..5,7").
 TEST(ProjectUndo, PartsMakeTheProjectBlock) {
   const auto runs = [](const QStringList& numbers) {
     QStringList written;
@@ -354,8 +355,9 @@ TEST(ProjectUndo, PartsMakeTheProjectBlock) {
     SCOPED_TRACE(file);
     TOrmaProject p;
     const QString parts = StateText(loadSample(file, p));
-    QStringList numbers;
+    QStringList numbers, elementNumbers;
     for (int i = 0; i < p.ElementsCount(); ++i) {
+      elementNumbers << QString::number(p.Element(i)->Number());
       numbers << QString::number(p.Element(i)->IdxList());
       p.Element(i)->setIdxList(i);
     }
@@ -378,6 +380,7 @@ TEST(ProjectUndo, PartsMakeTheProjectBlock) {
     out << "BEGIN ORMAGROUPS\r\n" << block() << "END\r\nBEGIN ELEMENTORDER\r\n";
     WriteProjectKey(out, "idxList", runs(numbers), "  ");
     WriteProjectKey(out, "places", runs(places), "  ");
+    WriteProjectKey(out, "numbers", runs(elementNumbers), "  ");
     out << "END\r\n";
     out.flush();
     EXPECT_EQ(parts, expected);
@@ -424,28 +427,33 @@ TEST(ProjectUndo, PartStepsReadBackInPlace) {
              p.Items(0)->setArea(4);
          }},
         {"element order", [&] { p.Element(0)->setIdxList(p.Element(0)->IdxList() + 100); }},
+        // The same row of parts (the windows are written after the other elements), the list in another
+        // order.
+        {"window moved first", [&] { p.MoveElement(p.IndexOf(p.Windows(0)), 0); }},
         {"area again", [&] { p.Items(p.ItemsCount() - 1)->setArea(42); }},
     };
     std::vector<QString> texts{ProjectStateText(p)};
-    std::vector<quint64> instances;
-    for (int i = 0; i < p.ElementsCount(); ++i) instances.push_back(p.Element(i)->Instance());
-    const auto sameElements = [&] {
-      for (int i = 0; i < p.ElementsCount(); ++i)
-        if (p.Element(i)->Instance() != instances[size_t(i)]) return false;
-      return p.ElementsCount() == int(instances.size());
+    // Each element by its instance, and its place in the list, in each state.
+    const auto listed = [&] {
+      std::vector<quint64> instances;
+      for (int i = 0; i < p.ElementsCount(); ++i) instances.push_back(p.Element(i)->Instance());
+      return instances;
     };
+    std::vector<std::vector<quint64>> lists{listed()};
+    const auto sameElements = [&](size_t expected) { return listed() == lists[expected]; };
     for (const TChange& c : changes) {
       SCOPED_TRACE(c.what);
       c.make();
       ASSERT_TRUE(h.holdsLayout(ProjectStateLayout(p)));
-      std::vector<int> places, groups;
-      for (int i = 0; i < p.ElementsCount(); ++i) places.push_back(i);
+      std::vector<int> numbers, groups;
+      for (int i = 0; i < p.ElementsCount(); ++i) numbers.push_back(p.Element(i)->Number());
       for (int g = 0; g < p.GroupsCount(); ++g) groups.push_back(g);
       TProjectState changed;
-      for (const TStatePartId id : ProjectStatePartsReached(places, groups))
+      for (const TStatePartId id : ProjectStatePartsReached(numbers, groups))
         changed.push_back({id, ProjectStatePartText(p, id)});
       EXPECT_TRUE(h.recordParts(named(c.what), changed));
       texts.push_back(ProjectStateText(p));
+      lists.push_back(listed());
     }
     const auto readBack = [&](const TProjectUndoHistory::TChange& change, size_t expected) {
       EXPECT_TRUE(change.moved);
@@ -455,7 +463,7 @@ TEST(ProjectUndo, PartStepsReadBackInPlace) {
       ASSERT_TRUE(ReadStatePartsInPlace(p, change.parts, read));
       EXPECT_EQ(ProjectStateText(p), texts[expected]);
       EXPECT_EQ(h.firstDifference(ProjectState(p)), "");
-      EXPECT_TRUE(sameElements());
+      EXPECT_TRUE(sameElements(expected));
     };
     for (size_t i = texts.size() - 1; i > 0; --i) {
       SCOPED_TRACE("undone " + std::string(changes[i - 1].what));
@@ -478,8 +486,8 @@ TEST(ProjectUndo, PartsWithoutPlaceAreNotReadInPlace) {
   TOrmaProject p;
   loadSample("Sample single-family house.orma", p);
   ASSERT_GE(p.WindowsCount(), 1);
-  const int window = p.IndexOf(p.Windows(0));
-  const int item = p.IndexOf(p.Items(0));
+  const int window = p.Windows(0)->Number();
+  const int item = p.Items(0)->Number();
   const QString itemText = ProjectStatePartText(p, {TStatePartKind::Element, item});
   const QString title = p.CommentTitle0;
   p.CommentTitle0 = "Other title";
@@ -491,7 +499,7 @@ TEST(ProjectUndo, PartsWithoutPlaceAreNotReadInPlace) {
     TStatePart part;
   } refused[] = {
       {"an element's text at a window's place", {{TStatePartKind::Element, window}, itemText}},
-      {"an element beyond the list", {{TStatePartKind::Element, p.ElementsCount()}, itemText}},
+      {"a number no element has", {{TStatePartKind::Element, p.ElementsCount()}, itemText}},
       {"a group that is not there", {{TStatePartKind::Group, p.GroupsCount()}, "  BEGIN ORMAGROUP\r\n"}},
       {"an order of another count",
        {{TStatePartKind::Order, 0}, "END\r\nBEGIN ELEMENTORDER\r\n  idxList = 1\r\nEND\r\n"}},
@@ -619,4 +627,50 @@ TEST(ProjectUndo, AnOrderWithoutEveryPlaceKeepsTheOrderRead) {
     for (int i = 0; i < n; ++i) expected << inTextOrder.Element(i)->caption();
     EXPECT_EQ(names, expected);
   }
+}
+
+// Two windows change places in the list without the history being told, then a value is typed on one of
+// them and recorded as the window records it (the element's part when the rows of parts agree, else the
+// whole state): Undo, read in place or whole, gives each window its own name and area back.
+TEST(ProjectUndo, AValueTypedAfterAnUntoldReorderGoesBackIntoItsElement) {
+  TOrmaProject p;
+  TProjectUndoHistory h;
+  h.reset(loadSample("Sample single-family house.orma", p), true);
+  ASSERT_GE(p.WindowsCount(), 2);
+  const auto windows = [](TOrmaProject& project) {
+    QStringList shown;
+    for (int i = 0; i < project.WindowsCount(); ++i)
+      shown << project.Windows(i)->caption() + " " + QString::number(double(project.Windows(i)->FArea));
+    shown.sort();
+    return shown.join(" | ").toStdString();
+  };
+  const std::string before = windows(p);
+  TOrmaWindow* typedOn = p.Windows(0);
+  ASSERT_TRUE(p.MoveElement(p.IndexOf(p.Windows(1)), p.IndexOf(typedOn)));
+  const std::string moved = windows(p);
+  typedOn->FArea += 5;
+  // The part of the element whose text names it.
+  std::vector<int> ids;
+  for (const TStatePartId id : ProjectStateLayout(p))
+    if (id.kind == TStatePartKind::Element && ProjectStatePartText(p, id).contains(typedOn->caption()))
+      ids.push_back(id.index);
+  ASSERT_EQ(ids.size(), 1u);
+  if (h.holdsLayout(ProjectStateLayout(p))) {
+    TProjectState parts;
+    for (const TStatePartId id : ProjectStatePartsReached(ids))
+      parts.push_back({id, ProjectStatePartText(p, id)});
+    ASSERT_TRUE(h.recordParts(named("typed"), parts));
+  } else {
+    ASSERT_TRUE(h.record(named("typed"), ProjectState(p)));
+  }
+  const TProjectUndoHistory::TChange change = h.undoChange();
+  TStatePartsRead read;
+  if (!change.layoutChanged && ReadStatePartsInPlace(p, change.parts, read)) {
+    EXPECT_EQ(windows(p), before);
+  } else {
+    TOrmaProject back;
+    back.ReadStateText(h.current(), p);
+    EXPECT_EQ(windows(back), before);
+  }
+  EXPECT_EQ(moved, before);
 }
