@@ -171,10 +171,33 @@ class TModelReader {
   // entities; the others (recesses drawn as openings) are dropped.
   void keepThrough(const TIfcShape& body, const TIfcPlane& plane, std::vector<TIfcBody>& holes,
                    std::vector<int>& entities);
-  void measurePlate(int elementIndex, int entity, TIfcGeometry& geometry);
   // The element's own body; for one without (a wall exported as its skins), its building element parts'
   // bodies together, as one body.
   TIfcBody ownOrPartsBody(int elementIndex, int entity, TIfcGeometry& geometry);
+  // An element's area as its body gives it: net (openings off) and gross, and what is off between them.
+  struct TMeasure {
+    double net = 0, gross = 0;
+    TIfcSource source = TIfcSource::None;  // None: not measured (openings may still be known)
+    bool known() const { return source != TIfcSource::None; }
+  };
+  // Why a model's area quantity was not taken.
+  enum class TQuantityCause { Other, RepeatedByParts, SquareMillimetres, GrossAlreadyNet, NotWidthHeight };
+  struct TDisagreement {
+    int element = -1;
+    double stated = 0, measured = 0;
+  };
+  void takeQuantitySizes();
+  void measureElements(TIfcGeometry& geometry);
+  void measureOpeningFiller(int elementIndex, int entity, TIfcGeometry& geometry);
+  TMeasure measurePlate(int elementIndex, int entity, TIfcGeometry& geometry);
+  void measureAssemblies(TIfcGeometry& geometry);
+  TMeasure measureAssembly(int elementIndex, TIfcGeometry& geometry);
+  void weighQuantities();
+  TQuantityCause causeOf(int elementIndex, const TMeasure& measure) const;
+  void remarkDisagreements(TQuantityCause cause, const std::vector<TDisagreement>& list);
+  void measureSpaces(TIfcGeometry& geometry);
+  // The openings of the storeys' floor slabs in plan, storey by storey.
+  std::vector<std::vector<std::vector<TVec2>>> floorVoids(TIfcGeometry& geometry);
 
   const TStepFile& F;
   TIfcModel& M;
@@ -229,6 +252,10 @@ class TModelReader {
   std::unordered_map<int, TLayerUsage> FUsageOf;  // element index -> its layer set usage
   std::vector<int> FQuantityRank;    // element index -> rank of its area's name (the net figure first)
   std::vector<bool> FQuantityGross;  // element index -> its area is a gross figure, openings not taken off
+  bool FAreaUnitDeclared = false;    // the file's unit assignment names an area unit
+  std::vector<TMeasure> FMeasured;   // element index -> its area measured on its body
+  std::vector<double> FOpeningsOff;  // element index -> the area its openings take off (gross - net)
+  std::vector<QString> FUnmeasured;  // element index -> why its body gave no area (for the remarks)
 };
 
 void TModelReader::read() {
@@ -350,6 +377,7 @@ void TModelReader::readUnits() {
                                                           : a.string(2);
       }
     } else if (type == "AREAUNIT") {
+      FAreaUnitDeclared = true;
       FArea =
           checkedUnit(a, unitScale(u, 0), kMinLengthUnit * kMinLengthUnit, kMaxLengthUnit * kMaxLengthUnit);
     } else if (type == "PLANEANGLEUNIT") {
@@ -900,10 +928,8 @@ TIfcBody TModelReader::ownOrPartsBody(int i, int entity, TIfcGeometry& geometry)
   return whole;
 }
 
-void TModelReader::measurePlate(int i, int entity, TIfcGeometry& geometry) {
+TModelReader::TMeasure TModelReader::measurePlate(int i, int entity, TIfcGeometry& geometry) {
   TIfcElement& e = M.elements[std::size_t(i)];
-  const bool gross = FQuantityGross[std::size_t(i)];
-  if (e.area.known() && !gross && e.thickness.known()) return;
   const bool wall = e.kind == TIfcElementKind::Wall;
   // A base slab or footing by its plan: whatever its thickness, steps and sloped top, what it covers below.
   const bool plan = e.kind == TIfcElementKind::Slab && e.slabType == TIfcSlabType::BaseSlab;
@@ -916,12 +942,8 @@ void TModelReader::measurePlate(int i, int entity, TIfcGeometry& geometry) {
   if (const auto seen = key ? FPlates.find(*key) : FPlates.end(); seen != FPlates.end()) {
     const auto& [thickness, outline] = seen->second;
     if (!e.thickness.known() && thickness > 0) e.thickness = {thickness, TIfcSource::Geometry};
-    if (e.area.known() && !gross) return;
-    if (gross)
-      e.area.value = std::max(0.0, e.area.value - (outline.gross - outline.net));
-    else
-      e.area = {std::max(0.0, outline.net), TIfcSource::Geometry};
-    return;
+    FOpeningsOff[std::size_t(i)] = outline.gross - outline.net;
+    return {std::max(0.0, outline.net), outline.gross, TIfcSource::Geometry};
   }
   const TIfcBody body = ownOrPartsBody(i, entity, geometry);
   const TIfcShape& shape = *body;
@@ -929,22 +951,17 @@ void TModelReader::measurePlate(int i, int entity, TIfcGeometry& geometry) {
   FHostPlanes.emplace(i, plane);  // the plane its windows and doors are seen on
   if (plane && !e.thickness.known() && plane->thickness > 0)
     e.thickness = {plane->thickness, TIfcSource::Geometry};
-  if (e.area.known() && !gross) return;
   double unshaped = 0;
   std::vector<int> openings;
   std::vector<TIfcBody> holes = openingBodies(i, geometry, unshaped, &openings);
   if (!plane) {
-    if (gross) {
-      e.area.value = std::max(0.0, e.area.value - unshaped);
-      return;
-    }
-    remark(
-        e,
+    FOpeningsOff[std::size_t(i)] = unshaped;
+    FUnmeasured[std::size_t(i)] =
         shape.problem.isEmpty()
             ? translated("IfcNoBody",
                          "aucune géométrie lue (ni extrusion ni volume à facettes) : surface inconnue.")
-            : translated("IfcBodyNotRead", "géométrie non lue (%1) : surface inconnue.").arg(shape.problem));
-    return;
+            : translated("IfcBodyNotRead", "géométrie non lue (%1) : surface inconnue.").arg(shape.problem);
+    return {};
   }
   keepThrough(shape, *plane, holes, openings);
   std::vector<TIfcOutline> holeOutlines;
@@ -952,127 +969,250 @@ void TModelReader::measurePlate(int i, int entity, TIfcGeometry& geometry) {
                                    : TIfcGeometry::outline(shape, *plane, holes, &holeOutlines);
   for (std::size_t k = 0; k < openings.size(); ++k) FOpeningOutlines[openings[k]] = {i, holeOutlines[k]};
   if (key) FPlates.emplace(*key, std::pair(plane->thickness, outline));
-  if (gross)
-    e.area.value = std::max(0.0, e.area.value - (outline.gross - outline.net) - unshaped);
-  else
-    e.area = {std::max(0.0, outline.net - unshaped), TIfcSource::Geometry};
+  FOpeningsOff[std::size_t(i)] = outline.gross - outline.net + unshaped;
+  return {std::max(0.0, outline.net - unshaped), outline.gross, TIfcSource::Geometry};
+}
+
+void TModelReader::measureOpeningFiller(int i, int entity, TIfcGeometry& geometry) {
+  const TIfcElement& e = M.elements[std::size_t(i)];
+  if (const auto profile = profileArea(i, entity, geometry)) {
+    FMeasured[std::size_t(i)] = {*profile, *profile, TIfcSource::Geometry};
+  } else if (e.width.known() && e.height.known()) {
+    const double a = e.width.value * e.height.value;
+    FMeasured[std::size_t(i)] = {a, a, TIfcSource::WidthHeight};
+  } else {
+    FUnmeasured[std::size_t(i)] =
+        translated("IfcNoSize", "ni largeur ni hauteur dans le modèle : surface inconnue.");
+  }
+}
+
+// Widths and heights of windows and doors, and thicknesses of the others, from the model's quantities.
+void TModelReader::takeQuantitySizes() {
+  for (std::size_t i = 0; i < M.elements.size(); ++i) {
+    TIfcElement& e = M.elements[i];
+    if (e.kind == TIfcElementKind::Window || e.kind == TIfcElementKind::Door) {
+      if (!e.width.known()) e.width = FQuantityWidth[i];
+      if (!e.height.known()) e.height = FQuantityHeight[i];
+    } else if (FQuantityWidth[i].known()) {
+      e.thickness = FQuantityWidth[i];
+    }
+  }
+}
+
+namespace {
+bool isAssembly(const TIfcElement& e) {
+  return e.kind == TIfcElementKind::Roof || e.kind == TIfcElementKind::CurtainWall || !e.parts.empty();
+}
+}  // namespace
+
+// Walls, slabs, coverings, windows and doors, each on its own body.
+void TModelReader::measureElements(TIfcGeometry& geometry) {
+  const double elementsMeasured = std::max<double>(1, double(M.elements.size()));
+  for (int i = 0; i < int(M.elements.size()); ++i) {
+    advance(kReadMeasuring +
+            int((TIfcReadProgress::kIfcReadSteps - kReadMeasuring) * double(i) / elementsMeasured));
+    const TIfcElement& e = M.elements[std::size_t(i)];
+    if (isAssembly(e)) continue;
+    const int entity = FEntityOf[std::size_t(i)];
+    // The polygon operations refuse outlines they cannot merge: that element's area stays unmeasured.
+    try {
+      if (e.kind == TIfcElementKind::Window || e.kind == TIfcElementKind::Door)
+        measureOpeningFiller(i, entity, geometry);
+      else
+        FMeasured[std::size_t(i)] = measurePlate(i, entity, geometry);
+    } catch (const std::exception&) {
+      FMeasured[std::size_t(i)] = {};
+      FUnmeasured[std::size_t(i)] =
+          translated("IfcGeometryFailed", "géométrie non mesurable : surface inconnue.");
+    }
+  }
+}
+
+// Roofs, curtain walls and the elements made of parts: their own body, else the sum of their parts.
+void TModelReader::measureAssemblies(TIfcGeometry& geometry) {
+  for (int i = 0; i < int(M.elements.size()); ++i) {
+    if (!isAssembly(M.elements[std::size_t(i)])) continue;
+    // The polygon operations refuse outlines they cannot merge: that element's area stays unmeasured.
+    try {
+      FMeasured[std::size_t(i)] = measureAssembly(i, geometry);
+    } catch (const std::exception&) {
+      FMeasured[std::size_t(i)] = {};
+      FUnmeasured[std::size_t(i)] =
+          translated("IfcGeometryFailed", "géométrie non mesurable : surface inconnue.");
+    }
+  }
+}
+
+TModelReader::TMeasure TModelReader::measureAssembly(int i, TIfcGeometry& geometry) {
+  // Each solid of a body on its own middle plane, each brep on the planes of its plates: a pitched roof's
+  // sides slope apart.
+  auto plates = [](const TIfcShape& shape, const std::vector<TIfcBody>& holes) {
+    double area = 0;
+    for (const TIfcSolid& s : shape.solids) {
+      TIfcShape one;
+      one.solids.push_back(s);
+      if (const auto plane = TIfcGeometry::middlePlane(one, false))
+        area += TIfcGeometry::outline(one, *plane, holes).net;
+    }
+    for (const TIfcBrep& b : shape.faceSets) {
+      TIfcShape one;
+      one.faceSets.push_back(b);
+      area += TIfcGeometry::platesArea(one, holes);
+    }
+    return area;
+  };
+  const TIfcElement& e = M.elements[std::size_t(i)];
+  const TIfcBody own = geometry.body(FEntityOf[std::size_t(i)]);
+  if (!own->solids.empty() || !own->faceSets.empty()) {
+    double unshaped = 0;
+    const std::vector<TIfcBody> holes = openingBodies(i, geometry, unshaped);
+    const double area = std::max(0.0, plates(*own, holes) - unshaped);
+    return {area, area, TIfcSource::Geometry};
+  }
+  // The parts: as measured, else as the model states them.
+  double area = 0;
+  bool known = true, any = false;
+  for (int p : e.parts) {
+    any = true;
+    if (FMeasured[std::size_t(p)].known())
+      area += FMeasured[std::size_t(p)].net;
+    else if (FQuantityArea[std::size_t(p)].known())
+      area += FQuantityArea[std::size_t(p)].value;
+    else
+      known = false;
+  }
+  if (const auto parts = FPartEntities.find(i); parts != FPartEntities.end()) {
+    for (int p : parts->second) {
+      if (F.type(p) != TStepType::IfcPlate && F.type(p) != TStepType::IfcPlateStandardCase) continue;
+      const TIfcBody shape = geometry.body(p);
+      any = true;
+      if (!shape->solids.empty() || !shape->faceSets.empty())
+        area += plates(*shape, {});
+      else
+        known = false;
+    }
+  }
+  if (!any || !known) {
+    FUnmeasured[std::size_t(i)] =
+        translated("IfcNoPartsArea", "ni géométrie propre ni parties mesurables : surface inconnue.");
+    return {};
+  }
+  return {area, area, TIfcSource::Geometry};
+}
+
+namespace {
+bool agrees(double stated, double measured) {
+  return std::abs(stated - measured) <= IfcQuantityAgreement * std::abs(measured);  // false for NaN
+}
+// Square millimetres in a square metre: the factor of quantities written in mm² under no area unit.
+constexpr double kSquareMillimetres = 1e6;
+}  // namespace
+
+// Each element's area: the model's quantity where it agrees with the measure (or where there is no
+// measure), else the measure; the quantities set aside are told in the remarks, by cause.
+void TModelReader::weighQuantities() {
+  std::vector<std::pair<TQuantityCause, TDisagreement>> setAside;
+  for (int i = 0; i < int(M.elements.size()); ++i) {
+    TIfcElement& e = M.elements[std::size_t(i)];
+    const TIfcFigure& stated = FQuantityArea[std::size_t(i)];
+    const TMeasure& measure = FMeasured[std::size_t(i)];
+    const bool gross = FQuantityGross[std::size_t(i)];
+    const double off = FOpeningsOff[std::size_t(i)];
+    if (!stated.known()) {
+      if (measure.known())
+        e.area = {measure.net, measure.source};
+      else if (!FUnmeasured[std::size_t(i)].isEmpty())
+        remark(e, FUnmeasured[std::size_t(i)]);
+      continue;
+    }
+    if (!measure.known()) {
+      e.area = {gross ? std::max(0.0, stated.value - off) : stated.value, TIfcSource::Quantity};
+      remark(e, translated("IfcQuantityUnmeasured",
+                           "aucune géométrie mesurable : la surface du modèle est gardée (%1 m²).")
+                    .arg(QString::number(e.area.value, 'f', 2)));
+      continue;
+    }
+    const double measured = gross ? measure.gross : measure.net;
+    if (agrees(stated.value, measured)) {
+      e.area = {gross ? std::max(0.0, stated.value - off) : stated.value, TIfcSource::Quantity};
+      continue;
+    }
+    e.area = {measure.net, measure.source};
+    setAside.push_back({causeOf(i, measure), {i, stated.value, measured}});
+  }
+  for (const TQuantityCause cause :
+       {TQuantityCause::RepeatedByParts, TQuantityCause::SquareMillimetres, TQuantityCause::GrossAlreadyNet,
+        TQuantityCause::NotWidthHeight, TQuantityCause::Other}) {
+    std::vector<TDisagreement> list;
+    for (const auto& [c, d] : setAside)
+      if (c == cause) list.push_back(d);
+    if (!list.empty()) remarkDisagreements(cause, list);
+  }
+}
+
+TModelReader::TQuantityCause TModelReader::causeOf(int i, const TMeasure& measure) const {
+  const TIfcElement& e = M.elements[std::size_t(i)];
+  const double stated = FQuantityArea[std::size_t(i)].value;
+  if (e.partOf >= 0) {
+    const std::size_t whole = std::size_t(e.partOf);
+    const bool repeated = (FQuantityArea[whole].known() && agrees(stated, FQuantityArea[whole].value)) ||
+                          (FMeasured[whole].known() && agrees(stated, FMeasured[whole].net));
+    if (repeated && M.elements[whole].parts.size() > 1) return TQuantityCause::RepeatedByParts;
+  }
+  if (!FAreaUnitDeclared && (agrees(stated / kSquareMillimetres, measure.net) ||
+                             agrees(stated / kSquareMillimetres, measure.gross)))
+    return TQuantityCause::SquareMillimetres;
+  if (FQuantityGross[std::size_t(i)] && !agrees(measure.net, measure.gross) && agrees(stated, measure.net))
+    return TQuantityCause::GrossAlreadyNet;
+  if (measure.source == TIfcSource::WidthHeight) return TQuantityCause::NotWidthHeight;
+  return TQuantityCause::Other;
+}
+
+void TModelReader::remarkDisagreements(TQuantityCause cause, const std::vector<TDisagreement>& list) {
+  QString why;
+  switch (cause) {
+    case TQuantityCause::RepeatedByParts:
+      why = translated("IfcCauseRepeatedByParts", "chaque partie répète la surface de tout l'ensemble");
+      break;
+    case TQuantityCause::SquareMillimetres:
+      why = translated("IfcCauseSquareMillimetres", "surfaces en mm² sans unité de surface déclarée");
+      break;
+    case TQuantityCause::GrossAlreadyNet:
+      why = translated("IfcCauseGrossAlreadyNet", "surface brute déjà nette des ouvertures");
+      break;
+    case TQuantityCause::NotWidthHeight:
+      why =
+          translated("IfcCauseNotWidthHeight", "surface de fenêtre ou de porte autre que largeur × hauteur");
+      break;
+    case TQuantityCause::Other:
+      why = translated("IfcCauseOther", "écart de plus de 3 % à la géométrie");
+      break;
+  }
+  QStringList items;
+  for (const TDisagreement& d : list)
+    items << translated("IfcQuantitySetAside", "%1 : modèle %2 m², mesuré %3 m²")
+                 .arg(elementLabel(M.elements[std::size_t(d.element)]))
+                 .arg(QString::number(d.stated, 'f', 2), QString::number(d.measured, 'f', 2));
+  M.remarks << translated("IfcQuantitiesSetAside",
+                          "Surfaces du modèle écartées, la géométrie mesurée est prise (%1) : %2")
+                   .arg(why, items.join(QStringLiteral(" ; ")));
 }
 
 void TModelReader::readFigures(TIfcGeometry& geometry) {
   FEntityOf.assign(M.elements.size(), -1);
   for (const auto& [entity, e] : FElementOf) FEntityOf[std::size_t(e)] = entity;
-  const std::vector<int>& entityOf = FEntityOf;
-  for (int i = 0; i < int(M.elements.size()); ++i) {
-    TIfcElement& e = M.elements[std::size_t(i)];
-    if (FQuantityArea[std::size_t(i)].known()) e.area = FQuantityArea[std::size_t(i)];
-    if (e.kind == TIfcElementKind::Window || e.kind == TIfcElementKind::Door) {
-      if (!e.width.known()) e.width = FQuantityWidth[std::size_t(i)];
-      if (!e.height.known()) e.height = FQuantityHeight[std::size_t(i)];
-    } else if (FQuantityWidth[std::size_t(i)].known()) {
-      e.thickness = FQuantityWidth[std::size_t(i)];
-    }
-  }
-  const double elementsMeasured = std::max<double>(1, double(M.elements.size()));
-  for (int i = 0; i < int(M.elements.size()); ++i) {
-    advance(kReadMeasuring +
-            int((TIfcReadProgress::kIfcReadSteps - kReadMeasuring) * double(i) / elementsMeasured));
-    TIfcElement& e = M.elements[std::size_t(i)];
-    const int entity = entityOf[std::size_t(i)];
-    // The polygon operations refuse outlines they cannot merge: that element's area stays unknown.
-    try {
-      switch (e.kind) {
-        case TIfcElementKind::Window:
-        case TIfcElementKind::Door:
-          if (e.area.known()) break;
-          if (const auto profile = profileArea(i, entity, geometry)) {
-            e.area = {*profile, TIfcSource::Geometry};
-          } else if (e.width.known() && e.height.known()) {
-            e.area = {e.width.value * e.height.value, TIfcSource::Quantity};
-          } else {
-            remark(e, translated("IfcNoSize", "ni largeur ni hauteur dans le modèle : surface inconnue."));
-          }
-          break;
-        case TIfcElementKind::Wall:
-        case TIfcElementKind::Slab:
-        case TIfcElementKind::Covering:
-          measurePlate(i, entity, geometry);
-          break;
-        default:
-          break;
-      }
-    } catch (const std::exception&) {
-      e.area = {};
-      remark(e, translated("IfcGeometryFailed", "géométrie non mesurable : surface inconnue."));
-    }
-  }
-  // Roofs and curtain walls: their own body, else the sum of their parts.
-  for (int i = 0; i < int(M.elements.size()); ++i) {
-    TIfcElement& e = M.elements[std::size_t(i)];
-    if (e.kind != TIfcElementKind::Roof && e.kind != TIfcElementKind::CurtainWall) continue;
-    if (FQuantityArea[std::size_t(i)].known()) {
-      e.area = FQuantityArea[std::size_t(i)];
-      continue;
-    }
-    // Each solid of a body on its own middle plane, each brep on the planes of its plates: a pitched roof's
-    // sides slope apart.
-    auto plates = [](const TIfcShape& shape, const std::vector<TIfcBody>& holes) {
-      double area = 0;
-      for (const TIfcSolid& s : shape.solids) {
-        TIfcShape one;
-        one.solids.push_back(s);
-        if (const auto plane = TIfcGeometry::middlePlane(one, false))
-          area += TIfcGeometry::outline(one, *plane, holes).net;
-      }
-      for (const TIfcBrep& b : shape.faceSets) {
-        TIfcShape one;
-        one.faceSets.push_back(b);
-        area += TIfcGeometry::platesArea(one, holes);
-      }
-      return area;
-    };
-    // The polygon operations refuse outlines they cannot merge: that element's area stays unknown.
-    try {
-      const TIfcBody own = geometry.body(entityOf[std::size_t(i)]);
-      double area = 0;
-      if (!own->solids.empty() || !own->faceSets.empty()) {
-        double unshaped = 0;
-        const std::vector<TIfcBody> holes = openingBodies(i, geometry, unshaped);
-        e.area = {std::max(0.0, plates(*own, holes) - unshaped), TIfcSource::Geometry};
-        continue;
-      }
-      bool known = true, any = false;
-      TIfcSource source = TIfcSource::Geometry;
-      for (int p : e.parts) {
-        const TIfcElement& part = M.elements[std::size_t(p)];
-        any = true;
-        if (!part.area.known()) known = false;
-        if (part.area.source == TIfcSource::Quantity) source = TIfcSource::Quantity;
-        area += part.area.value;
-      }
-      const auto parts = FPartEntities.find(i);
-      if (parts != FPartEntities.end()) {
-        for (int p : parts->second) {
-          if (F.type(p) != TStepType::IfcPlate && F.type(p) != TStepType::IfcPlateStandardCase) continue;
-          const TIfcBody shape = geometry.body(p);
-          any = true;
-          if (!shape->solids.empty() || !shape->faceSets.empty())
-            area += plates(*shape, {});
-          else
-            known = false;
-        }
-      }
-      if (!any || !known) {
-        remark(e,
-               translated("IfcNoPartsArea", "ni géométrie propre ni parties mesurables : surface inconnue."));
-        continue;
-      }
-      e.area = {area, source};
-    } catch (const std::exception&) {
-      e.area = {};
-      remark(e, translated("IfcGeometryFailed", "géométrie non mesurable : surface inconnue."));
-    }
-  }
-  // Spaces: their net floor area, else the area of their extruded body.
+  FMeasured.assign(M.elements.size(), {});
+  FOpeningsOff.assign(M.elements.size(), 0);
+  FUnmeasured.assign(M.elements.size(), QString());
+  takeQuantitySizes();
+  measureElements(geometry);
+  measureAssemblies(geometry);
+  weighQuantities();
+  measureSpaces(geometry);
+}
+
+// Spaces: their net floor area, else the area of their extruded body.
+void TModelReader::measureSpaces(TIfcGeometry& geometry) {
   for (int s : F.ofType(TStepType::IfcSpace)) {
     TIfcSpace& sp = M.spaces[std::size_t(FSpaceOf[s])];
     if (sp.netFloorArea.known()) continue;
@@ -1160,7 +1300,76 @@ struct TBox {
   bool holds(const TVec2& p) const { return p.x >= x0 && p.x <= x1 && p.y >= y0 && p.y <= y1; }
 };
 
+double highestZ(const TIfcSolid& s) {
+  double z = std::numeric_limits<double>::lowest();
+  for (const TVec2& p : s.outer) {
+    const double base = s.frame.point({p.x, p.y, 0}).z;
+    z = std::max({z, base, base + s.direction.z * s.depth});
+  }
+  return z;
+}
+
+// A slab is a storey's floor where its top lies within this of the storey's level (m); an opening passes
+// through it where it reaches within this of both its faces (m); an extrusion within this of the vertical
+// (its direction's z component, and its profile plane's normal's) has its profile's voids in plan.
+constexpr double kFloorLevelReach = 0.5;
+constexpr double kThroughReach = 0.01;
+constexpr double kVerticalComponent = 0.999;
+
+// The voids of a vertical extrusion's profile, in plan.
+void addProfileVoids(const TIfcSolid& s, std::vector<std::vector<TVec2>>& into) {
+  const TVec3& n = s.frame.z;
+  const double length = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
+  if (!(std::abs(s.direction.z) >= kVerticalComponent && length > 0 &&
+        std::abs(n.z) >= kVerticalComponent * length))
+    return;
+  for (const std::vector<TVec2>& inner : s.inners) {
+    std::vector<TVec2> plan;
+    for (const TVec2& p : inner) {
+      const TVec3 w = s.frame.point({p.x, p.y, 0});
+      plan.push_back({w.x, w.y});
+    }
+    into.push_back(std::move(plan));
+  }
+}
+
 }  // namespace
+
+std::vector<std::vector<std::vector<TVec2>>> TModelReader::floorVoids(TIfcGeometry& geometry) {
+  std::vector<std::vector<std::vector<TVec2>>> voids(M.storeys.size());
+  for (std::size_t i = 0; i < M.elements.size() && !M.storeys.empty(); ++i) {
+    const TIfcElement& e = M.elements[i];
+    if (e.kind != TIfcElementKind::Slab || e.slabType == TIfcSlabType::Landing || isRoofElement(M, e) ||
+        !e.parts.empty())
+      continue;
+    const TIfcBody body = geometry.body(FEntityOf[i]);
+    if (body->solids.empty()) continue;
+    double bottom = std::numeric_limits<double>::max(), top = std::numeric_limits<double>::lowest();
+    for (const TIfcSolid& s : body->solids) {
+      bottom = std::min(bottom, lowestZ(s));
+      top = std::max(top, highestZ(s));
+    }
+    std::size_t st = 0;
+    for (std::size_t k = 1; k < M.storeys.size(); ++k)
+      if (std::abs(M.storeys[k].elevation - top) < std::abs(M.storeys[st].elevation - top)) st = k;
+    if (!(std::abs(M.storeys[st].elevation - top) <= kFloorLevelReach)) continue;
+    for (const TIfcSolid& s : body->solids) addProfileVoids(s, voids[st]);
+    const auto openings = FOpenings.find(int(i));
+    if (openings == FOpenings.end()) continue;
+    for (const int opening : openings->second) {
+      const TIfcBody hole = geometry.body(opening);
+      double low = std::numeric_limits<double>::max(), high = std::numeric_limits<double>::lowest();
+      for (const TIfcSolid& h : hole->solids) {
+        low = std::min(low, lowestZ(h));
+        high = std::max(high, highestZ(h));
+      }
+      // A recess that stops in the slab leaves a floor.
+      if (!(low <= bottom + kThroughReach && high >= top - kThroughReach)) continue;
+      for (const TIfcSolid& h : hole->solids) voids[st].push_back(IfcSolidFootprint(h));
+    }
+  }
+  return voids;
+}
 
 void TModelReader::readLayout(TIfcGeometry& geometry) {
   const std::size_t n = M.elements.size();
@@ -1230,6 +1439,7 @@ void TModelReader::readLayout(TIfcGeometry& geometry) {
   };
   const double storeyCells = std::clamp(kModelCells / double(std::max<std::size_t>(1, M.storeys.size())),
                                         kMinStoreyCells, TIfcPlanGrid::kPlanMaxCells);
+  const std::vector<std::vector<std::vector<TVec2>>> voids = floorVoids(geometry);
   std::vector<std::vector<std::size_t>> onStorey(M.storeys.size());
   for (std::size_t i = 0; i < n; ++i)
     if (M.elements[i].storey >= 0 && M.elements[i].storey < int(M.storeys.size()))
@@ -1254,6 +1464,7 @@ void TModelReader::readLayout(TIfcGeometry& geometry) {
     }
     if (storey.outline == TIfcOutlineSource::None) continue;
     storey.outlineArea = grid->enclosedArea();
+    storey.voidArea = IfcEnclosedWithin(*grid, voids[st]);
     // The floor under a roof whose underside is less than the minimum clear height above the storey.
     std::vector<TRoofSolid> low;
     // Roofs that come down under the minimum clear height above the storey's level; not a roof lying at

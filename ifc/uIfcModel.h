@@ -11,8 +11,9 @@ enum class TIfcSchema { Ifc2x3, Ifc4 };
 enum class TIfcElementKind { Wall, Slab, Roof, Covering, CurtainWall, Window, Door };
 // The slab's predefined type as the model gives it (IfcSlabTypeEnum); Other for anything else or none.
 enum class TIfcSlabType { Other, BaseSlab, Floor, Roof, Landing };
-// Where a figure comes from: the model's base quantities, or computed from its geometry, or nowhere.
-enum class TIfcSource { None, Quantity, Geometry };
+// Where a figure comes from: the model's base quantities (where they agree with the geometry), computed from
+// its geometry, a window's or door's overall width x height, or nowhere.
+enum class TIfcSource { None, Quantity, Geometry, WidthHeight };
 // Which end of an element's layer set faces the outside of the building (see TIfcElement::layerSide).
 enum class TIfcLayerSide { Unknown, FirstOutside, LastOutside };
 // What a storey's outline was taken from: the outer faces of its walls, its slabs' outlines, or nothing.
@@ -55,8 +56,15 @@ struct TIfcStorey {
   // level; m².
   double outlineArea = 0;
   double lowRoofArea = 0;
+  // The part of that floor over which the storey's floor slabs are open (stair wells, galleries, a void over
+  // the storey below), m².
+  double voidArea = 0;
   TIfcOutlineSource outline = TIfcOutlineSource::None;
 };
+
+// How far a model's area quantity may lie from the area measured on the body (relative to the measure) and
+// still be taken.
+inline constexpr double IfcQuantityAgreement = 0.03;
 
 // The clear height under a roof below which a storey's floor is no energy reference area (m).
 inline constexpr double IfcMinClearHeight = 1.0;
@@ -75,7 +83,9 @@ struct TIfcElement {
   int layerSet = -1;  // index into TIfcModel::layerSets (through IfcMaterialLayerSetUsage or the type)
   std::vector<int> materials;  // other associated materials (single material, material list, constituents)
   // Walls: net side area (the middle plane less the openings); slabs/roofs/coverings: net area; windows and
-  // doors: the opening's (or their own) outline where it is not a rectangle, else width x height.
+  // doors: the opening's (or their own) outline where it is not a rectangle, else width x height. Measured on
+  // the body; the model's quantity is taken only where it agrees with that measure within
+  // IfcQuantityAgreement (net with net, gross with gross), and where the body cannot be measured.
   TIfcFigure area;
   TIfcFigure width, height;  // windows and doors: OverallWidth / OverallHeight
   TIfcFigure thickness;      // the extruded depth of slabs / the wall thickness where known

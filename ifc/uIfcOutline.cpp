@@ -323,3 +323,27 @@ TVec3 IfcSolidCentre(const TIfcSolid& s) {
   const double h = s.depth / 2;
   return {c.x / n + s.direction.x * h, c.y / n + s.direction.y * h, c.z / n + s.direction.z * h};
 }
+
+double IfcEnclosedWithin(const TIfcPlanGrid& grid, const std::vector<std::vector<TVec2>>& polygons) {
+  if (polygons.empty()) return 0;
+  struct TBounds {
+    double x0, y0, x1, y1;
+  };
+  std::vector<TBounds> bounds;
+  for (const std::vector<TVec2>& p : polygons) {
+    TBounds b{std::numeric_limits<double>::max(), std::numeric_limits<double>::max(),
+              -std::numeric_limits<double>::max(), -std::numeric_limits<double>::max()};
+    for (const TVec2& q : p)
+      b = {std::min(b.x0, q.x), std::min(b.y0, q.y), std::max(b.x1, q.x), std::max(b.y1, q.y)};
+    bounds.push_back(b);
+  }
+  long long cells = 0;
+  for (const TVec2& c : grid.enclosedCentres())
+    for (std::size_t k = 0; k < polygons.size(); ++k) {
+      const TBounds& b = bounds[k];
+      if (c.x < b.x0 || c.x > b.x1 || c.y < b.y0 || c.y > b.y1 || !inPolygon(polygons[k], c.x, c.y)) continue;
+      ++cells;
+      break;
+    }
+  return double(cells) * grid.cell() * grid.cell();
+}

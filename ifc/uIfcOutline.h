@@ -82,3 +82,6 @@ std::optional<double> IfcSolidUnderside(const TIfcSolid& solid, double x, double
 std::vector<TVec2> IfcSolidFootprint(const TIfcSolid& solid);
 // The centre of a solid (mean of its profile's corners, halfway along the extrusion), world.
 TVec3 IfcSolidCentre(const TIfcSolid& solid);
+// The part of the floor within the grid's outer faces (covered or enclosed) that lies in any of the
+// polygons (world x, y), m²: each cell counts once, by its centre.
+double IfcEnclosedWithin(const TIfcPlanGrid& grid, const std::vector<std::vector<TVec2>>& polygons);

@@ -629,10 +629,11 @@ long sizeSteps(double v) {
   return std::isfinite(steps) && std::abs(steps) < kMostSteps ? std::lround(steps) : LONG_MAX;
 }
 
-// The worst origin of two: geometry before quantity, none before both.
+// The worst origin of two: geometry before width x height before quantity, none before all.
 TIfcFigureOrigin weaker(TIfcFigureOrigin a, TIfcFigureOrigin b) {
-  if (a == TIfcFigureOrigin::None || b == TIfcFigureOrigin::None) return TIfcFigureOrigin::None;
-  if (a == TIfcFigureOrigin::Geometry || b == TIfcFigureOrigin::Geometry) return TIfcFigureOrigin::Geometry;
+  for (const TIfcFigureOrigin o :
+       {TIfcFigureOrigin::None, TIfcFigureOrigin::Geometry, TIfcFigureOrigin::WidthHeight})
+    if (a == o || b == o) return o;
   return a;
 }
 
@@ -711,6 +712,8 @@ QString IfcFigureOriginText(TIfcFigureOrigin origin) {
       return translated("IfcOriginGeometry", "géométrie");
     case TIfcFigureOrigin::Typed:
       return translated("IfcOriginTyped", "saisi");
+    case TIfcFigureOrigin::WidthHeight:
+      return translated("IfcOriginWidthHeight", "largeur × hauteur du modèle");
     case TIfcFigureOrigin::None:
       break;
   }
@@ -753,6 +756,8 @@ TIfcFigureOrigin IfcFigureOriginOf(TIfcSource source) {
       return TIfcFigureOrigin::Quantity;
     case TIfcSource::Geometry:
       return TIfcFigureOrigin::Geometry;
+    case TIfcSource::WidthHeight:
+      return TIfcFigureOrigin::WidthHeight;
     case TIfcSource::None:
       break;
   }
@@ -1285,10 +1290,10 @@ void IfcPlanBearingLayers(const TIfcModel& model, TIfcImportPlan& plan, const TM
 
 // ---- energy reference area. Each heated storey counts with the floor within the outer faces of its
 // walls (the walls' footprints and what they enclose; the outline of its slabs where its walls do not
-// close), less the floor under a roof lower than the minimum clear height; a storey of which the model
-// gives no outline counts with its spaces' net floor areas, and the remarks say so. Heated are the storeys
-// above the ground that hold spaces (walls, when the model has no spaces) and have a roof above them
-// (where the model has roofs).
+// close), less the floor under a roof lower than the minimum clear height and the openings of its floor
+// slabs; a storey of which the model gives no outline counts with its spaces' net floor areas, and the
+// remarks say so. Heated are the storeys above the ground that hold spaces (walls, when the model has no
+// spaces) and have a roof above them (where the model has roofs).
 void IfcPlanEnergyReferenceArea(const TIfcModel& model, TIfcImportPlan& plan) {
   const TGround ground = groundOf(model);
   std::vector<int> spacesOn(model.storeys.size(), 0);
@@ -1329,6 +1334,7 @@ void IfcPlanEnergyReferenceArea(const TIfcModel& model, TIfcImportPlan& plan) {
     row.outline = storey.outline;
     row.outlineArea = storey.outlineArea;
     row.lowRoofArea = storey.lowRoofArea;
+    row.voidArea = storey.voidArea;
     row.spacesArea = spacesArea[st];
     if (row.heated && row.area() > 0) {
       const TIfcFigureOrigin o =
@@ -1378,7 +1384,7 @@ TIfcImportPlan PlanIfcImport(const TIfcModel& model, const TMaterialList* regist
 
 double TIfcEraStorey::area() const {
   if (!heated) return 0;
-  if (outline != TIfcOutlineSource::None) return std::max(0.0, outlineArea - lowRoofArea);
+  if (outline != TIfcOutlineSource::None) return std::max(0.0, outlineArea - lowRoofArea - voidArea);
   return spacesArea;
 }
 
@@ -1395,6 +1401,9 @@ QString IfcEraStoreyText(const TIfcEraStorey& s) {
                                                  : translated("IfcEraFromSlabs", "contour des dalles")) +
           u' ' + m2(s.outlineArea) + QStringLiteral(" − ") + m2(s.lowRoofArea) + u' ' +
           translated("IfcEraLowRoof", "sous un toit à moins de 1,0 m");
+  if (s.heated && s.outline != TIfcOutlineSource::None && s.voidArea > 0)
+    how += QStringLiteral(" − ") + m2(s.voidArea) + u' ' +
+           translated("IfcEraFloorVoids", "de vides dans le plancher (trémies, vides sur l'étage inférieur)");
   return translated("IfcRemark", "%1 : %2").arg(s.name, how + QStringLiteral(" = ") + m2(s.area()));
 }
 

@@ -46,8 +46,9 @@ inline constexpr int IfcFrameCount = 4;
 // The catalogue frame type of a frame choice (FrmWoodMetal, the default window's, for Default).
 TWinFrameType IfcFrameType(TIfcFrame frame);
 
-// Where a figure of the review comes from: the model's quantities, its geometry, or typed by the user.
-enum class TIfcFigureOrigin { None, Quantity, Geometry, Typed };
+// Where a figure of the review comes from: the model's quantities, its geometry, a window's or door's overall
+// width x height, or typed by the user.
+enum class TIfcFigureOrigin { None, Quantity, Geometry, Typed, WidthHeight };
 TIfcFigureOrigin IfcFigureOriginOf(TIfcSource source);
 
 // The building categories of heated zones, which take the energy reference area.
@@ -139,16 +140,17 @@ struct TIfcElementGroup {
 };
 
 // How one storey counts in the energy reference area: the floor within the outer faces of its walls (or
-// its slabs' outline) less the part under a roof lower than IfcMinClearHeight; the net floor areas of its
-// spaces only where the model gave no outline.
+// its slabs' outline) less the part under a roof lower than IfcMinClearHeight and less the openings of its
+// floor slabs (stair wells, voids over the storey below); the net floor areas of its spaces only where the
+// model gave no outline.
 struct TIfcEraStorey {
   QString name;
   // A storey above the ground that holds spaces (walls, in a model without spaces) with a roof above it
   // (where the model has roofs).
   bool heated = false;
   TIfcOutlineSource outline = TIfcOutlineSource::None;
-  double outlineArea = 0, lowRoofArea = 0;  // m²
-  double spacesArea = 0;                    // m², the net floor areas of its spaces
+  double outlineArea = 0, lowRoofArea = 0, voidArea = 0;  // m²
+  double spacesArea = 0;                                  // m², the net floor areas of its spaces
   // Its share of the energy reference area (0 when not heated), m².
   double area() const;
 };

@@ -151,37 +151,139 @@ TEST(IfcAreas, SlabClippedLessItsOpening) {
   EXPECT_NEAR(first(m, TIfcElementKind::Slab).thickness.value, 0.25, 1e-6);
 }
 
-// Base quantities on the wall of wallWithOpenings (5 x 2.5, a window opening 1.2 x 1.5 and a door 0.9 x 2.0
-// in an opening without a body): the net figure from whichever set holds it; a gross figure alone has both
-// openings taken off, 12.5 - 1.8 - 1.8 = 8.9.
-TEST(IfcAreas, NetQuantityFromAnySetAndGrossLessItsOpenings) {
+namespace {
+
+// Quantity sets of one element: each set a list of (name, value) areas.
+using TQuantitySets = std::vector<std::vector<std::pair<const char*, double>>>;
+QByteArray withQuantities(QByteArray d, int element, const TQuantitySets& sets, int id = 400) {
+  for (const auto& set : sets) {
+    QByteArray items;
+    for (const auto& [name, value] : set) {
+      d += "#" + QByteArray::number(id) + "=IFCQUANTITYAREA('" + name + "',$,$," +
+           QByteArray::number(value, 'f', 3) + ");\n";
+      items += (items.isEmpty() ? "#" : ",#") + QByteArray::number(id++);
+    }
+    const QByteArray q = QByteArray::number(id++), r = QByteArray::number(id++);
+    d += "#" + q + "=IFCELEMENTQUANTITY('0Q" + q + "',$,'BaseQuantities',$,$,(" + items + "));\n";
+    d += "#" + r + "=IFCRELDEFINESBYPROPERTIES('0R" + r + "',$,$,$,(#" + QByteArray::number(element) + "),#" +
+         q + ");\n";
+  }
+  return d;
+}
+
+// A slab #id, a rectangle dx x dy from (x, 0), 0.2 thick; without a body when dx is 0.
+QByteArray rectangleSlab(int id, double x, double dx, double dy) {
+  auto n = [](double v) { return QByteArray::number(v, 'f', 6); };
+  const QByteArray i = QByteArray::number(id);
+  auto ref = [&](int k) { return "#" + QByteArray::number(id + k); };
+  if (dx == 0) return "#" + i + "=IFCSLAB('0S" + i + "',$,'Slab " + i + "',$,$,#12,$,$,.FLOOR.);\n";
+  return "#" + i + "=IFCSLAB('0S" + i + "',$,'Slab " + i + "',$,$,#12," + ref(4) + ",$,.FLOOR.);\n" + ref(1) +
+         "=IFCCARTESIANPOINT((" + n(x + dx / 2) + "," + n(dy / 2) + "));\n" + ref(2) +
+         "=IFCAXIS2PLACEMENT2D(" + ref(1) + ",#15);\n" + ref(3) + "=IFCRECTANGLEPROFILEDEF(.AREA.,$," +
+         ref(2) + "," + n(dx) + "," + n(dy) + ");\n" + ref(5) + "=IFCEXTRUDEDAREASOLID(" + ref(3) +
+         ",#11,#13,0.2);\n" + ref(4) + "=IFCPRODUCTDEFINITIONSHAPE($,$,(" + ref(6) + "));\n" + ref(6) +
+         "=IFCSHAPEREPRESENTATION($,'Body','SweptSolid',(" + ref(5) + "));\n";
+}
+
+// A floor drawn as a container without a body (#300) of two slabs 4 x 5 (#310) and 6 x 5 (#320), each
+// stating the whole floor's 50 m² as its own, as the container does.
+QByteArray floorInParts() {
+  QByteArray d = rectangleSlab(300, 0, 0, 0) + rectangleSlab(310, 0, 4, 5) + rectangleSlab(320, 4, 6, 5);
+  d += "#330=IFCRELAGGREGATES('0A',$,$,$,#300,(#310,#320));\n";
+  d += "#331=IFCRELCONTAINEDINSPATIALSTRUCTURE('0C',$,$,$,(#300),#7);\n";
+  d = withQuantities(d, 300, {{{"NetArea", 50}}}, 400);
+  d = withQuantities(d, 310, {{{"NetArea", 50}}}, 410);
+  return withQuantities(d, 320, {{{"NetArea", 50}}}, 420);
+}
+
+// A file in millimetres that declares no area unit.
+QByteArray noAreaUnit(const QByteArray& data) {
+  QByteArray f = ifcFile("IFC2X3", kMilli, data);
+  f.replace("#4=IFCSIUNIT(*,.AREAUNIT.,$,.SQUARE_METRE.);", "#4=IFCSIUNIT(*,.VOLUMEUNIT.,$,.CUBIC_METRE.);");
+  return f;
+}
+
+const TIfcElement& element(const TIfcModel& m, int entity) {
+  for (const TIfcElement& e : m.elements)
+    if (e.entity == entity) return e;
+  static const TIfcElement none;
+  ADD_FAILURE() << "no element #" << entity;
+  return none;
+}
+
+}  // namespace
+
+// The model's area quantities are checked against the area measured on the body: taken where they agree
+// within 3 % (net with net; a gross figure with the gross outline, then less the openings), else the measure
+// is taken and the remarks name the element and both figures under the cause seen. The wall of
+// wallWithOpenings is 5 x 2.5 = 12.5 gross, less a window opening 1.2 x 1.5 and a door 0.9 x 2.0 in an
+// opening without a body: 8.9 net; its window is 1.2 x 1.5 = 1.8. The L-shaped slab of slabWithVoid is 19.
+TEST(IfcAreas, ModelQuantitiesTakenWhereTheyAgreeWithTheGeometry) {
+  auto metre = [](const QByteArray& d) { return ifcFile("IFC4", kMetre, d); };
   const struct {
     const char* name;
-    std::vector<std::vector<std::pair<const char*, double>>> sets;
-    double expected;
+    QByteArray file;
+    int entity;
+    double area;
+    TIfcSource source;
+    const char* remark;  // what the remarks say of it; null: nothing
   } cases[] = {
-      {"gross alone", {{{"GrossSideArea", 12.5}}}, 8.9},
-      {"net then gross", {{{"NetSideArea", 9.5}}, {{"GrossSideArea", 12.5}}}, 9.5},
-      {"gross then net", {{{"GrossSideArea", 12.5}}, {{"NetSideArea", 9.5}}}, 9.5},
-      {"both in one set", {{{"GrossSideArea", 12.5}, {"NetSideArea", 9.5}}}, 9.5},
+      {"gross alone", metre(withQuantities(wallWithOpenings(1), 100, {{{"GrossSideArea", 12.5}}})), 100, 8.9,
+       TIfcSource::Quantity, nullptr},
+      {"net within 3 %", metre(withQuantities(wallWithOpenings(1), 100, {{{"NetSideArea", 9.1}}})), 100, 9.1,
+       TIfcSource::Quantity, nullptr},
+      {"net then gross",
+       metre(withQuantities(wallWithOpenings(1), 100, {{{"NetSideArea", 9.1}}, {{"GrossSideArea", 12.5}}})),
+       100, 9.1, TIfcSource::Quantity, nullptr},
+      {"gross then net",
+       metre(withQuantities(wallWithOpenings(1), 100, {{{"GrossSideArea", 12.5}}, {{"NetSideArea", 9.1}}})),
+       100, 9.1, TIfcSource::Quantity, nullptr},
+      {"both in one set",
+       metre(withQuantities(wallWithOpenings(1), 100, {{{"GrossSideArea", 12.5}, {"NetSideArea", 9.1}}})),
+       100, 9.1, TIfcSource::Quantity, nullptr},
+      {"net 7 % off", metre(withQuantities(wallWithOpenings(1), 100, {{{"NetSideArea", 9.5}}})), 100, 8.9,
+       TIfcSource::Geometry,
+       "écart de plus de 3 % à la géométrie) : #100 « Wall Été » : modèle 9.50 m², mesuré 8.90 m²"},
+      {"gross already net", metre(withQuantities(wallWithOpenings(1), 100, {{{"GrossSideArea", 8.9}}})), 100,
+       8.9, TIfcSource::Geometry,
+       "surface brute déjà nette des ouvertures) : #100 « Wall Été » : modèle 8.90 m², mesuré 12.50 m²"},
+      {"window of width x height", metre(wallWithOpenings(1)), 129, 1.8, TIfcSource::WidthHeight, nullptr},
+      {"door of width x height", metre(wallWithOpenings(1)), 142, 1.8, TIfcSource::WidthHeight, nullptr},
+      {"window's Area agrees", metre(withQuantities(wallWithOpenings(1), 129, {{{"Area", 1.8}}})), 129, 1.8,
+       TIfcSource::Quantity, nullptr},
+      {"window's Area not width x height", metre(withQuantities(wallWithOpenings(1), 129, {{{"Area", 2.9}}})),
+       129, 1.8, TIfcSource::WidthHeight,
+       "autre que largeur × hauteur) : #129 « Window » : modèle 2.90 m², mesuré 1.80 m²"},
+      {"mm² under no area unit", noAreaUnit(withQuantities(slabWithVoid(1000), 200, {{{"NetArea", 19e6}}})),
+       200, 19, TIfcSource::Geometry,
+       "surfaces en mm² sans unité de surface déclarée) : #200 « Slab » : modèle 19000000.00 m², mesuré "
+       "19.00 m²"},
+      {"mm² under an area unit",
+       ifcFile("IFC2X3", kMilli, withQuantities(slabWithVoid(1000), 200, {{{"NetArea", 19e6}}})), 200, 19,
+       TIfcSource::Geometry, "écart de plus de 3 % à la géométrie) : #200"},
+      {"part repeating its container's area", metre(floorInParts()), 310, 20, TIfcSource::Geometry,
+       "chaque partie répète la surface de tout l'ensemble) : #310 « Slab 310 » : modèle 50.00 m², mesuré "
+       "20.00 m² ; #320 « Slab 320 » : modèle 50.00 m², mesuré 30.00 m²"},
+      {"the other part", metre(floorInParts()), 320, 30, TIfcSource::Geometry,
+       "#320 « Slab 320 » : modèle 50.00 m², mesuré 30.00 m²"},
+      {"the container: its parts together", metre(floorInParts()), 300, 50, TIfcSource::Quantity, nullptr},
+      {"no body: the quantity kept",
+       metre(withQuantities(rectangleSlab(300, 0, 0, 0), 300, {{{"NetArea", 7}}})), 300, 7,
+       TIfcSource::Quantity,
+       "#300 « Slab 300 » : aucune géométrie mesurable : la surface du modèle est gardée (7.00 m²)."},
   };
   for (const auto& c : cases) {
-    QByteArray d = wallWithOpenings(1);
-    int id = 400;
-    for (const auto& set : c.sets) {
-      QByteArray items;
-      for (const auto& [name, value] : set) {
-        d += "#" + QByteArray::number(id) + "=IFCQUANTITYAREA('" + name + "',$,$," +
-             QByteArray::number(value, 'f', 3) + ");\n";
-        items += (items.isEmpty() ? "#" : ",#") + QByteArray::number(id++);
-      }
-      const QByteArray q = QByteArray::number(id++), r = QByteArray::number(id++);
-      d += "#" + q + "=IFCELEMENTQUANTITY('0Q" + q + "',$,'BaseQuantities',$,$,(" + items + "));\n";
-      d += "#" + r + "=IFCRELDEFINESBYPROPERTIES('0R" + r + "',$,$,$,(#100),#" + q + ");\n";
-    }
-    const TIfcModel m = readData(d);
-    const TIfcElement& w = first(m, TIfcElementKind::Wall);
-    EXPECT_NEAR(w.area.value, c.expected, 1e-6) << c.name;
-    EXPECT_EQ(w.area.source, TIfcSource::Quantity) << c.name;
+    SCOPED_TRACE(c.name);
+    TIfcModel m;
+    QString error;
+    ASSERT_TRUE(ReadIfcModelFromBytes(c.file, QStringLiteral("t.ifc"), m, error)) << error.toStdString();
+    const TIfcElement& e = element(m, c.entity);
+    EXPECT_NEAR(e.area.value, c.area, 1e-6);
+    EXPECT_EQ(e.area.source, c.source);
+    const QString remarks = m.remarks.join(u'\n');
+    if (c.remark)
+      EXPECT_TRUE(remarks.contains(QString::fromUtf8(c.remark))) << remarks.toStdString();
+    else
+      EXPECT_FALSE(remarks.contains(QStringLiteral("#%1 ").arg(c.entity))) << remarks.toStdString();
   }
 }

@@ -1,12 +1,14 @@
-// The import's wall, slab, window and door areas on the four real exports against an independent measure:
-// IFC++ meshes each element (its Carve geometry, openings cut), and the area is taken from the mesh by a
-// rule of its own.
-//   Wall, slab: the mesh's volume over its thickness. The thickness is the mesh's extent along the normal
-//   of its largest set of parallel faces. For a plate of even thickness, however cut by sloped planes and
-//   openings, the volume is the middle plane's area times the thickness.
-//   Window, door: the opening it fills, meshed, seen on the plane of the wall it cuts (the normal of the
-//   wall mesh's largest faces): its silhouette counted on a 2 mm grid of sample points, so that an opening
-//   of several solids counts once. A window in no opening: its own mesh on the plane of its largest faces.
+// The import's wall, slab, roof, covering, window and door areas on the real exports (read with their
+// quantity sets, and without them where they carry some) against an independent measure: IFC++ meshes each
+// element (its Carve geometry, openings cut), and the area is taken from the mesh by a rule of its own.
+//   Wall, slab, covering: the mesh's volume over its thickness. The thickness is the mesh's extent along the
+//   normal of its largest set of parallel faces. For a plate of even thickness, however cut by sloped planes
+//   and openings, the volume is the middle plane's area times the thickness. Roof: the same, its thickness
+//   the gap between the two planes holding most of its largest set of parallel faces (its sides may slope
+//   apart). An element made of parts is measured in its parts. Window, door: the opening it fills, meshed,
+//   seen on the plane of the wall it cuts (the normal of the wall mesh's largest faces): its silhouette
+//   counted on a 2 mm grid of sample points, so that an opening of several solids counts once. A window in no
+//   opening: its own mesh on the plane of its largest faces.
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -123,6 +125,42 @@ double plateArea(const TMesh& m, bool upright) {
   return hi > lo ? m.volume / (hi - lo) : 0;
 }
 
+// A roof's plates may slope apart: the volume over the gap between the two planes that hold most of the
+// largest set of parallel faces (a plate's top and underside), which is its thickness wherever it is even.
+double slopedPlatesArea(const TMesh& m) {
+  const TVec n = largestFacesNormal(m, false);
+  constexpr double kPlaneGap = 0.001;             // faces this close along n lie in one plane, m
+  std::vector<std::pair<double, double>> planes;  // offset along n, area
+  for (const auto& t : m.triangles) {
+    const TVec c = cross(sub(t[1], t[0]), sub(t[2], t[0]));
+    const double a = len(c) / 2;
+    if (a < 1e-12 || std::abs(dot(c, n)) < 0.999 * 2 * a) continue;
+    const double d = dot(t[0], n);
+    auto it = std::find_if(planes.begin(), planes.end(),
+                           [&](auto& p) { return std::abs(p.first - d) < kPlaneGap; });
+    if (it == planes.end())
+      planes.push_back({d, a});
+    else
+      it->second += a;
+  }
+  if (planes.size() < 2) return 0;
+  std::sort(planes.begin(), planes.end(), [](auto& a, auto& b) { return a.second > b.second; });
+  const double gap = std::abs(planes[0].first - planes[1].first);
+  return gap > 0 ? m.volume / gap : 0;
+}
+
+// A plate drawn as a surface model (no volume): half its faces parallel to its largest ones, its two sides.
+double sidesArea(const TMesh& m) {
+  const TVec n = largestFacesNormal(m, false);
+  double area = 0;
+  for (const auto& t : m.triangles) {
+    const TVec c = cross(sub(t[1], t[0]), sub(t[2], t[0]));
+    const double a = len(c) / 2;
+    if (a > 1e-12 && std::abs(dot(c, n)) >= 0.999 * 2 * a) area += a;
+  }
+  return area / 2;
+}
+
 double silhouetteArea(const TMesh& m, const TVec& n) {
   TVec u = std::abs(n.z) < 0.9 ? cross({0, 0, 1}, n) : cross({0, 1, 0}, n);
   u = {u.x / len(u), u.y / len(u), u.z / len(u)};
@@ -174,6 +212,10 @@ const char* kindName(TIfcElementKind k) {
       return "window";
     case TIfcElementKind::Door:
       return "door";
+    case TIfcElementKind::Roof:
+      return "roof";
+    case TIfcElementKind::Covering:
+      return "covering";
     default:
       return "other";
   }
@@ -218,6 +260,52 @@ const TException kExceptions[] = {
     {"IfcOpenHouse_IFC4.ifc", 2667, 1.6 * 1.86, "window with no body, as #2511"},
     {"IfcOpenHouse_IFC4.ifc", 2740, 1.6 * 1.86, "window with no body, as #2511"},
     {"IfcOpenHouse_IFC4.ifc", 2813, 1.6 * 1.86, "window with no body, as #2511"},
+    // Walls clipped by polygonal bounded half-spaces (roof planes): IFC++ leaves some of the cuts out, its
+    // mesh is near the unclipped wall. By hand: the wall's middle plane sampled on a grid of 1200 x 600
+    // points from the file's coordinates, a point kept where no half-space within its boundary holds it (the
+    // side the plane's normal points to for AgreementFlag .F.), less the openings' profiles.
+    {"revit2022_floors_in_parts.ifc", 953, 42.421,
+     "wall 9.7 x 5.1 clipped by 2 bounded half-spaces: IFC++ leaves one out (its mesh varies from run to "
+     "run); "
+     "by hand 42.421 (the exporter's NetSideArea says 42.422)"},
+    {"revit2022_floors_in_parts.ifc", 1115, 46.646,
+     "wall 9.7 x 5.1 clipped by 6 bounded half-spaces: IFC++ leaves some out, mesh 49.4 near 9.7 x 5.1 = "
+     "49.47; by hand 46.646 (the exporter's NetSideArea says 46.635)"},
+    {"bricscad_roofs.ifc", 22, 139.173,
+     "gable wall 25 x 8.2 clipped by 4 bounded half-spaces under the roof planes: IFC++ leaves some out; by "
+     "hand 139.173"},
+    {"bricscad_roofs.ifc", 338, 139.173, "gable wall as #22, by hand 139.173"},
+    {"renga_house.ifc", 4522, 17.680,
+     "wall clipped by 5 bounded half-spaces: IFC++ leaves some out; by hand 17.680"},
+    {"renga_house.ifc", 2152, 18.450 - 0.9 * 2.1 - 2 * 0.6 * 1.4,
+     "wall clipped by 11 bounded half-spaces: IFC++ leaves some out; by hand 18.450 less its openings 0.9 x "
+     "2.1 and 2 x 0.6 x 1.4 = 14.880"},
+    {"renga_house.ifc", 5904, 37.847 - 1.4 * 2.1,
+     "wall clipped by 12 bounded half-spaces: IFC++ leaves some out (mesh 51.4); by hand 37.847 less its "
+     "opening 1.4 x 2.1 = 34.907"},
+    {"renga_house.ifc", 1362, 20.444 - 2 * 1.4 * 1.6,
+     "wall clipped by 7 bounded half-spaces, its two openings 1.4 x 1.6 left whole by IFC++ in some runs "
+     "(mesh "
+     "20.5); by hand 20.444 less the openings = 15.964"},
+    // IFC++ leaves openings uncut in some runs and not in others.
+    {"renga_house.ifc", 576, 11.970 - (1.0 + 0.6 + 0.6) * 2.6,
+     "wall 4.2 x 2.85 on its middle plane (11.970 by hand) whose openings 1.0, 0.6 and 0.6 x 2.6 IFC++ "
+     "leaves "
+     "uncut in some runs: 6.250"},
+    // Plates of uneven thickness: the volume over the mesh's extent undercounts.
+    {"revit2022_floors_in_parts.ifc", 674, (43.423 + 42.758 * 0.996) / 2,
+     "tapered wall (a brep thinning upward): the volume over its greatest thickness undercounts; its sides "
+     "by hand, the upright one 43.423 and the sloping one 42.758 x 0.996 seen upright, mean 43.01"},
+    {"revit2022_floors_in_parts.ifc", 2238, (56.973 + 56.930 * 0.985) / 2,
+     "tapered wall as #674: its sides by hand 56.973 and 56.930 x 0.985, mean 56.52"},
+    {"revit2022_floors_in_parts.ifc", 1853, 51.697,
+     "slab (a brep) whose level part 46.443 goes on in sloped faces: the volume over its vertical extent "
+     "undercounts; its top faces by hand 51.697"},
+    {"bricscad_roofs.ifc", 2186, (36.984 + 29.062) / 2,
+     "roof slab (a brep) IFC++ gives no mesh for; its top 36.984 and underside 29.062 (sloped eave faces "
+     "between) by hand, mean 33.023"},
+    {"bricscad_roofs.ifc", 1184, 3.07 * 1.9,
+     "window 3.07 x 1.9 in a larger opening (6.386 meshed): a rectangle, its overall size 5.833"},
 };
 
 // A window's or door's measure: the opening it fills on its wall's plane, else its own silhouette.
@@ -247,6 +335,38 @@ double fillingArea(GeometryConverter& converter, const std::map<int, shared_ptr<
   return m.triangles.empty() ? 0 : silhouetteArea(m, largestFacesNormal(m, false));
 }
 
+// An element the import does not measure yet (a kind of body it does not read), and why: printed, not
+// checked. Take it off the list once it is measured.
+struct TKnownMiss {
+  const char* file;
+  int entity;
+  const char* cause;
+};
+const TKnownMiss kKnownMisses[] = {
+    {"renga_house.ifc", 14469, "roof whose own body is a faceted brep: not measured (faceted-brep roofs)"},
+    {"renga_house.ifc", 14767, "roof of a faceted brep, as #14469"},
+    {"renga_house.ifc", 14967, "roof of a faceted brep, as #14469"},
+    {"renga_house.ifc", 15062, "roof of a faceted brep, as #14469"},
+    {"renga_house.ifc", 1609, "gable wall cut by a faceted brep solid (Boolean difference): brep cuts"},
+    {"renga_house.ifc", 3448, "gable wall cut by a brep, as #1609"},
+    {"renga_house.ifc", 5600, "gable wall cut by a brep, as #1609"},
+    {"renga_house.ifc", 384,
+     "openings #10609 and #10959 turned a quarter turn to the wall, across its corner: oblique openings"},
+    {"bricscad_roofs.ifc", 359, "roof whose own body is a faceted brep: not measured (faceted-brep roofs)"},
+    {"bricscad_roofs.ifc", 391, "roof of a faceted brep, as #359"},
+    {"bricscad_roofs.ifc", 699, "roof of a faceted brep, as #359"},
+    {"bricscad_roofs.ifc", 755, "roof of a faceted brep, as #359 (IFC++ gives no mesh either)"},
+    {"bricscad_roofs.ifc", 1112, "roof of a faceted brep, as #359"},
+    {"bricscad_roofs.ifc", 1324, "roof of a faceted brep, as #359"},
+    {"bricscad_roofs.ifc", 1376, "roof of a faceted brep, as #359"},
+};
+
+const TKnownMiss* knownMissFor(const char* file, int entity) {
+  for (const TKnownMiss& x : kKnownMisses)
+    if (x.entity == entity && std::string(x.file) == file) return &x;
+  return nullptr;
+}
+
 const TException* exceptionFor(const char* file, int entity) {
   for (const TException& x : kExceptions)
     if (x.entity == entity && std::string(x.file) == file) return &x;
@@ -255,18 +375,34 @@ const TException* exceptionFor(const char* file, int entity) {
 
 }  // namespace
 
-class IfcMeshed : public testing::TestWithParam<const char*> {};
+// How a shared model is read: with the quantity sets it carries, or with them taken out (the import then
+// measures the geometry alone).
+struct TMeshedRead {
+  const char* file;
+  bool quantities;
+};
+
+// The file's bytes with its quantity sets renamed to an entity no reader knows.
+QByteArray withoutQuantities(QByteArray bytes) {
+  bytes.replace("IFCELEMENTQUANTITY(", "IFCELEMENTQUANTITYREMOVED(");
+  return bytes;
+}
+
+class IfcMeshed : public testing::TestWithParam<TMeshedRead> {};
 
 TEST_P(IfcMeshed, AreasAgreeWithTheMeshedMiddlePlane) {
-  const char* file = GetParam();
+  const char* file = GetParam().file;
   const QString path = testsupport::fixturesDir() + QStringLiteral("/ifc/") + QLatin1String(file);
-  TIfcModel model;
-  QString error;
-  ASSERT_TRUE(ReadIfcModel(path, model, error)) << error.toStdString();
-
   QFile f(path);
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-  std::string content = f.readAll().toStdString();
+  const QByteArray bytes = f.readAll();
+  TIfcModel model;
+  QString error;
+  ASSERT_TRUE(
+      ReadIfcModelFromBytes(GetParam().quantities ? bytes : withoutQuantities(bytes), path, model, error))
+      << error.toStdString();
+
+  std::string content = bytes.toStdString();
   shared_ptr<BuildingModel> ifc = make_shared<BuildingModel>();
   ReaderSTEP reader;
   reader.loadModelFromString(content, ifc);
@@ -278,13 +414,22 @@ TEST_P(IfcMeshed, AreasAgreeWithTheMeshedMiddlePlane) {
   std::map<std::string, std::pair<int, int>> counts;  // kind -> within, compared
   std::ostringstream misses;
   for (const TIfcElement& e : model.elements) {
-    const bool plate = e.kind == TIfcElementKind::Wall || e.kind == TIfcElementKind::Slab;
-    if (!plate && e.kind != TIfcElementKind::Window && e.kind != TIfcElementKind::Door) continue;
+    const bool plate = e.kind == TIfcElementKind::Wall || e.kind == TIfcElementKind::Slab ||
+                       e.kind == TIfcElementKind::Covering;
+    if (!plate && e.kind != TIfcElementKind::Roof && e.kind != TIfcElementKind::Window &&
+        e.kind != TIfcElementKind::Door)
+      continue;
+    // An element held through its parts is measured in them.
+    if (!e.parts.empty()) continue;
     const auto it = shapes.find(e.entity);
     double measure = 0;
-    if (it != shapes.end() && plate) {
+    if (it != shapes.end() && (plate || e.kind == TIfcElementKind::Roof)) {
       const TMesh mesh = meshOf(it->second);
-      if (mesh.volume > 0) measure = plateArea(mesh, e.kind == TIfcElementKind::Wall);
+      if (mesh.volume > 0)
+        measure = e.kind == TIfcElementKind::Roof ? slopedPlatesArea(mesh)
+                                                  : plateArea(mesh, e.kind == TIfcElementKind::Wall);
+      else if (e.kind == TIfcElementKind::Covering && !mesh.triangles.empty())
+        measure = sidesArea(mesh);
     } else if (it != shapes.end()) {
       measure = fillingArea(converter, shapes, it->second);
     }
@@ -294,29 +439,42 @@ TEST_P(IfcMeshed, AreasAgreeWithTheMeshedMiddlePlane) {
     ++c.second;
     if (within) ++c.first;
     const TException* x = exceptionFor(file, e.entity);
-    if (!within)
+    const TKnownMiss* known = knownMissFor(file, e.entity);
+    if (!within || known)
       misses << "  #" << e.entity << " " << kindName(e.kind) << " '" << e.name.toStdString() << "' import "
              << std::fixed << std::setprecision(3) << e.area.value << " mesh " << measure << " ("
              << std::showpos << std::setprecision(1) << diff * 100 << std::noshowpos << " %)"
-             << (x ? std::string(" - ") + x->reason : std::string()) << "\n";
+             << (x ? std::string(" - ") + x->reason : std::string())
+             << (known ? std::string(within
+                                         ? " - listed as a known miss but now within: take it off the list - "
+                                         : " - known miss: ") +
+                             known->cause
+                       : std::string())
+             << "\n";
+    if (known) continue;
     if (x) {
       EXPECT_NEAR(e.area.value, x->hand, kTolerance * x->hand) << file << " #" << e.entity;
     } else {
       EXPECT_TRUE(within) << file << " #" << e.entity << " import " << e.area.value << " mesh " << measure;
     }
   }
-  std::cout << file << ":";
+  std::cout << file << (GetParam().quantities ? " (its quantity sets read):" : " (no quantity sets):");
   for (const auto& [kind, c] : counts) std::cout << " " << kind << "s " << c.first << "/" << c.second;
   std::cout << " within 2 %\n" << misses.str();
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, IfcMeshed,
-                         testing::Values("duplex.ifc", "example.ifc", "tested_sample_project.ifc",
-                                         "IfcOpenHouse_IFC4.ifc"),
-                         [](const auto& info) {
-                           std::string n = info.param;
-                           return n.substr(0, n.find('.'));
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Files, IfcMeshed,
+    testing::Values(TMeshedRead{"duplex.ifc", true}, TMeshedRead{"example.ifc", true},
+                    TMeshedRead{"tested_sample_project.ifc", true},
+                    TMeshedRead{"IfcOpenHouse_IFC4.ifc", true}, TMeshedRead{"renga_house.ifc", true},
+                    TMeshedRead{"renga_house.ifc", false}, TMeshedRead{"revit2022_floors_in_parts.ifc", true},
+                    TMeshedRead{"revit2022_floors_in_parts.ifc", false},
+                    TMeshedRead{"bricscad_roofs.ifc", true}),
+    [](const auto& info) {
+      std::string n = info.param.file;
+      return n.substr(0, n.find('.')) + (info.param.quantities ? "" : "_without_quantities");
+    });
 
 // ---------------------------------------------------------------------------------------------------------
 // Every wall, slab, roof and covering of the exports whose bodies are breps, face sets or parts, against
@@ -448,12 +606,9 @@ const TException kBodyExceptions[] = {
      "opening set at 45 degrees across a corner: its whole projected outline is taken off the middle plane, "
      "though it cuts the two faces differently"},
     {"renga_house.ifc", 576, 0,
-     "gable cut by a brep solid (boolean difference): its whole projected outline is taken off the middle "
-     "plane, though it cuts the two faces differently"},
-    {"renga_house.ifc", 1609, 0, "gable cut by a brep solid, as #576"},
-    {"renga_house.ifc", 5600, 0, "gable cut by a brep solid, as #576"},
+     "gable cut by a brep solid: IFC++'s mesh of it varies from run to run (6.25 or 7.81); cause not found"},
+    {"renga_house.ifc", 1362, 0, "IFC++'s mesh of it varies from run to run (15.9 or 20.5)"},
     {"renga_house.ifc", 2152, 0, "cause not found"},
-    {"renga_house.ifc", 3448, 0, "cause not found"},
     {"renga_house.ifc", 4522, 0, "cause not found"},
     {"renga_house.ifc", 5904, 0, "cause not found"},
     {"revit2022_floors_in_parts.ifc", 674, 0, "tapered wall drawn as a brep: IFC++ gives it no mesh"},

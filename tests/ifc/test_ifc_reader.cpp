@@ -85,7 +85,7 @@ TEST(IfcReader, NamesTypesPropertiesAndQuantitiesOfTheModel) {
   d += "#302=IFCPROPERTYSINGLEVALUE('IsExternal',$,IFCBOOLEAN(.T.),$);\n";
   d += "#303=IFCPROPERTYSET('0Q',$,'Pset_WallCommon',$,(#302));\n";
   d +=
-      "#304=IFCQUANTITYAREA('Area',$,$,2.5);\n#305=IFCELEMENTQUANTITY('0R',$,'BaseQuantities',$,$,(#304));\n";
+      "#304=IFCQUANTITYAREA('Area',$,$,1.79);\n#305=IFCELEMENTQUANTITY('0R',$,'BaseQuantities',$,$,(#304));\n";
   d += "#306=IFCRELDEFINESBYPROPERTIES('0U',$,$,$,(#129),#305);\n";
   d += "#307=IFCPROPERTYSINGLEVALUE('IsExternal',$,IFCBOOLEAN(.F.),$);\n";
   d += "#308=IFCPROPERTYSET('0K',$,'Pset_DoorCommon',$,(#307));\n#309=IFCRELDEFINESBYPROPERTIES('0J',$,$,$,(#"
@@ -102,14 +102,14 @@ TEST(IfcReader, NamesTypesPropertiesAndQuantitiesOfTheModel) {
   EXPECT_EQ(element(m, TIfcElementKind::Door).isExternal, std::optional<bool>(false));
   EXPECT_FALSE(element(m, TIfcElementKind::Window).isExternal.has_value());
   EXPECT_EQ(element(m, TIfcElementKind::Window).area.source, TIfcSource::Quantity);
-  EXPECT_DOUBLE_EQ(element(m, TIfcElementKind::Window).area.value, 2.5);
+  EXPECT_DOUBLE_EQ(element(m, TIfcElementKind::Window).area.value, 1.79);
 }
 
-// Base quantities of the model win over its geometry (wall 8.9 m², slab 19 m² measured): the net figure over
-// the gross one whatever their order, the wall's Width as its thickness; a space's net floor area likewise.
+// Base quantities of the model within 3 % of its geometry (wall 8.9 m², slab 19 m² measured) are taken: the
+// net figure over the gross one whatever their order, the wall's Width as its thickness; a space's net floor area likewise.
 TEST(IfcReader, BaseQuantitiesOfWallsSlabsAndSpaces) {
   QByteArray d = wallWithOpenings(1) + slabWithVoid(1);
-  d += "#400=IFCQUANTITYAREA('GrossSideArea',$,$,12.5);\n#401=IFCQUANTITYAREA('NetSideArea',$,$,7.25);\n";
+  d += "#400=IFCQUANTITYAREA('GrossSideArea',$,$,12.5);\n#401=IFCQUANTITYAREA('NetSideArea',$,$,8.75);\n";
   d += "#402=IFCQUANTITYLENGTH('Width',$,$,0.32);\n";
   d += "#403=IFCELEMENTQUANTITY('0A',$,'Qto_WallBaseQuantities',$,$,(#400,#401,#402));\n";
   d += "#404=IFCRELDEFINESBYPROPERTIES('0B',$,$,$,(#100),#403);\n";
@@ -126,7 +126,7 @@ TEST(IfcReader, BaseQuantitiesOfWallsSlabsAndSpaces) {
   ASSERT_TRUE(read(ifcFile("IFC2X3", kMetre, d), m, error)) << error.toStdString();
   const TIfcElement& wall = element(m, TIfcElementKind::Wall);
   EXPECT_EQ(wall.area.source, TIfcSource::Quantity);
-  EXPECT_DOUBLE_EQ(wall.area.value, 7.25);
+  EXPECT_DOUBLE_EQ(wall.area.value, 8.75);
   EXPECT_EQ(wall.thickness.source, TIfcSource::Quantity);
   EXPECT_DOUBLE_EQ(wall.thickness.value, 0.32);
   const TIfcElement& slab = element(m, TIfcElementKind::Slab);

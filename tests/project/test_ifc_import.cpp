@@ -276,6 +276,19 @@ TEST(IfcImportPlan, AbsurdWindowSizesAreNamedShort) {
   EXPECT_EQ(groupOf(plan, normal)->name, "Fixed 1200x1500 1.20 × 1.50");
 }
 
+// Windows sized by their overall width x height are told so in the review, not as the model's quantity.
+TEST(IfcImportPlan, OpeningsOfWidthTimesHeightAreToldSo) {
+  SampleModel m;
+  const int w = m.wall(0, true, 10.5);
+  const int window = m.opening(TIfcElementKind::Window, w, {6});
+  m.model.elements[size_t(window)].area = {1.8, TIfcSource::WidthHeight};
+  const TIfcImportPlan plan = PlanIfcImport(m.model, nullptr);
+  const TIfcElementGroup* windows = groupOf(plan, window);
+  ASSERT_NE(windows, nullptr);
+  EXPECT_EQ(windows->areaOrigin, TIfcFigureOrigin::WidthHeight);
+  EXPECT_NE(IfcFigureOriginText(windows->areaOrigin), IfcFigureOriginText(TIfcFigureOrigin::Quantity));
+}
+
 TEST(IfcImportPlan, GroupsShareConstructionsAndSumTheirAreas) {
   SampleModel m;
   const int w1 = m.wall(0, true, 10.5), w2 = m.wall(0, true, 12), w3 = m.wall(0, std::nullopt, 7);

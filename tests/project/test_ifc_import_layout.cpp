@@ -83,8 +83,10 @@ struct TWallLayout {
 // One storey at level 3.0 holding one space, enclosed by four walls 0.3 thick whose outer faces run along
 // x = 0, x = 10, y = 0 and y = 6; the south wall (y from 0 to 0.3, said external) is brick 0.1 and gypsum
 // plaster 0.2. With a roof: a plane slab 0.2 thick whose underside rises from 3.5 at x = 0 by 0.25 per
-// metre of x (tilted by its solid's position), over the whole box.
-QByteArray boxModel(const TWallLayout& south, bool roof) {
+// metre of x (tilted by its solid's position), over the whole box. With a floor: a slab 10 x 6, 0.2 thick,
+// its top at the storey's level, open over 3 x 4 (an opening through it) and 1 x 2 (a void of its profile),
+// with a recess 1 x 1 that stops within it.
+QByteArray boxModel(const TWallLayout& south, bool roof, bool floor = false) {
   TBoxWriter w;
   const int site = w.add("IFCSITE('0W',$,'Site',$,$,$,$,$,.ELEMENT.,$,$,$,$,$)");
   const int building = w.add("IFCBUILDING('0B',$,'Box',$,$,$,$,$,.ELEMENT.,$,$,$)");
@@ -150,6 +152,50 @@ QByteArray boxModel(const TWallLayout& south, bool roof) {
     const int slab =
         w.add(QStringLiteral("IFCSLAB('0F',$,'Roof',$,$,#%1,#%2,$,.ROOF.)").arg(place).arg(w.shape(solid)));
     contained << w.ref(slab);
+  }
+  if (floor) {
+    auto polyline = [&](std::initializer_list<std::pair<double, double>> corners) {
+      QStringList points;
+      for (const auto& [x, y] : corners)
+        points << w.ref(w.add(QStringLiteral("IFCCARTESIANPOINT((%1,%2))").arg(num(x), num(y))));
+      points << points.front();
+      return w.add(QStringLiteral("IFCPOLYLINE((%1))").arg(points.join(u',')));
+    };
+    const int outer = polyline({{0, 0}, {10, 0}, {10, 6}, {0, 6}});
+    const int well = polyline({{7, 1}, {8, 1}, {8, 3}, {7, 3}});
+    const int profile =
+        w.add(QStringLiteral("IFCARBITRARYPROFILEDEFWITHVOIDS(.AREA.,$,#%1,(#%2))").arg(outer).arg(well));
+    const int solid = w.add(QStringLiteral("IFCEXTRUDEDAREASOLID(#%1,#%2,#%3,0.2)")
+                                .arg(profile)
+                                .arg(w.placement3(w.point(0, 0, 2.8), -1, -1))
+                                .arg(up));
+    const int origin =
+        w.add(QStringLiteral("IFCLOCALPLACEMENT($,#%1)").arg(w.placement3(w.point(0, 0, 0), -1, -1)));
+    const int slab = w.add(
+        QStringLiteral("IFCSLAB('0G',$,'Floor',$,$,#%1,#%2,$,.FLOOR.)").arg(origin).arg(w.shape(solid)));
+    contained << w.ref(slab);
+    // A rectangle centred on (x, y), from z up by depth, voiding the slab.
+    auto opening = [&](const char* id, double x, double y, double dx, double dy, double z, double depth) {
+      const int centre = w.add(QStringLiteral("IFCCARTESIANPOINT((%1,%2))").arg(num(x), num(y)));
+      const int rect = w.add(QStringLiteral("IFCRECTANGLEPROFILEDEF(.AREA.,$,#%1,%2,%3)")
+                                 .arg(w.add(QStringLiteral("IFCAXIS2PLACEMENT2D(#%1,$)").arg(centre)))
+                                 .arg(num(dx), num(dy)));
+      const int body = w.add(QStringLiteral("IFCEXTRUDEDAREASOLID(#%1,#%2,#%3,%4)")
+                                 .arg(rect)
+                                 .arg(w.placement3(w.point(0, 0, z), -1, -1))
+                                 .arg(up)
+                                 .arg(num(depth)));
+      const int o = w.add(QStringLiteral("IFCOPENINGELEMENT('0%1',$,$,$,$,#%2,#%3,$,.OPENING.)")
+                              .arg(QString::fromLatin1(id))
+                              .arg(origin)
+                              .arg(w.shape(body)));
+      w.add(QStringLiteral("IFCRELVOIDSELEMENT('0V%1',$,$,$,#%2,#%3)")
+                .arg(QString::fromLatin1(id))
+                .arg(slab)
+                .arg(o));
+    };
+    opening("Void", 3.5, 3, 3, 4, 2.7, 0.4);
+    opening("Recess", 9, 4.5, 1, 1, 2.9, 0.2);
   }
   w.add(QStringLiteral("IFCRELCONTAINEDINSPATIALSTRUCTURE('0C',$,$,$,(%1),#%2)")
             .arg(contained.join(u','))
@@ -352,15 +398,17 @@ TEST(IfcSituations, DuplexSlabsOnGradeAreAskedAbout) {
 
 // The box: the outer faces of its walls enclose 10 × 6 = 60 m²; the roof's underside, 3.5 + 0.25 x, is
 // less than 1.0 above the storey's level 3.0 where 3.5 + 0.25 x < 4.0, i.e. x < 2: 2 × 6 = 12 m² left out.
-// The cells of the plan are 2 cm: a tenth of a per cent of these areas.
-TEST(IfcEnergyReferenceArea, OutlineOfTheWallsLessTheFloorUnderALowRoof) {
+// Its floor slab is open over 3 × 4 + 1 × 2 = 14 m² (the recess leaves a floor). The cells of the plan are
+// 2 cm: a tenth of a per cent of these areas.
+TEST(IfcEnergyReferenceArea, OutlineOfTheWallsLessTheFloorUnderALowRoofAndTheFloorsVoids) {
   struct Case {
-    bool roof;
-    double outline, low;
+    bool roof, floor;
+    double outline, low, voids;
   };
-  for (const Case& c : {Case{false, 60, 0}, Case{true, 60, 12}}) {
-    SCOPED_TRACE(c.roof);
-    const TIfcModel model = readBytes(boxModel({0, 1, true, -0.15}, c.roof));
+  for (const Case& c : {Case{false, false, 60, 0, 0}, Case{true, false, 60, 12, 0},
+                        Case{false, true, 60, 0, 14}, Case{true, true, 60, 12, 14}}) {
+    SCOPED_TRACE(testing::Message() << "roof " << c.roof << " floor " << c.floor);
+    const TIfcModel model = readBytes(boxModel({0, 1, true, -0.15}, c.roof, c.floor));
     const TIfcImportPlan plan = PlanIfcImport(model, nullptr);
     ASSERT_EQ(plan.eraStoreys.size(), 1u);
     const TIfcEraStorey& s = plan.eraStoreys[0];
@@ -368,8 +416,14 @@ TEST(IfcEnergyReferenceArea, OutlineOfTheWallsLessTheFloorUnderALowRoof) {
     EXPECT_EQ(s.outline, TIfcOutlineSource::Walls);
     EXPECT_NEAR(s.outlineArea, c.outline, c.outline * 1e-3);
     EXPECT_NEAR(s.lowRoofArea, c.low, 0.1);
-    EXPECT_NEAR(plan.energyReferenceArea, c.outline - c.low, 0.1);
+    EXPECT_NEAR(s.voidArea, c.voids, 0.1);
+    EXPECT_NEAR(plan.energyReferenceArea, c.outline - c.low - c.voids, 0.1);
     EXPECT_EQ(plan.energyReferenceOrigin, TIfcFigureOrigin::Geometry);
+    // The storey's line tells how much the voids take off.
+    EXPECT_EQ(
+        IfcEraStoreyText(s).contains(QString::number(s.voidArea, 'f', 2) + QStringLiteral(" m² de vides")),
+        c.floor)
+        << IfcEraStoreyText(s).toStdString();
   }
 }
 

@@ -124,13 +124,29 @@ class IfcTool : public ::testing::Test, public TProjectServices {
 
 }  // namespace
 
+QString sourceWord(TIfcSource s) {
+  switch (s) {
+    case TIfcSource::Quantity:
+      return "quantity";
+    case TIfcSource::Geometry:
+      return "geometry";
+    case TIfcSource::WidthHeight:
+      return "width x height";
+    case TIfcSource::None:
+      break;
+  }
+  return QString();
+}
+
 // Each shared model: the header, then one line per element in file order, each with the element's
 // identifier and type, its area and its source as the model reading gives them (the figures the review
 // sums), the situation and construction of its group, and the U-value the plan computes (windows and doors
-// through the glazing catalogue); on standard error the plan's remarks and what it still lacks.
+// through the glazing catalogue); on standard error the plan's remarks and what it still lacks. An element
+// held through its parts (a roof or floor of slabs) has no area and the source "parts": the areas of the
+// walls, slabs, roofs and coverings add up to the plan's.
 TEST_F(IfcTool, SharedModelsOneLinePerElementAsThePlanHasIt) {
-  for (const char* file :
-       {"duplex.ifc", "example.ifc", "tested_sample_project.ifc", "IfcOpenHouse_IFC4.ifc"}) {
+  for (const char* file : {"duplex.ifc", "example.ifc", "tested_sample_project.ifc", "IfcOpenHouse_IFC4.ifc",
+                           "renga_house.ifc", "revit2022_floors_in_parts.ifc", "bricscad_roofs.ifc"}) {
     SCOPED_TRACE(file);
     TIfcModel m;
     QString error;
@@ -144,7 +160,10 @@ TEST_F(IfcTool, SharedModelsOneLinePerElementAsThePlanHasIt) {
     ASSERT_EQ(lines.takeLast(), QString());  // the last line ends too
     ASSERT_EQ(lines.size(), qsizetype(m.elements.size()) + 1);
     EXPECT_EQ(lines.takeFirst(), kHeader);
-    int withU = 0;
+    int withU = 0, throughParts = 0;
+    double printedArea = 0, planArea = 0;
+    for (const TIfcElementGroup& g : plan.groups)
+      if (!g.isOpening()) planArea += g.area;
     for (size_t i = 0; i < m.elements.size(); ++i) {
       const TIfcElement& e = m.elements[i];
       SCOPED_TRACE(e.globalId.toStdString());
@@ -154,13 +173,15 @@ TEST_F(IfcTool, SharedModelsOneLinePerElementAsThePlanHasIt) {
       EXPECT_TRUE(f[1].startsWith("IFC") && f[1] == f[1].toUpper()) << f[1].toStdString();
       EXPECT_EQ(f[2], e.name);
       const bool opening = e.kind == TIfcElementKind::Window || e.kind == TIfcElementKind::Door;
-      if (e.area.known()) {
+      if (!e.parts.empty()) {
+        EXPECT_TRUE(f[3].isEmpty());
+        EXPECT_EQ(f[4], "parts");
+        ++throughParts;
+      } else if (e.area.known()) {
         ASSERT_TRUE(number(f[3]));
         EXPECT_NEAR(*number(f[3]), e.area.value, kPrinted);
-        EXPECT_EQ(f[4], e.area.source == TIfcSource::Quantity ? "quantity" : "geometry");
-      } else if (opening && e.width.known() && e.height.known()) {
-        ASSERT_TRUE(number(f[3]));
-        EXPECT_NEAR(*number(f[3]), e.width.value * e.height.value, kPrinted);
+        EXPECT_EQ(f[4], sourceWord(e.area.source));
+        if (!opening) printedArea += *number(f[3]);
       } else {
         EXPECT_TRUE(f[3].isEmpty() && f[4].isEmpty());
       }
@@ -179,6 +200,10 @@ TEST_F(IfcTool, SharedModelsOneLinePerElementAsThePlanHasIt) {
       }
     }
     EXPECT_GT(withU, 0);
+    EXPECT_NEAR(printedArea, planArea, kPrinted * double(m.elements.size()));
+    if (QByteArray(file).startsWith("revit2022")) {
+      EXPECT_GT(throughParts, 0);
+    }
   }
 }
 
@@ -230,8 +255,8 @@ TEST_F(IfcTool, TestWallByHandInCsvAndJson) {
 }
 
 // The program-made house's door and windows by the sizes the file writes on them (OverallHeight ×
-// OverallWidth in mm): the door 2200 × 1000 = 2.2 m², each of the five windows 1600 × 1860 = 2.976 m²,
-// both from the model's figures.
+// OverallWidth in mm): the door 2200 × 1000 = 2.2 m², each of the five windows 1600 × 1860 = 2.976 m², told
+// as width × height (the file holds no quantity set).
 TEST_F(IfcTool, HouseOpeningsBySizesWrittenInTheFile) {
   const ToolRun run = runTool({model("IfcOpenHouse_IFC4.ifc")});
   ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
@@ -241,11 +266,11 @@ TEST_F(IfcTool, HouseOpeningsBySizesWrittenInTheFile) {
     if (f.value(1) == "IFCDOOR") {
       ++doors;
       EXPECT_NEAR(number(f[3]).value_or(0), 2.2 * 1.0, kPrinted);
-      EXPECT_EQ(f[4], "quantity");
+      EXPECT_EQ(f[4], "width x height");
     } else if (f.value(1) == "IFCWINDOW") {
       ++windows;
       EXPECT_NEAR(number(f[3]).value_or(0), 1.6 * 1.86, kPrinted);
-      EXPECT_EQ(f[4], "quantity");
+      EXPECT_EQ(f[4], "width x height");
     }
   }
   EXPECT_EQ(doors, 1);

@@ -14,9 +14,12 @@
 //   GlobalId,type,name,area_m2,area_source,situation,construction,U
 // then one line per element of the model in file order: its GlobalId, its entity type as the file writes it
 // (e.g. IFCWALLSTANDARDCASE), its name, its area in m² (a window's or door's: of one piece) and where it
-// comes from (quantity or geometry; both empty when unknown), the situation of its group (exterior, ground,
-// unheated, interior or unknown), the construction of its group (a window's or door's frame) and the U-value
-// in W/(m² K) of that construction as the project computes it (empty when there is none). Fields holding a
+// comes from (quantity: the model's quantity, which agrees with the geometry; geometry; width x height: a
+// window's or door's overall size; typed; both empty when unknown), the situation of its group (exterior,
+// ground, unheated, interior or unknown), the construction of its group (a window's or door's frame) and the
+// U-value in W/(m² K) of that construction as the project computes it (empty when there is none). An element
+// the project holds through its parts (a roof or floor made of slabs) has no area of its own and the source
+// "parts": the area column adds up to the building's. Fields holding a
 // comma, a quote or a line break are quoted. With --json, the same as one JSON object per line, with also
 // load_bearing_layer (the material of the construction's bearing layer; null where none is known) and lca:
 // the element's share (by area) of its project element's impacts over the study period, one number per
@@ -39,6 +42,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -98,16 +102,28 @@ QString situationWord(TIfcSituation s) {
   return QStringLiteral("unknown");
 }
 
-QString sourceWord(TIfcSource s) {
+QString sourceWord(TIfcFigureOrigin s) {
   switch (s) {
-    case TIfcSource::Quantity:
+    case TIfcFigureOrigin::Quantity:
       return QStringLiteral("quantity");
-    case TIfcSource::Geometry:
+    case TIfcFigureOrigin::Geometry:
       return QStringLiteral("geometry");
-    case TIfcSource::None:
+    case TIfcFigureOrigin::WidthHeight:
+      return QStringLiteral("width x height");
+    case TIfcFigureOrigin::Typed:
+      return QStringLiteral("typed");
+    case TIfcFigureOrigin::None:
       break;
   }
   return QString();
+}
+
+const QString PartsSource = QStringLiteral("parts");
+
+// Whether the project holds the element through its parts, which are elements of the model.
+bool heldThroughParts(const TIfcModel& model, const TIfcElement& e) {
+  return std::any_of(e.parts.begin(), e.parts.end(),
+                     [&](int p) { return p >= 0 && p < int(model.elements.size()); });
 }
 
 QString frameWord(TIfcFrame f) {
@@ -170,17 +186,18 @@ std::vector<int> groupOfElements(const TIfcModel& model, const TIfcImportPlan& p
   return groupOf;
 }
 
-// The area an element counts with: its own, a window's or door's width × height as the review counts it.
-void setArea(const TIfcElement& e, TRow& row) {
+// The area an element counts with: none for one the project holds through its parts, else its own (a
+// window's or door's of one piece), else a window's or door's width × height.
+void setArea(const TIfcModel& model, const TIfcElement& e, TRow& row) {
   const bool opening = e.kind == TIfcElementKind::Window || e.kind == TIfcElementKind::Door;
-  if (e.area.known()) {
+  if (heldThroughParts(model, e)) {
+    row.areaSource = PartsSource;
+  } else if (e.area.known()) {
     row.area = e.area.value;
-    row.areaSource = sourceWord(e.area.source);
+    row.areaSource = sourceWord(IfcFigureOriginOf(e.area.source));
   } else if (opening && e.width.known() && e.height.known()) {
     row.area = e.width.value * e.height.value;
-    row.areaSource = e.width.source == TIfcSource::Geometry || e.height.source == TIfcSource::Geometry
-                         ? sourceWord(TIfcSource::Geometry)
-                         : sourceWord(TIfcSource::Quantity);
+    row.areaSource = sourceWord(TIfcFigureOrigin::WidthHeight);
   }
 }
 
@@ -214,7 +231,7 @@ std::vector<TRow> rowsOf(const TIfcModel& model, const TIfcImportPlan& plan, con
     row.globalId = e.globalId;
     row.type = e.ifcType;
     row.name = e.name;
-    setArea(e, row);
+    setArea(model, e, row);
     if (const int g = groupOf[i]; g >= 0) {
       const TIfcElementGroup& group = plan.groups[size_t(g)];
       row.situation = situationWord(group.situation);
