@@ -208,3 +208,19 @@ TEST(IfcBodies, FootingByItsPlan) {
   EXPECT_NEAR(footing.area.value, 3.0, 1e-6);
   EXPECT_NEAR(footing.thickness.value, 1.0, 1e-6);
 }
+
+// A gable 6 long, 0.3 thick (y 0 to 0.3), 5 high, less a brep solid whose underside slopes across the
+// thickness, z = 4 + y: the front face is kept up to 4, the back face up to 4.3. Each face is cut where the
+// solid cuts it and the two averaged: 6 x (4 + 4.3) / 2 = 24.9 (the volume over the thickness). The solid's
+// whole outline on the middle plane would take off all above 3.9.
+TEST(IfcBodies, GableLessABrepCutOnEachFace) {
+  int id = 300;
+  QByteArray faces;
+  const QByteArray boxes = box(id, {-1, -0.1, 3.9}, {8, 0, 0}, {0, 0.5, 0.5}, {0, 0, 2.5}, faces);
+  const TIfcModel m =
+      readBodies(wall(6, 0.3, 5, "#140") +
+                 "#140=IFCBOOLEANRESULT(.DIFFERENCE.,#109,#203);\n#203=IFCFACETEDBREP(#204);\n"
+                 "#204=IFCCLOSEDSHELL((" +
+                 faces + "));\n" + boxes);
+  EXPECT_NEAR(byEntity(m, 100).area.value, 24.9, 1e-6);
+}

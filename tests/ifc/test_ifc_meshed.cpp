@@ -447,13 +447,7 @@ const TException kBodyExceptions[] = {
     {"renga_house.ifc", 384, 0,
      "opening set at 45 degrees across a corner: its whole projected outline is taken off the middle plane, "
      "though it cuts the two faces differently"},
-    {"renga_house.ifc", 576, 0,
-     "gable cut by a brep solid (boolean difference): its whole projected outline is taken off the middle "
-     "plane, though it cuts the two faces differently"},
-    {"renga_house.ifc", 1609, 0, "gable cut by a brep solid, as #576"},
-    {"renga_house.ifc", 5600, 0, "gable cut by a brep solid, as #576"},
     {"renga_house.ifc", 2152, 0, "cause not found"},
-    {"renga_house.ifc", 3448, 0, "cause not found"},
     {"renga_house.ifc", 4522, 0, "cause not found"},
     {"renga_house.ifc", 5904, 0, "cause not found"},
     {"revit2022_floors_in_parts.ifc", 674, 0, "tapered wall drawn as a brep: IFC++ gives it no mesh"},
