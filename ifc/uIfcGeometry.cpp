@@ -1290,6 +1290,12 @@ TRegion lessRemovedAt(TRegion face, const TIfcShape& body, const TIfcPlane& p, d
   return face;
 }
 
+// Whether a hole is drawn as extrusions of which one runs at a slant to the plane's normal.
+bool slantedThrough(const TIfcShape& hole, const TIfcPlane& p) {
+  return std::any_of(hole.solids.begin(), hole.solids.end(),
+                     [&](const TIfcSolid& s) { return std::abs(dot(s.direction, p.n)) < kParallelCosine; });
+}
+
 }  // namespace
 
 TIfcOutline TIfcGeometry::outline(const TIfcShape& body, const TIfcPlane& plane,
@@ -1298,6 +1304,7 @@ TIfcOutline TIfcGeometry::outline(const TIfcShape& body, const TIfcPlane& plane,
   // The faces parallel to the plane, on either side of it (by where they lie: the faces of a surface model
   // may face either way).
   std::vector<TRegion> front, back;
+  std::vector<double> frontAt, backAt;  // each face's offset from the middle plane
   eachFace(body, [&](const TIfcFacet& f, const std::vector<TIfcCut>& cuts) {
     const TVec3 n = newell(f.loops.front());
     const double twice = norm(n);
@@ -1308,17 +1315,33 @@ TIfcOutline TIfcGeometry::outline(const TIfcShape& body, const TIfcPlane& plane,
     TRegion r = faceRegion(f, cuts, plane);
     // A solid taken away (a boolean difference) is taken off each face where it cuts that face.
     if (!r.empty() && !body.removed.empty()) r = lessRemovedAt(std::move(r), body, plane, offset);
-    if (!r.empty()) (offset >= 0 ? front : back).push_back(std::move(r));
+    if (r.empty()) return;
+    (offset >= 0 ? front : back).push_back(std::move(r));
+    (offset >= 0 ? frontAt : backAt).push_back(offset);
   });
+  // Holes through the plate square to it are taken off as their outline on the plane; holes set at a slant
+  // through it (an opening across a corner) off each face where they cut that face.
   std::vector<TRegion> holeParts;
+  TIfcShape slanted;
   for (const TIfcBody& h : holes) {
-    holeParts.push_back(projection(*h, plane));
-    if (holeOutlines) holeOutlines->push_back(wholeOutline(holeParts.back()));
+    const TRegion outline = projection(*h, plane);
+    if (holeOutlines) holeOutlines->push_back(wholeOutline(outline));
+    if (slantedThrough(*h, plane))
+      slanted.removed.push_back(*h);
+    else
+      holeParts.push_back(outline);
   }
   const TRegion hole = merged(std::move(holeParts));
+  auto netOf = [&](const std::vector<TRegion>& faces, const std::vector<double>& at) {
+    if (slanted.removed.empty()) return merged(faces);
+    std::vector<TRegion> cut;
+    for (std::size_t k = 0; k < faces.size(); ++k)
+      cut.push_back(lessRemovedAt(faces[k], slanted, plane, at[k]));
+    return merged(std::move(cut));
+  };
+  const TRegion netFront = minus(netOf(front, frontAt), hole), netBack = minus(netOf(back, backAt), hole);
   const TRegion grossFront = merged(std::move(front));
   const TRegion grossBack = merged(std::move(back));
-  const TRegion netFront = minus(grossFront, hole), netBack = minus(grossBack, hole);
   // Both sides are cut where the cuts meet the middle plane; their average takes a side face that a step
   // in the thickness shortens by half. A body with faces on one side only (a surface) is measured on those.
   auto mean = [](const TRegion& a, const TRegion& b) {

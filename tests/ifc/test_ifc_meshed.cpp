@@ -447,6 +447,9 @@ const TException kBodyExceptions[] = {
     {"renga_house.ifc", 384, 0,
      "opening set at 45 degrees across a corner: its whole projected outline is taken off the middle plane, "
      "though it cuts the two faces differently"},
+    {"renga_house.ifc", 576, 0,
+     "gable cut by a brep solid: IFC++'s mesh of it varies from run to run (6.25 or 7.81); cause not found"},
+    {"renga_house.ifc", 1362, 0, "IFC++'s mesh of it varies from run to run (15.9 or 20.5)"},
     {"renga_house.ifc", 2152, 0, "cause not found"},
     {"renga_house.ifc", 4522, 0, "cause not found"},
     {"renga_house.ifc", 5904, 0, "cause not found"},
