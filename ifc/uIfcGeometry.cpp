@@ -5,6 +5,7 @@
 #include <cmath>
 #include <numbers>
 #include <stdexcept>
+#include <unordered_map>
 
 // Boost.Geometry's overlay code trips GCC's maybe-uninitialized analysis once inlined (a false alarm).
 #pragma GCC diagnostic push
@@ -1197,33 +1198,150 @@ TIfcOutline TIfcGeometry::outline(const TIfcShape& body, const TIfcPlane& plane,
   return outline(body, plane, holes, kParallelCosine, holeOutlines);
 }
 
+namespace {
+
+// A section is taken this far (m) inside the face it cuts, so that a solid that stops on the face's plane
+// is not cut there.
+constexpr double kSectionInset = 1e-3;
+// Section points closer than this (m) are one point when the segments are joined into loops.
+constexpr double kSectionJoin = 1e-7;
+
+// Where the faces of a body cross the plane parallel to the middle plane at offset: each face's crossing
+// segments (its crossings along the plane paired in order), in the plane's coordinates.
+std::vector<std::pair<TVec2, TVec2>> sectionSegments(const TIfcShape& body, const TIfcPlane& p,
+                                                     double offset) {
+  std::vector<std::pair<TVec2, TVec2>> segments;
+  eachFace(body, [&](const TIfcFacet& f, const std::vector<TIfcCut>&) {
+    std::vector<TVec3> crossings;
+    for (const auto& loop : f.loops)
+      for (std::size_t i = 0; i < loop.size(); ++i) {
+        const TVec3 &a = loop[i], &b = loop[(i + 1) % loop.size()];
+        const double da = dot(sub(a, p.origin), p.n) - offset, db = dot(sub(b, p.origin), p.n) - offset;
+        if ((da > 0) == (db > 0)) continue;
+        crossings.push_back(add(a, mul(sub(b, a), da / (da - db))));
+      }
+    if (crossings.size() < 2) return;
+    // Along the line where the face's plane meets the section's.
+    const TVec3 along = cross(newell(f.loops.front()), p.n);
+    std::sort(crossings.begin(), crossings.end(),
+              [&](const TVec3& a, const TVec3& b) { return dot(a, along) < dot(b, along); });
+    for (std::size_t k = 0; k + 1 < crossings.size(); k += 2)
+      segments.push_back({onPlane(p, crossings[k]), onPlane(p, crossings[k + 1])});
+  });
+  return segments;
+}
+
+// The section of a closed body by the plane parallel to the middle plane at offset: its crossing segments
+// joined into loops, the loops' regions combined even-odd (a loop within another is a hole).
+TRegion section(const TIfcShape& body, const TIfcPlane& p, double offset) {
+  std::vector<std::pair<TVec2, TVec2>> segments = sectionSegments(body, p, offset);
+  std::vector<bool> used(segments.size(), false);
+  auto same = [](const TVec2& a, const TVec2& b) { return Distance(a, b) <= kSectionJoin; };
+  // The segments by the cell of kSectionJoin's grid each end falls in, so that a loop is joined in the time
+  // of its segments; an end next to a cell's edge is looked for among all of them.
+  auto cell = [](const TVec2& q) {
+    return std::hash<long long>()(std::llround(q.x / kSectionJoin)) * 31 +
+           std::hash<long long>()(std::llround(q.y / kSectionJoin));
+  };
+  std::unordered_multimap<std::size_t, std::size_t> byEnd;
+  for (std::size_t k = 0; k < segments.size(); ++k) {
+    byEnd.emplace(cell(segments[k].first), k);
+    byEnd.emplace(cell(segments[k].second), k);
+  }
+  // Appends the point the unused segment k leads to from end, if it starts or ends there.
+  auto follow = [&](std::size_t k, std::vector<TVec2>& loop) {
+    if (used[k]) return false;
+    if (same(segments[k].first, loop.back()))
+      loop.push_back(segments[k].second);
+    else if (same(segments[k].second, loop.back()))
+      loop.push_back(segments[k].first);
+    else
+      return false;
+    used[k] = true;
+    return true;
+  };
+  TRegion region;
+  for (std::size_t start = 0; start < segments.size(); ++start) {
+    if (used[start]) continue;
+    used[start] = true;
+    std::vector<TVec2> loop{segments[start].first, segments[start].second};
+    for (bool grew = true; grew && !same(loop.front(), loop.back());) {
+      grew = false;
+      const auto [from, to] = byEnd.equal_range(cell(loop.back()));
+      for (auto it = from; it != to && !grew; ++it) grew = follow(it->second, loop);
+      for (std::size_t k = 0; k < segments.size() && !grew; ++k) grew = follow(k, loop);
+    }
+    if (loop.size() < 4 || !same(loop.front(), loop.back())) continue;
+    loop.pop_back();
+    if (std::abs(PolygonArea(loop)) < kNoArea) continue;
+    TRegion piece, combined;
+    piece.push_back(polygonOf({loop}));
+    bg::sym_difference(region, piece, combined);
+    region = std::move(combined);
+  }
+  return region;
+}
+
+// A face less the sections of the removed solids taken just inside it, where they cut it.
+TRegion lessRemovedAt(TRegion face, const TIfcShape& body, const TIfcPlane& p, double offset) {
+  const double at =
+      offset >= 0 ? std::max(0.0, offset - kSectionInset) : std::min(0.0, offset + kSectionInset);
+  for (const TIfcShape& r : body.removed) face = minus(face, section(r, p, at));
+  return face;
+}
+
+// Whether a hole is drawn as extrusions of which one runs at a slant to the plane's normal.
+bool slantedThrough(const TIfcShape& hole, const TIfcPlane& p) {
+  return std::any_of(hole.solids.begin(), hole.solids.end(),
+                     [&](const TIfcSolid& s) { return std::abs(dot(s.direction, p.n)) < kParallelCosine; });
+}
+
+}  // namespace
+
 TIfcOutline TIfcGeometry::outline(const TIfcShape& body, const TIfcPlane& plane,
                                   const std::vector<TIfcBody>& holes, double parallelCosine,
                                   std::vector<TIfcOutline>* holeOutlines) {
   // The faces parallel to the plane, on either side of it (by where they lie: the faces of a surface model
   // may face either way).
   std::vector<TRegion> front, back;
+  std::vector<double> frontAt, backAt;  // each face's offset from the middle plane
   eachFace(body, [&](const TIfcFacet& f, const std::vector<TIfcCut>& cuts) {
     const TVec3 n = newell(f.loops.front());
     const double twice = norm(n);
     if (twice < 2 * kNoArea || std::abs(dot(n, plane.n)) / twice < parallelCosine) return;
     double offset = 0;
     for (const TVec3& q : f.loops.front()) offset += dot(sub(q, plane.origin), plane.n);
+    offset /= double(f.loops.front().size());
     TRegion r = faceRegion(f, cuts, plane);
-    if (!r.empty()) (offset >= 0 ? front : back).push_back(std::move(r));
+    // A solid taken away (a boolean difference) is taken off each face where it cuts that face.
+    if (!r.empty() && !body.removed.empty()) r = lessRemovedAt(std::move(r), body, plane, offset);
+    if (r.empty()) return;
+    (offset >= 0 ? front : back).push_back(std::move(r));
+    (offset >= 0 ? frontAt : backAt).push_back(offset);
   });
-  std::vector<TRegion> taken;
-  for (const TIfcShape& r : body.removed) taken.push_back(projection(r, plane));
-  const TRegion removed = merged(std::move(taken));
+  // Holes through the plate square to it are taken off as their outline on the plane; holes set at a slant
+  // through it (an opening across a corner) off each face where they cut that face.
   std::vector<TRegion> holeParts;
+  TIfcShape slanted;
   for (const TIfcBody& h : holes) {
-    holeParts.push_back(projection(*h, plane));
-    if (holeOutlines) holeOutlines->push_back(wholeOutline(holeParts.back()));
+    const TRegion outline = projection(*h, plane);
+    if (holeOutlines) holeOutlines->push_back(wholeOutline(outline));
+    if (slantedThrough(*h, plane))
+      slanted.removed.push_back(*h);
+    else
+      holeParts.push_back(outline);
   }
   const TRegion hole = merged(std::move(holeParts));
-  const TRegion grossFront = minus(merged(std::move(front)), removed);
-  const TRegion grossBack = minus(merged(std::move(back)), removed);
-  const TRegion netFront = minus(grossFront, hole), netBack = minus(grossBack, hole);
+  auto netOf = [&](const std::vector<TRegion>& faces, const std::vector<double>& at) {
+    if (slanted.removed.empty()) return merged(faces);
+    std::vector<TRegion> cut;
+    for (std::size_t k = 0; k < faces.size(); ++k)
+      cut.push_back(lessRemovedAt(faces[k], slanted, plane, at[k]));
+    return merged(std::move(cut));
+  };
+  const TRegion netFront = minus(netOf(front, frontAt), hole), netBack = minus(netOf(back, backAt), hole);
+  const TRegion grossFront = merged(std::move(front));
+  const TRegion grossBack = merged(std::move(back));
   // Both sides are cut where the cuts meet the middle plane; their average takes a side face that a step
   // in the thickness shortens by half. A body with faces on one side only (a surface) is measured on those.
   auto mean = [](const TRegion& a, const TRegion& b) {

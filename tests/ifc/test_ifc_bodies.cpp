@@ -208,3 +208,37 @@ TEST(IfcBodies, FootingByItsPlan) {
   EXPECT_NEAR(footing.area.value, 3.0, 1e-6);
   EXPECT_NEAR(footing.thickness.value, 1.0, 1e-6);
 }
+
+// A gable 6 long, 0.3 thick (y 0 to 0.3), 5 high, less a brep solid whose underside slopes across the
+// thickness, z = 4 + y: the front face is kept up to 4, the back face up to 4.3. Each face is cut where the
+// solid cuts it and the two averaged: 6 x (4 + 4.3) / 2 = 24.9 (the volume over the thickness). The solid's
+// whole outline on the middle plane would take off all above 3.9.
+TEST(IfcBodies, GableLessABrepCutOnEachFace) {
+  int id = 300;
+  QByteArray faces;
+  const QByteArray boxes = box(id, {-1, -0.1, 3.9}, {8, 0, 0}, {0, 0.5, 0.5}, {0, 0, 2.5}, faces);
+  const TIfcModel m =
+      readBodies(wall(6, 0.3, 5, "#140") +
+                 "#140=IFCBOOLEANRESULT(.DIFFERENCE.,#109,#203);\n#203=IFCFACETEDBREP(#204);\n"
+                 "#204=IFCCLOSEDSHELL((" +
+                 faces + "));\n" + boxes);
+  EXPECT_NEAR(byEntity(m, 100).area.value, 24.9, 1e-6);
+}
+
+// A wall 5 long, 0.3 thick (y 0 to 0.3), 2.5 high, with an opening 1 x 1 (x, z) extruded at 45° in plan,
+// along (1, 1, 0), from y -0.5 to 0.8: it cuts 1 x 1 out of each face, 0.3 apart along x. Taken off each
+// face where it cuts it: 12.5 - 1.0 = 11.5 (the volume it takes, 1 x 1 x 0.3, over the thickness). Its whole
+// outline on the middle plane, 2.3 x 1, would leave 10.2.
+TEST(IfcBodies, OpeningAtASlantTakenOffEachFaceWhereItCuts) {
+  const TIfcModel m =
+      readBodies(wall(5, 0.3, 2.5) +
+                 "#120=IFCOPENINGELEMENT('0O',$,$,$,$,#121,#126,$,$);\n#121=IFCLOCALPLACEMENT(#101,#122);\n"
+                 "#122=IFCAXIS2PLACEMENT3D(#123,#16,#17);\n#123=IFCCARTESIANPOINT((2.,-0.5,1.25));\n"
+                 "#124=IFCRECTANGLEPROFILEDEF(.AREA.,$,$,1.,1.);\n#131=IFCDIRECTION((1.,0.,1.));\n"
+                 "#125=IFCEXTRUDEDAREASOLID(#124,$,#131," +
+                 QByteArray::number(1.3 * std::sqrt(2.0), 'f', 9) +
+                 ");\n#126=IFCPRODUCTDEFINITIONSHAPE($,$,(#127));\n"
+                 "#127=IFCSHAPEREPRESENTATION($,'Body','SweptSolid',(#125));\n#128=IFCRELVOIDSELEMENT('0V',$,"
+                 "$,$,#100,#120);\n");
+  EXPECT_NEAR(byEntity(m, 100).area.value, 11.5, 1e-6);
+}
