@@ -275,6 +275,8 @@ const TException kExceptions[] = {
      "gable wall 25 x 8.2 clipped by 4 bounded half-spaces under the roof planes: IFC++ leaves some out; by "
      "hand 139.173"},
     {"bricscad_roofs.ifc", 338, 139.173, "gable wall as #22, by hand 139.173"},
+    {"renga_house.ifc", 13928, 6.5 * 4.9,
+     "slab 6.5 x 4.9 whose 450 mm recess the mesh takes out of its volume; a recess is no hole: 31.850"},
     {"renga_house.ifc", 4522, 17.680,
      "wall clipped by 5 bounded half-spaces: IFC++ leaves some out; by hand 17.680"},
     {"renga_house.ifc", 2152, 18.450 - 0.9 * 2.1 - 2 * 0.6 * 1.4,
@@ -343,22 +345,11 @@ struct TKnownMiss {
   const char* cause;
 };
 const TKnownMiss kKnownMisses[] = {
-    {"renga_house.ifc", 14469, "roof whose own body is a faceted brep: not measured (faceted-brep roofs)"},
-    {"renga_house.ifc", 14767, "roof of a faceted brep, as #14469"},
-    {"renga_house.ifc", 14967, "roof of a faceted brep, as #14469"},
-    {"renga_house.ifc", 15062, "roof of a faceted brep, as #14469"},
-    {"renga_house.ifc", 1609, "gable wall cut by a faceted brep solid (Boolean difference): brep cuts"},
-    {"renga_house.ifc", 3448, "gable wall cut by a brep, as #1609"},
-    {"renga_house.ifc", 5600, "gable wall cut by a brep, as #1609"},
-    {"renga_house.ifc", 384,
-     "openings #10609 and #10959 turned a quarter turn to the wall, across its corner: oblique openings"},
-    {"bricscad_roofs.ifc", 359, "roof whose own body is a faceted brep: not measured (faceted-brep roofs)"},
-    {"bricscad_roofs.ifc", 391, "roof of a faceted brep, as #359"},
-    {"bricscad_roofs.ifc", 699, "roof of a faceted brep, as #359"},
-    {"bricscad_roofs.ifc", 755, "roof of a faceted brep, as #359 (IFC++ gives no mesh either)"},
-    {"bricscad_roofs.ifc", 1112, "roof of a faceted brep, as #359"},
-    {"bricscad_roofs.ifc", 1324, "roof of a faceted brep, as #359"},
-    {"bricscad_roofs.ifc", 1376, "roof of a faceted brep, as #359"},
+    {"renga_house.ifc", 14767, "roof of a faceted brep, 3.5 % under the mesh: cause not found"},
+    {"bricscad_roofs.ifc", 391,
+     "curved roof drawn as facets whose two sides are not parallel: those facets are not measured as plates"},
+    {"bricscad_roofs.ifc", 699, "two-slope roof with an upright gable piece that the mesh counts"},
+    {"bricscad_roofs.ifc", 755, "curved roof of facets, as #391 (IFC++ gives no mesh either)"},
 };
 
 const TKnownMiss* knownMissFor(const char* file, int entity) {

@@ -326,14 +326,16 @@ TBuilt buildProject(const TIfcModel& model, const TIfcImportPlan& plan, const TM
   return built;
 }
 
-// Areas and U-values of the envelope by situation: the sum of the areas (windows and doors their count
-// × the area of one) and the area-weighted U-value of those whose U-value is known.
+// Areas and U-values of the envelope by situation, of the groups the project holds: the sum of the areas
+// (windows and doors their count × the area of one) and the area-weighted U-value of those whose U-value is
+// known.
 QJsonObject envelopeOf(const TIfcModel& model, const TIfcImportPlan& plan, const TMaterialList& registry) {
   struct TSum {
     double area = 0, areaWithU = 0, ua = 0;
   };
   std::map<QString, TSum> sums;
   for (const TIfcElementGroup& g : plan.groups) {
+    if (g.needsConstruction()) continue;  // left out of the project
     const double area = g.isOpening() ? g.area * g.count() : g.area;
     TSum& s = sums[situationWord(g.situation)];
     s.area += area;
