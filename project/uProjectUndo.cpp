@@ -135,22 +135,27 @@ void writeElementPart(TOrmaProject& project, TOrmaElem& e, QTextStream& out) {
 // state writes them.
 void writeOrderPart(const TOrmaProject& project, QTextStream& out) {
   const QString indent = QLatin1String(ProjectFileIndentStep);
+  const size_t n = size_t(project.ElementsCount());
   std::vector<int> ownNumbers, numbers, places;
-  ownNumbers.reserve(size_t(project.ElementsCount()));
-  numbers.reserve(size_t(project.ElementsCount()));
-  QHash<int, int> placeOf;
-  placeOf.reserve(project.ElementsCount());
-  for (int i = 0; i < project.ElementsCount(); ++i) {
-    ownNumbers.push_back(project.Element(i)->IdxList());
-    numbers.push_back(project.Element(i)->Number());
-    placeOf.insert(numbers.back(), i);
+  ownNumbers.reserve(n);
+  numbers.reserve(n);
+  int last = -1;
+  for (size_t i = 0; i < n; ++i) {
+    ownNumbers.push_back(project.Element(int(i))->IdxList());
+    numbers.push_back(project.Element(int(i))->Number());
+    last = std::max(last, numbers.back());
   }
+  // The place of each Number (the Numbers are few beyond the count of elements).
+  std::vector<int> placeOf(size_t(last + 1), -1);
+  for (size_t i = 0; i < n; ++i)
+    if (numbers[i] >= 0) placeOf[size_t(numbers[i])] = int(i);
   out << "END" << ProjectFileLineEndText;
   out << "BEGIN " << kOrderBlock << ProjectFileLineEndText;
   WriteProjectKey(out, kOrderKey, runsText(ownNumbers), indent);
-  places.reserve(numbers.size());
+  places.reserve(n);
   for (const TStatePartId part : layoutOf(project, nullptr))
-    if (part.kind == TStatePartKind::Element) places.push_back(placeOf.value(part.index, -1));
+    if (part.kind == TStatePartKind::Element)
+      places.push_back(part.index >= 0 && part.index <= last ? placeOf[size_t(part.index)] : -1);
   WriteProjectKey(out, kPlacesKey, runsText(places), indent);
   WriteProjectKey(out, kNumbersKey, runsText(numbers), indent);
   out << "END" << ProjectFileLineEndText;
