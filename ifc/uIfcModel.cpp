@@ -12,7 +12,9 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <new>
 #include <numbers>
+#include <stdexcept>
 #include <unordered_map>
 
 #include <zip.h>
@@ -244,6 +246,8 @@ void TModelReader::read() {
   advance(kReadMeasuring);
   // One geometry for the areas and the plan: each body is read once.
   TIfcGeometry geometry(F, FLength, FAngle);
+  geometry.budget().setCancel(FProgress ? &FProgress->cancel : nullptr);
+  const TIfcBudget::TScope scope(geometry.budget());
   readFigures(geometry);
   checkFigures();
   readLayout(geometry);
@@ -909,6 +913,7 @@ void TModelReader::readFigures(TIfcGeometry& geometry) {
             int((TIfcReadProgress::kIfcReadSteps - kReadMeasuring) * double(i) / elementsMeasured));
     TIfcElement& e = M.elements[std::size_t(i)];
     const int entity = entityOf[std::size_t(i)];
+    geometry.budget().startElement();
     // The polygon operations refuse outlines they cannot merge: that element's area stays unknown.
     try {
       switch (e.kind) {
@@ -931,6 +936,9 @@ void TModelReader::readFigures(TIfcGeometry& geometry) {
         default:
           break;
       }
+    } catch (const EIfcOverBudget& over) {
+      e.area = {};
+      remark(e, over.what);
     } catch (const std::exception&) {
       e.area = {};
       remark(e, translated("IfcGeometryFailed", "géométrie non mesurable : surface inconnue."));
@@ -961,6 +969,7 @@ void TModelReader::readFigures(TIfcGeometry& geometry) {
       }
       return area;
     };
+    geometry.budget().startElement();
     // The polygon operations refuse outlines they cannot merge: that element's area stays unknown.
     try {
       const TIfcBody own = geometry.body(entityOf[std::size_t(i)]);
@@ -998,6 +1007,9 @@ void TModelReader::readFigures(TIfcGeometry& geometry) {
         continue;
       }
       e.area = {area, source};
+    } catch (const EIfcOverBudget& over) {
+      e.area = {};
+      remark(e, over.what);
     } catch (const std::exception&) {
       e.area = {};
       remark(e, translated("IfcGeometryFailed", "géométrie non mesurable : surface inconnue."));
@@ -1007,7 +1019,13 @@ void TModelReader::readFigures(TIfcGeometry& geometry) {
   for (int s : F.ofType(TStepType::IfcSpace)) {
     TIfcSpace& sp = M.spaces[std::size_t(FSpaceOf[s])];
     if (sp.netFloorArea.known()) continue;
-    const TIfcBody body = geometry.body(s);
+    geometry.budget().startElement();
+    TIfcBody body;
+    try {
+      body = geometry.body(s);
+    } catch (const EIfcOverBudget&) {
+      body = std::make_shared<const TIfcShape>();
+    }
     const TIfcShape& shape = *body;
     double area = 0;
     for (const TIfcSolid& solid : shape.solids) area += floorCovered(solid);
@@ -1099,7 +1117,10 @@ void TModelReader::readLayout(TIfcGeometry& geometry) {
   // What the plan takes from each body, read once: the height of its centre, the centre of a wall in plan,
   // the footprints of the walls and slabs of each storey, and the roofs' solids (held by their bodies).
   std::vector<std::optional<TVec2>> wallCentre(n);
-  TIfcPlanPrints prints(M.storeys.size());
+  // The footprints are kept within what the model's budget leaves, and count in it.
+  const std::size_t planBytes = std::min(TIfcPlanPrints::kPlanKeptBytes,
+                                         (geometry.budget().modelBytes() - geometry.budget().kept()) / 2);
+  TIfcPlanPrints prints(M.storeys.size(), planBytes);
   std::vector<TIfcBody> roofBodies;
   struct TRoofSolid {
     std::size_t body, solid;
@@ -1111,7 +1132,13 @@ void TModelReader::readLayout(TIfcGeometry& geometry) {
     if (e.kind == TIfcElementKind::Window || e.kind == TIfcElementKind::Door ||
         e.kind == TIfcElementKind::Covering)
       continue;
-    const TIfcBody body = geometry.body(entityOf[i]);
+    geometry.budget().startElement();
+    TIfcBody body;
+    try {
+      body = geometry.body(entityOf[i]);
+    } catch (const EIfcOverBudget&) {
+      continue;  // said by its remark where its area was measured
+    }
     const std::vector<TIfcSolid>& solids = body->solids;
     if (solids.empty()) continue;
     TVec3 c;
@@ -1124,6 +1151,13 @@ void TModelReader::readLayout(TIfcGeometry& geometry) {
     const bool wall = e.kind == TIfcElementKind::Wall || e.kind == TIfcElementKind::CurtainWall;
     if (wall) wallCentre[i] = TVec2{c.x / count, c.y / count};
     if (isRoofElement(M, e)) {
+      if (!geometry.budget().keep(IfcShapeBytes(*body))) {
+        remark(e, translated("IfcRoofNotKept",
+                             "géométrie au-delà de ce que la lecture garde (%1 Mo) : non comptée dans les "
+                             "toits bas.")
+                      .arg(geometry.budget().modelBytes() >> 20));
+        continue;
+      }
       for (std::size_t k = 0; k < solids.size(); ++k) {
         TBox box;
         for (const TVec2& p : IfcSolidFootprint(solids[k])) box.add(p);
@@ -1173,7 +1207,7 @@ void TModelReader::readLayout(TIfcGeometry& geometry) {
                        "Étage « %1 » : ses murs et dalles ont plus d'empreintes en plan que la lecture "
                        "n'en garde (%2 Mo) : pas de contour.")
                        .arg(storey.name)
-                       .arg(TIfcPlanPrints::kPlanKeptBytes >> 20);
+                       .arg(planBytes >> 20);
       continue;
     }
     auto grid = std::make_unique<TIfcPlanGrid>(prints.footprints(st, true), storeyCells);
@@ -1198,12 +1232,14 @@ void TModelReader::readLayout(TIfcGeometry& geometry) {
       const std::size_t stride = std::max<std::size_t>(
           1, std::size_t(std::ceil(double(centres.size()) * double(low.size()) / kRoofTests)));
       long long cells = 0;
+      std::vector<double> heights;
       for (std::size_t k = 0; k < centres.size(); k += stride) {
+        geometry.budget().poll();
         const TVec2& c = centres[k];
         double under = std::numeric_limits<double>::max();
         for (const TRoofSolid& r : low) {
           if (!r.box.holds(c)) continue;
-          if (const auto z = IfcSolidUnderside(roofSolid(r), c.x, c.y); z && *z >= storey.elevation)
+          if (const auto z = IfcSolidUnderside(roofSolid(r), c.x, c.y, heights); z && *z >= storey.elevation)
             under = std::min(under, *z);
         }
         if (under < storey.elevation + IfcMinClearHeight)
@@ -1327,10 +1363,39 @@ QString failure(const QString& fileName, const QString& message) {
       .arg(QFileInfo(fileName).fileName(), message);
 }
 
+// Runs a reading, and turns what it throws beyond its own errors (memory refused, a fault of a library) into
+// an error: the model is then left empty.
+template <class Read>
+bool guarded(const QString& fileName, TIfcModel& model, QString& error, Read&& read) {
+  QString message;
+  try {
+    return read();
+  } catch (const std::bad_alloc&) {
+    message = translated("IfcOutOfMemory", "la mémoire ne suffit pas à lire ce modèle.");
+  } catch (const std::exception& e) {
+    message = translated("IfcReadFailed", "la lecture a échoué (%1).").arg(QString::fromLocal8Bit(e.what()));
+  } catch (const EIfcOverBudget& over) {
+    message = over.what;
+  }
+  model = TIfcModel();
+  error = failure(fileName, message);
+  return false;
+}
+
+bool readFromBytes(const QByteArray& bytes, const QString& fileName, TIfcModel& model, QString& error,
+                   TIfcReadProgress* progress);
+
 }  // namespace
 
 bool ReadIfcModelFromBytes(const QByteArray& bytes, const QString& fileName, TIfcModel& model, QString& error,
                            TIfcReadProgress* progress) {
+  return guarded(fileName, model, error, [&] { return readFromBytes(bytes, fileName, model, error, progress); });
+}
+
+namespace {
+
+bool readFromBytes(const QByteArray& bytes, const QString& fileName, TIfcModel& model, QString& error,
+                   TIfcReadProgress* progress) {
   model = TIfcModel();
   error.clear();
   if (std::all_of(bytes.begin(), bytes.end(),
@@ -1355,8 +1420,6 @@ bool ReadIfcModelFromBytes(const QByteArray& bytes, const QString& fileName, TIf
   }
   return readStep(bytes, fileName, model, error, progress);
 }
-
-namespace {
 
 bool readStep(const QByteArray& bytes, const QString& fileName, TIfcModel& model, QString& error,
               TIfcReadProgress* progress) {
@@ -1388,5 +1451,11 @@ bool ReadIfcModel(const QString& fileName, TIfcModel& model, QString& error, TIf
     return false;
   }
   // Read whole: one read costs less than the page faults of a mapping.
-  return ReadIfcModelFromBytes(file.readAll(), fileName, model, error, progress);
+  QByteArray bytes;
+  if (!guarded(fileName, model, error, [&] {
+        bytes = file.readAll();
+        return true;
+      }))
+    return false;
+  return ReadIfcModelFromBytes(bytes, fileName, model, error, progress);
 }
