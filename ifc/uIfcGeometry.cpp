@@ -33,7 +33,7 @@ constexpr double kFacingCosine = 0.7;
 // A long list of points polls the wish to stop the reading once per this many points.
 constexpr std::size_t kPollEvery = 1 << 16;
 // What the polygon operations build for each point they are given (their copies, turns and rings), bytes.
-constexpr std::size_t kRegionBytesPerPoint = 512;
+constexpr std::size_t kRegionBytesPerPoint = 128;
 
 thread_local TIfcBudget* tBudget = nullptr;
 
@@ -1139,10 +1139,6 @@ TRegion cutRegion(const TIfcCut& cut, const TIfcPlane& p, const TVec2& lo, const
 // A face projected on the plane, less the cuts where they cross the plane (a cut that thins a wall on one
 // side leaves its middle plane whole; a roof plane sloping through it is taken where it meets the middle).
 TRegion faceRegion(const TIfcFacet& face, const std::vector<TIfcCut>& cuts, const TIfcPlane& p) {
-  std::size_t points = 0;
-  for (const auto& loop : face.loops) points += loop.size();
-  for (const TIfcCut& cut : cuts) points += kCutBoxPoints + (cut.boundary ? cut.boundary->size() : 0);
-  IfcBuild(points * kRegionBytesPerPoint);
   std::vector<std::vector<TVec2>> loops;
   TVec2 lo{1e300, 1e300}, hi{-1e300, -1e300};
   for (const auto& loop : face.loops) {
@@ -1156,6 +1152,10 @@ TRegion faceRegion(const TIfcFacet& face, const std::vector<TIfcCut>& cuts, cons
     }
   }
   if (loops.empty() || loops.front().size() < 3 || std::abs(PolygonArea(loops.front())) < kNoArea) return {};
+  std::size_t points = 0;
+  for (const auto& loop : loops) points += loop.size();
+  for (const TIfcCut& cut : cuts) points += kCutBoxPoints + (cut.boundary ? cut.boundary->size() : 0);
+  IfcBuild(points * kRegionBytesPerPoint);
   TRegion region;
   region.push_back(polygonOf(loops));
   const TVec2 margin{1 + hi.x - lo.x, 1 + hi.y - lo.y};

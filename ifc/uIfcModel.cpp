@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cmath>
 #include <limits>
@@ -199,14 +200,22 @@ class TModelReader {
   struct TPlateKey {
     int representation = -1;
     bool wall = false;
+    // The axes of the frame placing the representation, where it does more than turn about the vertical
+    // and shift (zero where it does no more): the outline does not depend on where the frame shifts it.
+    std::array<double, 9> axes{};
     bool operator==(const TPlateKey&) const = default;
   };
   struct TPlateKeyHash {
     std::size_t operator()(const TPlateKey& k) const {
-      return std::hash<int>()(k.representation * 2 + k.wall);
+      std::size_t h = std::hash<int>()(k.representation * 2 + k.wall);
+      for (const double a : k.axes) h = h * 31 + std::hash<double>()(a);
+      return h;
     }
   };
   std::unordered_map<TPlateKey, std::pair<double, TIfcOutline>, TPlateKeyHash> FPlates;
+  // Plates whose geometry passed the budget -> the remark: the others of the same key pass it too.
+  std::unordered_map<TPlateKey, QString, TPlateKeyHash> FRefusedPlates;
+  std::optional<TPlateKey> FPlateMeasured;  // the key of the plate being measured, where it has one
   std::vector<TIfcFigure> FQuantityArea, FQuantityWidth, FQuantityHeight;
   // A layer set usage: the placement axis the layers follow one another along (1..3) and its sense.
   struct TLayerUsage {
@@ -845,11 +854,19 @@ void TModelReader::measurePlate(int i, int entity, TIfcGeometry& geometry) {
   if (e.area.known() && !gross && e.thickness.known()) return;
   const bool wall = e.kind == TIfcElementKind::Wall;
   // A plate without openings whose body is one measured before, turned about the vertical and shifted (the
-  // same representation placed elsewhere), has the middle plane's thickness and the outline of the first.
+  // same representation placed elsewhere), or placed by a frame of the same axes elsewhere, has the middle
+  // plane's thickness and the outline of the first; one whose first passed the budget passes it too.
   std::optional<TPlateKey> key;
   if (!FOpenings.contains(i))
-    if (const auto origin = geometry.bodyOrigin(entity); origin && origin->frame.keepsVertical())
+    if (const auto origin = geometry.bodyOrigin(entity)) {
       key = TPlateKey{origin->representation, wall};
+      const TTransform& f = origin->frame;
+      if (!f.keepsVertical()) key->axes = {f.x.x, f.x.y, f.x.z, f.y.x, f.y.y, f.y.z, f.z.x, f.z.y, f.z.z};
+    }
+  if (const auto refused = key ? FRefusedPlates.find(*key) : FRefusedPlates.end();
+      refused != FRefusedPlates.end())
+    throw EIfcOverBudget{refused->second};
+  FPlateMeasured = key;
   if (const auto seen = key ? FPlates.find(*key) : FPlates.end(); seen != FPlates.end()) {
     const auto& [thickness, outline] = seen->second;
     if (!e.thickness.known() && thickness > 0) e.thickness = {thickness, TIfcSource::Geometry};
@@ -914,6 +931,7 @@ void TModelReader::readFigures(TIfcGeometry& geometry) {
     TIfcElement& e = M.elements[std::size_t(i)];
     const int entity = entityOf[std::size_t(i)];
     geometry.budget().startElement();
+    FPlateMeasured.reset();
     // The polygon operations refuse outlines they cannot merge: that element's area stays unknown.
     try {
       switch (e.kind) {
@@ -939,6 +957,7 @@ void TModelReader::readFigures(TIfcGeometry& geometry) {
     } catch (const EIfcOverBudget& over) {
       e.area = {};
       remark(e, over.what);
+      if (FPlateMeasured) FRefusedPlates.emplace(*FPlateMeasured, over.what);
     } catch (const std::exception&) {
       e.area = {};
       remark(e, translated("IfcGeometryFailed", "géométrie non mesurable : surface inconnue."));
@@ -1098,6 +1117,23 @@ double lowestZ(const TIfcSolid& s) {
   return z;
 }
 
+// A body's representation, the frame placing it, and what the plan takes it as (its kind, storey, and whether
+// it is a roof's).
+struct TPlacedBody {
+  int representation = -1, kind = 0, storey = -1;
+  bool roof = false;
+  std::array<double, 12> frame{};
+  bool operator==(const TPlacedBody&) const = default;
+};
+struct TPlacedBodyHash {
+  std::size_t operator()(const TPlacedBody& b) const {
+    std::size_t h = std::hash<int>()(b.representation) * 31 + std::hash<int>()(b.kind * 2 + b.roof);
+    h = h * 31 + std::hash<int>()(b.storey);
+    for (const double a : b.frame) h = h * 31 + std::hash<double>()(a);
+    return h;
+  }
+};
+
 struct TBox {
   double x0 = std::numeric_limits<double>::max(), y0 = x0, x1 = -x0, y1 = -x0;
   void add(const TVec2& p) {
@@ -1110,6 +1146,20 @@ struct TBox {
 };
 
 }  // namespace
+
+// Where a product's body comes from (its representation and the frame placing it), with what the plan takes
+// it as; none when it has no body representation.
+std::optional<TPlacedBody> placedBody(TIfcGeometry& geometry, int entity, const TIfcElement& e, bool roof) {
+  const auto origin = geometry.bodyOrigin(entity);
+  if (!origin) return std::nullopt;
+  const TTransform& f = origin->frame;
+  return TPlacedBody{origin->representation,
+                     int(e.kind),
+                     e.storey,
+                     roof,
+                     {f.origin.x, f.origin.y, f.origin.z, f.x.x, f.x.y, f.x.z, f.y.x, f.y.y, f.y.z, f.z.x, f.z.y,
+                      f.z.z}};
+}
 
 void TModelReader::readLayout(TIfcGeometry& geometry) {
   const std::size_t n = M.elements.size();
@@ -1127,11 +1177,22 @@ void TModelReader::readLayout(TIfcGeometry& geometry) {
     TBox box;
   };
   std::vector<TRoofSolid> roofs;
+  // The centre of each body taken, by where it comes from: a body of the same representation at the same
+  // place as one taken before (slabs sharing a body, lying on one another) is that one, and adds nothing to
+  // the plan.
+  std::unordered_map<TPlacedBody, TVec3, TPlacedBodyHash> placed;
   for (std::size_t i = 0; i < n; ++i) {
     TIfcElement& e = M.elements[i];
     if (e.kind == TIfcElementKind::Window || e.kind == TIfcElementKind::Door ||
         e.kind == TIfcElementKind::Covering)
       continue;
+    const bool wall = e.kind == TIfcElementKind::Wall || e.kind == TIfcElementKind::CurtainWall;
+    const std::optional<TPlacedBody> at = placedBody(geometry, entityOf[i], e, isRoofElement(M, e));
+    if (const auto seen = at ? placed.find(*at) : placed.end(); seen != placed.end()) {
+      e.centreZ = seen->second.z;
+      if (wall) wallCentre[i] = TVec2{seen->second.x, seen->second.y};
+      continue;
+    }
     geometry.budget().startElement();
     TIfcBody body;
     try {
@@ -1148,8 +1209,8 @@ void TModelReader::readLayout(TIfcGeometry& geometry) {
     }
     const double count = double(solids.size());
     e.centreZ = c.z / count;
-    const bool wall = e.kind == TIfcElementKind::Wall || e.kind == TIfcElementKind::CurtainWall;
     if (wall) wallCentre[i] = TVec2{c.x / count, c.y / count};
+    if (at) placed.emplace(*at, TVec3{c.x / count, c.y / count, c.z / count});
     if (isRoofElement(M, e)) {
       if (!geometry.budget().keep(IfcShapeBytes(*body))) {
         remark(e, translated("IfcRoofNotKept",

@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <optional>
 
 #include "BenchMain.h"
@@ -64,7 +65,9 @@ BENCHMARK_CAPTURE(BM_ReadIfcModel, tested_sample_project, "tested_sample_project
 BENCHMARK_CAPTURE(BM_ReadIfcModel, IfcOpenHouse_IFC4, "IfcOpenHouse_IFC4.ifc")->Unit(benchmark::kMillisecond);
 
 // Reads bytes already in memory, as many times as the state asks, named name in the messages.
+// Counts the elements measured (of a known area) and the remarks of the last reading, and the file's bytes.
 void readBytes(benchmark::State& state, const QByteArray& bytes, const QString& name) {
+  std::size_t measured = 0, remarks = 0;
   for (auto _ : state) {
     TIfcModel model;
     QString error;
@@ -72,8 +75,14 @@ void readBytes(benchmark::State& state, const QByteArray& bytes, const QString& 
       state.SkipWithError(error.toStdString().c_str());
       break;
     }
+    measured = std::size_t(std::count_if(model.elements.begin(), model.elements.end(),
+                                         [](const TIfcElement& e) { return e.area.known(); }));
+    remarks = std::size_t(model.remarks.size());
     benchmark::DoNotOptimize(model.elements.data());
   }
+  state.counters["measured"] = double(measured);
+  state.counters["remarks"] = double(remarks);
+  state.counters["file MB"] = double(bytes.size()) / (1 << 20);
   state.SetBytesProcessed(state.iterations() * bytes.size());
 }
 
