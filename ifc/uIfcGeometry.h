@@ -116,7 +116,7 @@ class TIfcBudget {
   static constexpr std::size_t kModelBytes = std::size_t(48) << 20;
   static constexpr std::size_t kModelBytesPerFileByte = 8;
   static constexpr std::size_t kElementBytes = std::size_t(32) << 20;
-  static constexpr std::size_t kElementBytesPerFileByte = 4;
+  static constexpr std::size_t kElementBytesPerFileByte = 8;
 
   explicit TIfcBudget(std::size_t fileBytes, const std::atomic<bool>* cancel = nullptr);
 
