@@ -38,9 +38,10 @@ constexpr std::size_t kRegionBytesPerPoint = 128;
 thread_local TIfcBudget* tBudget = nullptr;
 
 [[noreturn]] void tooManySolids() {
-  throw EIfcOverBudget{translated("IfcTooManySolids",
-                                  "corps de trop de solides (plus de %1 solides et courbes) : surface inconnue.")
-                           .arg(kMaxVisits)};
+  throw EIfcOverBudget{
+      translated("IfcTooManySolids",
+                 "corps de trop de solides (plus de %1 solides et courbes) : surface inconnue.")
+          .arg(kMaxVisits)};
 }
 
 TVec3 add(const TVec3& a, const TVec3& b) {
@@ -606,7 +607,8 @@ void runOnce(std::vector<TVec2>& p) {
   if (!convex(*largest)) return;
   for (const std::vector<TVec2>& loop : loops)
     for (const TVec2& v : loop)
-      if (std::none_of(largest->begin(), largest->end(), [&](const TVec2& c) { return c.x == v.x && c.y == v.y; }))
+      if (std::none_of(largest->begin(), largest->end(),
+                       [&](const TVec2& c) { return c.x == v.x && c.y == v.y; }))
         return;
   p = std::move(*largest);
 }
@@ -896,7 +898,8 @@ std::size_t IfcShapeBytes(const TIfcShape& shape) {
   auto cutBytes = [](const std::vector<TIfcCut>& cuts) {
     std::size_t bytes = cuts.capacity() * sizeof(TIfcCut);
     for (const TIfcCut& cut : cuts)
-      if (cut.boundary) bytes += cut.boundary->capacity() * sizeof(TVec2) / std::size_t(cut.boundary.use_count());
+      if (cut.boundary)
+        bytes += cut.boundary->capacity() * sizeof(TVec2) / std::size_t(cut.boundary.use_count());
     return bytes;
   };
   std::size_t bytes = sizeof(TIfcShape) + shape.solids.capacity() * sizeof(TIfcSolid) +

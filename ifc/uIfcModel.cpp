@@ -1153,12 +1153,12 @@ std::optional<TPlacedBody> placedBody(TIfcGeometry& geometry, int entity, const 
   const auto origin = geometry.bodyOrigin(entity);
   if (!origin) return std::nullopt;
   const TTransform& f = origin->frame;
-  return TPlacedBody{origin->representation,
-                     int(e.kind),
-                     e.storey,
-                     roof,
-                     {f.origin.x, f.origin.y, f.origin.z, f.x.x, f.x.y, f.x.z, f.y.x, f.y.y, f.y.z, f.z.x, f.z.y,
-                      f.z.z}};
+  return TPlacedBody{
+      origin->representation,
+      int(e.kind),
+      e.storey,
+      roof,
+      {f.origin.x, f.origin.y, f.origin.z, f.x.x, f.x.y, f.x.z, f.y.x, f.y.y, f.y.z, f.z.x, f.z.y, f.z.z}};
 }
 
 void TModelReader::readLayout(TIfcGeometry& geometry) {
@@ -1450,7 +1450,8 @@ bool readFromBytes(const QByteArray& bytes, const QString& fileName, TIfcModel& 
 
 bool ReadIfcModelFromBytes(const QByteArray& bytes, const QString& fileName, TIfcModel& model, QString& error,
                            TIfcReadProgress* progress) {
-  return guarded(fileName, model, error, [&] { return readFromBytes(bytes, fileName, model, error, progress); });
+  return guarded(fileName, model, error,
+                 [&] { return readFromBytes(bytes, fileName, model, error, progress); });
 }
 
 namespace {

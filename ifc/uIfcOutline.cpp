@@ -286,7 +286,8 @@ std::optional<double> IfcSolidUnderside(const TIfcSolid& s, double x, double y, 
       const double den = ex * v1 - ey * u1;
       if (std::abs(den) <= kUndersideTiny) continue;
       const double ru = u0 - p[b].x, rv = v0 - p[b].y, along = (ru * v1 - rv * u1) / den;
-      if (along >= -kUndersideEdgeSlack && along <= 1 + kUndersideEdgeSlack) z.push_back((ru * ey - rv * ex) / den);
+      if (along >= -kUndersideEdgeSlack && along <= 1 + kUndersideEdgeSlack)
+        z.push_back((ru * ey - rv * ex) / den);
     }
   };
   edges(s.outer);

@@ -247,8 +247,7 @@ const QString kChoicesGroup = QStringLiteral("materials");
 // to take apart: it is lowered letter by letter.
 QString normalised(const QString& text) {
   constexpr char16_t kAsciiEnd = 0x80;
-  const bool ascii =
-      std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < kAsciiEnd; });
+  const bool ascii = std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < kAsciiEnd; });
   const QString d = ascii ? text : text.normalized(QString::NormalizationForm_D).toLower();
   QString out;
   out.reserve(d.size());

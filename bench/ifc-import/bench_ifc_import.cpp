@@ -268,7 +268,8 @@ void BM_ImportIfcModel(benchmark::State& state, const char* name) {
     benchmark::DoNotOptimize(project.get());
   }
 }
-BENCHMARK_CAPTURE(BM_ImportIfcModel, IfcOpenHouse_IFC4, "IfcOpenHouse_IFC4.ifc")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ImportIfcModel, IfcOpenHouse_IFC4, "IfcOpenHouse_IFC4.ifc")
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ImportIfcModel, bricscad_roofs, "bricscad_roofs.ifc")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ImportIfcModel, duplex, "duplex.ifc")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ImportIfcModel, example, "example.ifc")->Unit(benchmark::kMillisecond);

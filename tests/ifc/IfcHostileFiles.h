@@ -131,9 +131,9 @@ inline QByteArray joinedIds(long long first, long long count) {
 
 // slabs slabs of one body of 2^levels unit squares 0.25 thick side by side on a grid of the given pitch (m):
 // a chain of representations each of two mapped items of the next, the second shifted by the width reached
-// so far, along x and along y in turn. A pitch of 2 leaves the squares apart, 1 has them touch. Each slab maps
-// the chain through its own mapped item, at the place of its own placement, 100 m further along y each; the
-// slabs are roof slabs (ROOF) when roofs, and all on the storey #7.
+// so far, along x and along y in turn. A pitch of 2 leaves the squares apart, 1 has them touch. Each slab
+// maps the chain through its own mapped item, at the place of its own placement, 100 m further along y each;
+// the slabs are roof slabs (ROOF) when roofs, and all on the storey #7.
 inline QByteArray slabsOfASquareGrid(int slabs, int levels, double pitch, bool roofs = false) {
   using detail::id;
   QByteArray d;
@@ -155,10 +155,11 @@ inline QByteArray slabsOfASquareGrid(int slabs, int levels, double pitch, bool r
     const long long e = 100000 + 10 * s;
     d += id(e) + "=IFCSLAB('S" + QByteArray::number(s) + "',$,$,$,$," + id(e + 1) + "," + id(e + 4) + ",$," +
          (roofs ? ".ROOF." : ".FLOOR.") + ");\n" + id(e + 1) + "=IFCLOCALPLACEMENT($," + id(e + 2) + ");\n" +
-         id(e + 2) + "=IFCAXIS2PLACEMENT3D(" + id(e + 3) + ",$,$);\n" + id(e + 3) + "=IFCCARTESIANPOINT((0.," +
-         QByteArray::number(100 * s) + ",0.));\n" + id(e + 4) + "=IFCPRODUCTDEFINITIONSHAPE($,$,(" + id(e + 5) +
-         "));\n" + id(e + 5) + "=IFCSHAPEREPRESENTATION($,'Body','MappedRepresentation',(" + id(e + 6) +
-         "));\n" + id(e + 6) + "=IFCMAPPEDITEM(#999,$);\n";
+         id(e + 2) + "=IFCAXIS2PLACEMENT3D(" + id(e + 3) + ",$,$);\n" + id(e + 3) +
+         "=IFCCARTESIANPOINT((0.," + QByteArray::number(100 * s) + ",0.));\n" + id(e + 4) +
+         "=IFCPRODUCTDEFINITIONSHAPE($,$,(" + id(e + 5) + "));\n" + id(e + 5) +
+         "=IFCSHAPEREPRESENTATION($,'Body','MappedRepresentation',(" + id(e + 6) + "));\n" + id(e + 6) +
+         "=IFCMAPPEDITEM(#999,$);\n";
   }
   d += "#99999=IFCRELCONTAINEDINSPATIALSTRUCTURE('0C',$,$,$,(";
   for (int s = 0; s < slabs; ++s) d += (s ? "," : "") + id(100000 + 10 * s);
@@ -173,12 +174,14 @@ inline QByteArray wallWithManyOpenings(int openings) {
   const QByteArray length = QByteArray::number(openings) + ".";
   QByteArray d =
       "#300=IFCWALL('0W',$,'Wall',$,$,#12,#301,$);\n#301=IFCPRODUCTDEFINITIONSHAPE($,$,(#302));\n"
-      "#302=IFCSHAPEREPRESENTATION($,'Body','SweptSolid',(#303));\n#303=IFCEXTRUDEDAREASOLID(#304,#11,#13,3.);\n"
+      "#302=IFCSHAPEREPRESENTATION($,'Body','SweptSolid',(#303));\n#303=IFCEXTRUDEDAREASOLID(#304,#11,#13,3.)"
+      ";\n"
       "#304=IFCRECTANGLEPROFILEDEF(.AREA.,$,#305," +
-      length +
-      ",0.2);\n#305=IFCAXIS2PLACEMENT2D(#306,$);\n#306=IFCCARTESIANPOINT((" + QByteArray::number(openings / 2.0) +
+      length + ",0.2);\n#305=IFCAXIS2PLACEMENT2D(#306,$);\n#306=IFCCARTESIANPOINT((" +
+      QByteArray::number(openings / 2.0) +
       ",0.1));\n#310=IFCPRODUCTDEFINITIONSHAPE($,$,(#311));\n"
-      "#311=IFCSHAPEREPRESENTATION($,'Body','SweptSolid',(#312));\n#312=IFCEXTRUDEDAREASOLID(#313,#11,#13,1.);\n"
+      "#311=IFCSHAPEREPRESENTATION($,'Body','SweptSolid',(#312));\n#312=IFCEXTRUDEDAREASOLID(#313,#11,#13,1.)"
+      ";\n"
       "#313=IFCRECTANGLEPROFILEDEF(.AREA.,$,#314,0.5,0.5);\n#314=IFCAXIS2PLACEMENT2D(#14,$);\n";
   d.reserve(qsizetype(openings) * 240 + d.size());
   for (int k = 0; k < openings; ++k) {
@@ -248,9 +251,9 @@ inline QByteArray slabsMappingAScaledBody(int slabs, int solids) {
     d += id(e) + "=IFCSLAB('S" + QByteArray::number(s) + "',$,$,$,$,#12," + id(e + 1) + ",$,.FLOOR.);\n" +
          id(e + 1) + "=IFCPRODUCTDEFINITIONSHAPE($,$,(" + id(e + 2) + "));\n" + id(e + 2) +
          "=IFCSHAPEREPRESENTATION($,'Body','MappedRepresentation',(" + id(e + 3) + "));\n" + id(e + 3) +
-         "=IFCMAPPEDITEM(#500," + id(e + 4) + ");\n" + id(e + 4) + "=IFCCARTESIANTRANSFORMATIONOPERATOR3D($,$," +
-         id(e + 5) + ",2.,$);\n" + id(e + 5) + "=IFCCARTESIANPOINT((0.," + QByteArray::number(100 * s) +
-         ".,0.));\n";
+         "=IFCMAPPEDITEM(#500," + id(e + 4) + ");\n" + id(e + 4) +
+         "=IFCCARTESIANTRANSFORMATIONOPERATOR3D($,$," + id(e + 5) + ",2.,$);\n" + id(e + 5) +
+         "=IFCCARTESIANPOINT((0.," + QByteArray::number(100 * s) + ".,0.));\n";
   }
   return ifcFile("IFC2X3", kMetre, d);
 }

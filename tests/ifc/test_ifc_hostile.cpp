@@ -344,9 +344,9 @@ TEST(IfcHostile, BodiesKeptStayWithinTheirBudget) {
 struct THostileElement {
   const char* name;
   QByteArray bytes;
-  int entity;                   // the element looked at
-  std::optional<double> area;   // its area, m²; none when it has none
-  QString remark;               // a remark naming the element says this (empty: no remark)
+  int entity;                  // the element looked at
+  std::optional<double> area;  // its area, m²; none when it has none
+  QString remark;              // a remark naming the element says this (empty: no remark)
 };
 
 class IfcHostileElement : public testing::TestWithParam<THostileElement> {};
@@ -384,7 +384,8 @@ QString tooManySolids() {
 }
 QString overBudget() {
   // The figure of megabytes depends on the file's size: the text before it.
-  return translated("IfcElementOverBudget", "géométrie de plus de %1 Mo : surface inconnue.").section(u'%', 0, 0);
+  return translated("IfcElementOverBudget", "géométrie de plus de %1 Mo : surface inconnue.")
+      .section(u'%', 0, 0);
 }
 }  // namespace
 
@@ -407,8 +408,8 @@ INSTANTIATE_TEST_SUITE_P(
         // One polyline running 1,000 times round the unit square, and ending on a triangle of three of its
         // corners: that square.
         THostileElement{"polyline_round_a_square_1000_times", polylineOfPointReferences(4001), 200, 1.0, {}},
-        THostileElement{"polyline_round_a_square_ending_on_a_triangle", polylineOfPointReferences(4000), 200,
-                        1.0, {}},
+        THostileElement{
+            "polyline_round_a_square_ending_on_a_triangle", polylineOfPointReferences(4000), 200, 1.0, {}},
         // 2^12 unit squares apart on a grid of pitch 2, and touching on a grid of pitch 1.
         THostileElement{"squares_apart", slabsOfASquareGrid(2, 12, 2), 100000, 4096.0, {}},
         THostileElement{"squares_touching", slabsOfASquareGrid(2, 12, 1), 100010, 4096.0, {}},
