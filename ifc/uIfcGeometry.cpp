@@ -517,8 +517,8 @@ constexpr std::size_t kRepeatedRingFrom = 1024;
 constexpr std::size_t kFewLoops = 8;
 
 bool straight(const TVec2& a, const TVec2& b, const TVec2& c) {
-  const double ux = b.x - a.x, uy = b.y - a.y, vx = c.x - b.x, vy = c.y - b.y;
-  return std::abs(ux * vy - uy * vx) <= kStraightSine * std::sqrt((ux * ux + uy * uy) * (vx * vx + vy * vy));
+  const double ux = b.x - a.x, uy = b.y - a.y, vx = c.x - b.x, vy = c.y - b.y, turn = ux * vy - uy * vx;
+  return turn * turn <= kStraightSine * kStraightSine * ((ux * ux + uy * uy) * (vx * vx + vy * vy));
 }
 
 // Drops repeated points, points on the line of their neighbours and the tips of spikes of no area, in place,
@@ -1005,6 +1005,24 @@ TPolygon polygonOf(const std::vector<std::vector<TVec2>>& loops) {
 
 using TEnvelope = bg::model::box<TPoint>;
 
+// Fewer regions than this are merged in the order given, without their boxes.
+constexpr std::size_t kSpatialMergeFrom = 32;
+
+// Merges regions pairwise in the order given (a balanced tree keeps merging many faces fast).
+TRegion mergedInTurn(std::vector<TRegion> parts) {
+  while (parts.size() > 1) {
+    std::vector<TRegion> next;
+    for (std::size_t i = 0; i + 1 < parts.size(); i += 2) {
+      TRegion u;
+      bg::union_(parts[i], parts[i + 1], u);
+      next.push_back(std::move(u));
+    }
+    if (parts.size() % 2) next.push_back(std::move(parts.back()));
+    parts = std::move(next);
+  }
+  return std::move(parts.front());
+}
+
 // A region and the box around it.
 struct TPiece {
   TRegion region;
@@ -1027,11 +1045,12 @@ TPiece joined(TPiece a, TPiece b) {
   return out;
 }
 
-// Merges regions pairwise, in a balanced tree, in order along x then y: pieces next to one another in the
+// Merges many regions pairwise, in a balanced tree, in order along x then y: pieces next to one another in the
 // list lie next to one another on the plane, so that the boxes of the groups merged stay apart wherever the
 // pieces do, and pieces apart are set side by side at the cost of their points; the cost grows as n log n.
 TRegion merged(std::vector<TRegion> parts) {
   if (parts.empty()) return {};
+  if (parts.size() < kSpatialMergeFrom) return mergedInTurn(std::move(parts));
   std::vector<TPiece> pieces;
   pieces.reserve(parts.size());
   for (TRegion& r : parts) {

@@ -63,6 +63,13 @@ BENCHMARK_CAPTURE(BM_ReadIfcModel, example, "example.ifc")->Unit(benchmark::kMil
 BENCHMARK_CAPTURE(BM_ReadIfcModel, tested_sample_project, "tested_sample_project.ifc")
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ReadIfcModel, IfcOpenHouse_IFC4, "IfcOpenHouse_IFC4.ifc")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReadIfcModel, bricscad_roofs, "bricscad_roofs.ifc")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReadIfcModel, renga_house, "renga_house.ifc")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReadIfcModel, revit2022_floors_in_parts, "revit2022_floors_in_parts.ifc")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReadIfcModel, two_layer_wall, "two-layer-wall.ifc")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReadIfcModel, wall_unknown_material, "wall-unknown-material.ifc")
+    ->Unit(benchmark::kMillisecond);
 
 // Reads bytes already in memory, as many times as the state asks, named name in the messages.
 // Counts the elements measured (of a known area) and the remarks of the last reading, and the file's bytes.
