@@ -193,10 +193,6 @@ void TIfcBudget::poll() const {
     throw EStepError{translated("IfcReadCancelled", "la lecture a été annulée.")};
 }
 
-TIfcBudget* TIfcBudget::current() {
-  return tBudget;
-}
-
 TIfcBudget::TScope::TScope(TIfcBudget& budget) : FPrevious(tBudget) {
   tBudget = &budget;
 }

@@ -5,7 +5,6 @@
 
 #include <QString>
 
-#include <algorithm>
 #include <atomic>
 #include <cstddef>
 #include <memory>
@@ -130,14 +129,13 @@ class TIfcBudget {
   void fits(std::size_t bytes) const;
   // Keeps bytes for the model: false, keeping nothing, when they would pass its budget.
   bool keep(std::size_t bytes);
-  void release(std::size_t bytes) { FKept -= std::min(bytes, FKept); }
   std::size_t kept() const { return FKept; }
   // Throws EStepError when the reading is asked to stop.
   void poll() const;
   void setCancel(const std::atomic<bool>* cancel) { FCancel = cancel; }
 
-  // The budget the polygon operations of this thread count against, while a TScope holds it; none outside.
-  static TIfcBudget* current();
+  // Makes this the budget the polygon operations of this thread count against, while it lives; they count
+  // against none outside.
   class TScope {
    public:
     explicit TScope(TIfcBudget& budget);

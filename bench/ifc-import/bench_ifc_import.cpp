@@ -20,7 +20,9 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <chrono>
 #include <optional>
+#include <thread>
 
 #include "BenchMain.h"
 #include "FakeTharmelServices.h"
@@ -212,6 +214,34 @@ void BM_ReadScaledBody(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * slabs);
 }
 BENCHMARK(BM_ReadScaledBody)->Args({100, 20'000})->Unit(benchmark::kMillisecond);
+
+// How soon a reading stops once asked to: the cancel flag is set after 200 ms of reading a hostile file
+// (0: the polyline of 10 million references, 1: the wall of 100,000 openings, 2: the slabs of 2^16 squares
+// apart), and the time from then to the reader's return is the counter "stopped after ms".
+void BM_CancelledRead(benchmark::State& state) {
+  constexpr auto kReadFor = std::chrono::milliseconds(200);
+  const QByteArray bytes = state.range(0) == 0   ? ifctest::polylineOfPointReferences(10'000'000)
+                           : state.range(0) == 1 ? ifctest::wallWithManyOpenings(100'000)
+                                                 : ifctest::slabsOfASquareGrid(2, 16, 2);
+  double worst = 0;
+  for (auto _ : state) {
+    TIfcReadProgress progress;
+    std::chrono::steady_clock::time_point asked;
+    std::thread canceller([&] {
+      std::this_thread::sleep_for(kReadFor);
+      asked = std::chrono::steady_clock::now();
+      progress.cancel = true;
+    });
+    TIfcModel model;
+    QString error;
+    ReadIfcModelFromBytes(bytes, QStringLiteral("hostile.ifc"), model, error, &progress);
+    const auto returned = std::chrono::steady_clock::now();
+    canceller.join();
+    worst = std::max(worst, std::chrono::duration<double, std::milli>(returned - asked).count());
+  }
+  state.counters["stopped after ms"] = worst;
+}
+BENCHMARK(BM_CancelledRead)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ReadUnreferencedPoints(benchmark::State& state) {
   readHostile(state, ifctest::unreferencedPoints(int(state.range(0))));
