@@ -6,6 +6,7 @@
 #include <numbers>
 #include <stdexcept>
 #include <unordered_map>
+#include <utility>
 
 // Boost.Geometry's overlay code trips GCC's maybe-uninitialized analysis once inlined (a false alarm).
 #pragma GCC diagnostic push
@@ -29,6 +30,19 @@ constexpr double kArcStep = std::numbers::pi / 36;
 constexpr double kTiny = 1e-12;
 // A profile that faces the plane within this cosine is measured by its own area.
 constexpr double kFacingCosine = 0.7;
+// A long list of points polls the wish to stop the reading once per this many points.
+constexpr std::size_t kPollEvery = 1 << 16;
+// What the polygon operations build for each point they are given (their copies, turns and rings), bytes.
+constexpr std::size_t kRegionBytesPerPoint = 128;
+
+thread_local TIfcBudget* tBudget = nullptr;
+
+[[noreturn]] void tooManySolids() {
+  throw EIfcOverBudget{
+      translated("IfcTooManySolids",
+                 "corps de trop de solides (plus de %1 solides et courbes) : surface inconnue.")
+          .arg(kMaxVisits)};
+}
 
 TVec3 add(const TVec3& a, const TVec3& b) {
   return {a.x + b.x, a.y + b.y, a.z + b.z};
@@ -66,21 +80,30 @@ TTransform axes(const TVec3& origin, const TVec3& zIn, const TVec3& xIn) {
   return t;
 }
 
-// A cut moved by a map that keeps lengths (keepsVertical).
+// A cut moved by a map, as it is read through a frame: its plane's normal is carried as a direction.
 void moveCut(TIfcCut& cut, const TTransform& t) {
   cut.origin = t.point(cut.origin);
-  cut.normal = t.direction(cut.normal);
+  cut.normal = unit(t.direction(cut.normal), cut.normal);
   cut.frame = t * cut.frame;
 }
 
-// Adds what a body measured in its own frame holds, moved by a map that keeps lengths, to shape: its solids,
-// faces, cuts and the solids taken away from it.
+// Whether a body measured in its own frame may be moved by any affine map (one that turns, tilts or scales)
+// to give what measuring it in the moved frame gives: its solids and cuts may, the areas of its faces not.
+bool affineMovable(const TIfcShape& own) {
+  return own.faceSets.empty() && std::all_of(own.removed.begin(), own.removed.end(), affineMovable);
+}
+
+// Adds what a body measured in its own frame holds, moved by a map, to shape: its solids, faces, cuts and
+// the solids taken away from it. A solid's extrusion is turned and scaled as a frame turns and scales it;
+// the faces are moved by a map that keeps lengths only (keepsVertical).
 void appendMoved(const TIfcShape& own, const TTransform& t, TIfcShape& shape) {
   shape.solids.reserve(shape.solids.size() + own.solids.size());
   for (const TIfcSolid& solid : own.solids) {
     TIfcSolid& moved = shape.solids.emplace_back(solid);
     moved.frame = t * solid.frame;
-    moved.direction = t.direction(solid.direction);
+    const TVec3 along = t.direction(solid.direction);
+    moved.direction = unit(along, solid.direction);
+    moved.depth = solid.depth * norm(along);
     for (TIfcCut& cut : moved.cuts) moveCut(cut, t);
   }
   for (const TIfcBrep& brep : own.faceSets) {
@@ -142,9 +165,57 @@ double PolygonPerimeter(const std::vector<TVec2>& p) {
   return l;
 }
 
+TIfcBudget::TIfcBudget(std::size_t fileBytes, const std::atomic<bool>* cancel)
+    : FModelBytes(kModelBytes + kModelBytesPerFileByte * fileBytes),
+      FElementBytes(kElementBytes + kElementBytesPerFileByte * fileBytes),
+      FCancel(cancel) {}
+
+void TIfcBudget::build(std::size_t bytes) {
+  fits(bytes);
+  FBuilt += bytes;
+}
+
+void TIfcBudget::fits(std::size_t bytes) const {
+  poll();
+  if (bytes > FElementBytes - FBuilt)
+    throw EIfcOverBudget{translated("IfcElementOverBudget", "géométrie de plus de %1 Mo : surface inconnue.")
+                             .arg(FElementBytes >> 20)};
+}
+
+bool TIfcBudget::keep(std::size_t bytes) {
+  if (bytes > FModelBytes - FKept) return false;  // the bytes kept never pass FModelBytes
+  FKept += bytes;
+  return true;
+}
+
+void TIfcBudget::poll() const {
+  if (FCancel && FCancel->load(std::memory_order_relaxed))
+    throw EStepError{translated("IfcReadCancelled", "la lecture a été annulée.")};
+}
+
+TIfcBudget::TScope::TScope(TIfcBudget& budget) : FPrevious(tBudget) {
+  tBudget = &budget;
+}
+
+TIfcBudget::TScope::~TScope() {
+  tBudget = FPrevious;
+}
+
+void IfcBuild(std::size_t bytes) {
+  if (tBudget) tBudget->build(bytes);
+}
+
+void IfcPoll() {
+  if (tBudget) tBudget->poll();
+}
+
+void IfcFits(std::size_t bytes) {
+  if (tBudget) tBudget->fits(bytes);
+}
+
 TIfcGeometry::TIfcGeometry(const TStepFile& file, double lengthScale, double angleScale,
                            std::size_t keptBodyBytes)
-    : F(file), FScale(lengthScale), FAngle(angleScale), FKeepBytes(keptBodyBytes) {}
+    : F(file), FScale(lengthScale), FAngle(angleScale), FBudget(file.size()), FKeepBytes(keptBodyBytes) {}
 
 // ---------------------------------------------------------------------------------------------------------
 // Points, directions, placements
@@ -267,8 +338,9 @@ class TPolylinePoints {
 }  // namespace
 
 bool TIfcGeometry::curve(int index, std::vector<TVec2>& points, QString& problem, int depth) {
-  if (depth > kMaxNesting || ++FVisits > kMaxVisits)
+  if (depth > kMaxNesting)
     F.args(index).fail(translated("IfcTooDeep", "les entités sont imbriquées trop profondément."));
+  if (++FVisits > kMaxVisits) tooManySolids();
   auto point = [this](int entity) { return point2(entity); };
   // A polyline written plainly is read from the bytes in place, without values of its own: it may hold
   // millions of points.
@@ -280,9 +352,12 @@ bool TIfcGeometry::curve(int index, std::vector<TVec2>& points, QString& problem
       TStepValue ref;
       ref.kind = TStepKind::Ref;
       TPolylinePoints read(count, point);
+      FBudget.build(count * sizeof(TVec2));
       points.reserve(points.size() + count);
       PreferLargePages(points.data() + points.size(), count * sizeof(TVec2));
+      std::size_t visited = 0;
       F.visitRefList(index, [&](int id) {
+        if (++visited % kPollEvery == 0) FBudget.poll();
         int p = F.find(id);
         if (p < 0) {
           ref.ref = id;
@@ -297,6 +372,7 @@ bool TIfcGeometry::curve(int index, std::vector<TVec2>& points, QString& problem
     case TStepType::IfcPolyline: {
       const TStepValue& list = a.at(0);
       if (list.kind != TStepKind::List) return true;
+      FBudget.build(std::size_t(list.count) * sizeof(TVec2));
       points.reserve(points.size() + std::size_t(list.count));
       TPolylinePoints read(std::size_t(list.count), point);
       for (int k = 0; k < list.count; ++k)
@@ -312,6 +388,7 @@ bool TIfcGeometry::curve(int index, std::vector<TVec2>& points, QString& problem
         const TStepArgs seg = F.args(s);
         std::vector<TVec2> part;
         if (!curve(seg.requiredRef(2), part, problem, depth + 1)) return false;
+        FBudget.build(part.size() * sizeof(TVec2));
         if (seg.logical(1) == false) std::reverse(part.begin(), part.end());
         points.insert(points.end(), part.begin(), part.end());
       }
@@ -320,6 +397,7 @@ bool TIfcGeometry::curve(int index, std::vector<TVec2>& points, QString& problem
       // Arcs (IfcArcIndex) are followed through their three points.
       const int list = a.requiredRef(0);
       const TStepArgs pl = F.args(list);
+      FBudget.build(pl.items(0).size() * sizeof(TVec2));
       std::vector<TVec2> all;
       for (int item : pl.items(0)) {
         const TStepValue& v = pl.values[std::size_t(item)];
@@ -342,6 +420,7 @@ bool TIfcGeometry::curve(int index, std::vector<TVec2>& points, QString& problem
           const double index = a.numberOf(a.values[std::size_t(idx.first + k)]).value_or(0);
           if (!(index >= 1 && index <= double(all.size())))
             a.fail(translated("IfcBadIndex", "un indice de point est hors de la liste."));
+          if (points.size() == points.capacity()) FBudget.build(points.size() * sizeof(TVec2));
           points.push_back(all[std::size_t(index) - 1]);
         }
       }
@@ -425,14 +504,114 @@ bool TIfcGeometry::curve(int index, std::vector<TVec2>& points, QString& problem
 namespace {
 // Points closer than this are one point of an outline.
 constexpr double kSamePoint = 1e-9;
+// A corner that turns by less than this sine is none: its point lies on the line through its neighbours, or
+// is the tip of a spike of no area.
+constexpr double kStraightSine = 1e-9;
+// A ring of more points than this is looked at for a loop it runs round again and again.
+constexpr std::size_t kRepeatedRingFrom = 1024;
+// The distinct loops such a ring may be made of.
+constexpr std::size_t kFewLoops = 8;
+
+bool straight(const TVec2& a, const TVec2& b, const TVec2& c) {
+  const double ux = b.x - a.x, uy = b.y - a.y, vx = c.x - b.x, vy = c.y - b.y, turn = ux * vy - uy * vx;
+  return turn * turn <= kStraightSine * kStraightSine * ((ux * ux + uy * uy) * (vx * vx + vy * vy));
+}
+
+// Drops repeated points, points on the line of their neighbours and the tips of spikes of no area, in place,
+// in one pass (a point dropped may make its neighbour straight in turn), then the closing point and the
+// corners that are none where the ring closes.
+void dropStraightPoints(std::vector<TVec2>& p) {
+  std::size_t kept = 0;
+  for (const TVec2& v : p) {
+    while (kept >= 2 && straight(p[kept - 2], p[kept - 1], v)) --kept;
+    if (kept == 0 || Distance(v, p[kept - 1]) > kSamePoint) p[kept++] = v;
+  }
+  p.resize(kept);
+  std::size_t first = 0;
+  for (;;) {
+    while (p.size() - first > 1 && Distance(p[first], p.back()) <= kSamePoint) p.pop_back();
+    if (p.size() - first < 3) break;
+    if (straight(p[p.size() - 2], p.back(), p[first]))
+      p.pop_back();
+    else if (straight(p.back(), p[first], p[first + 1]))
+      ++first;
+    else
+      break;
+  }
+  p.erase(p.begin(), p.begin() + std::ptrdiff_t(first));
+}
+
+// Whether two loops are the same loop, each starting anywhere along it.
+bool sameLoop(const std::vector<TVec2>& a, const std::vector<TVec2>& b) {
+  if (a.size() != b.size() || a.empty()) return false;
+  auto equal = [](const TVec2& u, const TVec2& v) { return u.x == v.x && u.y == v.y; };
+  const auto start = std::find_if(b.begin(), b.end(), [&](const TVec2& v) { return equal(v, a[0]); });
+  if (start == b.end()) return false;
+  const std::size_t shift = std::size_t(start - b.begin());
+  for (std::size_t k = 0; k < a.size(); ++k)
+    if (!equal(a[k], b[(k + shift) % b.size()])) return false;
+  return true;
+}
+
+// Whether a loop turns one way at every corner.
+bool convex(const std::vector<TVec2>& p) {
+  bool left = false, right = false;
+  for (std::size_t i = 0, j = p.size() - 1, k = p.size() - 2; i < p.size(); k = j, j = i++) {
+    const double turn = (p[j].x - p[k].x) * (p[i].y - p[j].y) - (p[j].y - p[k].y) * (p[i].x - p[j].x);
+    left = left || turn > 0;
+    right = right || turn < 0;
+  }
+  return !(left && right);
+}
+
+// A ring that runs round one loop again and again (passing through its points each time), perhaps ending
+// on a loop through some of the same points, covers that loop: it is that loop once. The ring is split into
+// loops where it comes back to a point it passed; unless they are a few distinct loops whose points are all
+// corners of the largest, and that one convex, the ring is left as it is.
+void runOnce(std::vector<TVec2>& p) {
+  if (p.size() <= kRepeatedRingFrom) return;
+  struct TKeyHash {
+    std::size_t operator()(const std::pair<double, double>& k) const {
+      return std::hash<double>()(k.first) * 31 + std::hash<double>()(k.second);
+    }
+  };
+  std::unordered_map<std::pair<double, double>, std::size_t, TKeyHash> at;  // a point -> its place in path
+  std::vector<TVec2> path;
+  std::vector<std::vector<TVec2>> loops;  // the distinct loops
+  auto add = [&](std::vector<TVec2> loop) {
+    if (loop.size() < 3 || std::any_of(loops.begin(), loops.end(),
+                                       [&](const std::vector<TVec2>& l) { return sameLoop(l, loop); }))
+      return true;
+    loops.push_back(std::move(loop));
+    return loops.size() <= kFewLoops;
+  };
+  for (const TVec2& v : p) {
+    const auto [it, added] = at.try_emplace(std::pair(v.x, v.y), path.size());
+    if (added) {
+      path.push_back(v);
+      continue;
+    }
+    std::vector<TVec2> closed(path.begin() + std::ptrdiff_t(it->second), path.end());
+    for (std::size_t k = it->second + 1; k < path.size(); ++k) at.erase(std::pair(path[k].x, path[k].y));
+    path.resize(it->second + 1);
+    if (!add(std::move(closed))) return;
+  }
+  if (loops.empty() || !add(std::move(path))) return;
+  const auto largest = std::max_element(loops.begin(), loops.end(), [](const auto& a, const auto& b) {
+    return std::abs(PolygonArea(a)) < std::abs(PolygonArea(b));
+  });
+  if (!convex(*largest)) return;
+  for (const std::vector<TVec2>& loop : loops)
+    for (const TVec2& v : loop)
+      if (std::none_of(largest->begin(), largest->end(),
+                       [&](const TVec2& c) { return c.x == v.x && c.y == v.y; }))
+        return;
+  p = std::move(*largest);
+}
 
 void closeOutline(std::vector<TVec2>& p) {
-  // Drops repeated points and the closing point, in place.
-  std::size_t kept = 0;
-  for (const TVec2& v : p)
-    if (kept == 0 || Distance(v, p[kept - 1]) > kSamePoint) p[kept++] = v;
-  p.resize(kept);
-  while (p.size() > 1 && Distance(p.front(), p.back()) <= kSamePoint) p.pop_back();
+  dropStraightPoints(p);
+  runOnce(p);
 }
 }  // namespace
 
@@ -504,7 +683,9 @@ void TIfcGeometry::faces(int faceSet, const TTransform& frame, TIfcShape& shape,
       if (F.type(loop) != TStepType::IfcPolyLoop) continue;
       const TStepArgs l = F.args(loop);
       std::vector<TVec3> pts;
-      for (int p : l.refs(0)) pts.push_back(frame.point(point3(p)));
+      const std::vector<int> refs = l.refs(0);
+      FBudget.build(refs.size() * sizeof(TVec3) + sizeof(pts));
+      for (int p : refs) pts.push_back(frame.point(point3(p)));
       TVec3 n;  // Newell's normal: its length is twice the loop's area
       for (std::size_t i = 0; i < pts.size(); ++i) n = add(n, cross(pts[i], pts[(i + 1) % pts.size()]));
       const double a = norm(n) / 2;
@@ -525,8 +706,9 @@ void TIfcGeometry::faces(int faceSet, const TTransform& frame, TIfcShape& shape,
 }
 
 bool TIfcGeometry::halfSpace(int index, const TTransform& frame, TIfcCut& cut, int depth) {
-  if (depth > kMaxNesting || ++FVisits > kMaxVisits)
+  if (depth > kMaxNesting)
     F.args(index).fail(translated("IfcTooDeep", "les entités sont imbriquées trop profondément."));
+  if (++FVisits > kMaxVisits) tooManySolids();
   const TStepType type = F.type(index);
   if (type != TStepType::IfcHalfSpaceSolid && type != TStepType::IfcPolygonalBoundedHalfSpace) return false;
   // BaseSurface (an IfcPlane), AgreementFlag; bounded: Position, PolygonalBoundary.
@@ -542,16 +724,19 @@ bool TIfcGeometry::halfSpace(int index, const TTransform& frame, TIfcCut& cut, i
     cut.bounded = true;
     cut.frame = frame * axis2Placement(a.requiredRef(2));
     QString problem;
-    if (!curve(a.requiredRef(3), cut.boundary, problem, depth + 1)) return false;
-    closeOutline(cut.boundary);
-    if (cut.boundary.size() < 3) return false;
+    std::vector<TVec2> boundary;
+    if (!curve(a.requiredRef(3), boundary, problem, depth + 1)) return false;
+    closeOutline(boundary);
+    if (boundary.size() < 3) return false;
+    cut.boundary = std::make_shared<const std::vector<TVec2>>(std::move(boundary));
   }
   return true;
 }
 
 void TIfcGeometry::item(int index, const TTransform& frame, TIfcShape& shape, int depth) {
-  if (depth > kMaxNesting || ++FVisits > kMaxVisits)
+  if (depth > kMaxNesting)
     F.args(index).fail(translated("IfcTooDeep", "les entités sont imbriquées trop profondément."));
+  if (++FVisits > kMaxVisits) tooManySolids();
   switch (F.type(index)) {
     case TStepType::IfcExtrudedAreaSolid: {
       const TStepArgs a = F.args(index);
@@ -574,29 +759,27 @@ void TIfcGeometry::item(int index, const TTransform& frame, TIfcShape& shape, in
       // The depth is scaled with the frame (a mapped item may scale), then to metres.
       const double frameScale = norm(solid.frame.z) > kTiny ? norm(solid.frame.direction(extrusion)) : 1;
       solid.depth = a.requiredNumber(3) * FScale * frameScale;
+      FBudget.build(sizeof(TIfcSolid));
       shape.solids.push_back(std::move(solid));
       return;
     }
     case TStepType::IfcMappedItem: {
       int mapped = -1;
       const TTransform t = mappedFrame(index, frame, mapped);
-      if (!t.keepsVertical()) {
-        items(mapped, t, shape, depth + 1);
-        return;
-      }
       // A representation mapped many times (a type's body, or one that maps another many times) is measured
-      // once, in its own frame, and moved to each place.
+      // once, in its own frame, and moved to each place; its faces only by a map that keeps their areas.
       auto measured = FMapped.find(mapped);
       if (measured == FMapped.end()) {
-        TIfcShape own;
-        items(mapped, TTransform(), own, depth + 1);
+        TMapped own;
+        items(mapped, TTransform(), own.shape, depth + 1);
+        own.bytes = IfcShapeBytes(own.shape);
+        if (!FBudget.keep(own.bytes)) {
+          movedOrMeasured(own, t, mapped, shape, depth);
+          return;
+        }
         measured = FMapped.emplace(mapped, std::move(own)).first;
       }
-      const TIfcShape& own = measured->second;
-      FVisits += int(own.solids.size() + own.faceSets.size() + own.removed.size());
-      if (FVisits > kMaxVisits)
-        F.args(index).fail(translated("IfcTooDeep", "les entités sont imbriquées trop profondément."));
-      appendMoved(own, t, shape);
+      movedOrMeasured(measured->second, t, mapped, shape, depth);
       return;
     }
     case TStepType::IfcBooleanClippingResult:
@@ -618,6 +801,7 @@ void TIfcGeometry::item(int index, const TTransform& frame, TIfcShape& shape, in
       }
       TIfcCut cut;
       if (halfSpace(second, frame, cut, depth + 1)) {
+        FBudget.build((shape.solids.size() - solids + shape.faceSets.size() - faceSets) * sizeof(TIfcCut));
         for (std::size_t k = solids; k < shape.solids.size(); ++k) shape.solids[k].cuts.push_back(cut);
         for (std::size_t k = faceSets; k < shape.faceSets.size(); ++k) shape.faceSets[k].cuts.push_back(cut);
         return;
@@ -662,6 +846,18 @@ TTransform TIfcGeometry::mappedFrame(int mappedItem, const TTransform& frame, in
   return frame * (target >= 0 ? transformOperator(target) : TTransform()) * origin;
 }
 
+void TIfcGeometry::movedOrMeasured(const TMapped& own, const TTransform& t, int mapped, TIfcShape& shape,
+                                   int depth) {
+  if (!t.keepsVertical() && !affineMovable(own.shape)) {
+    items(mapped, t, shape, depth + 1);
+    return;
+  }
+  FVisits += int(own.shape.solids.size() + own.shape.faceSets.size() + own.shape.removed.size());
+  if (FVisits > kMaxVisits) tooManySolids();
+  FBudget.build(own.bytes);
+  appendMoved(own.shape, t, shape);
+}
+
 std::optional<TIfcBodyOrigin> TIfcGeometry::bodyOrigin(int productIndex) {
   const auto [rep, place] = productBody(productIndex);
   if (rep < 0) return std::nullopt;
@@ -693,12 +889,13 @@ TIfcGeometry::TProductBody TIfcGeometry::productBody(int productIndex) {
   return body;
 }
 
-namespace {
-// The bytes a shape holds, its own and those of the lists it owns, as near as counts for a budget.
-std::size_t shapeBytes(const TIfcShape& shape) {
+std::size_t IfcShapeBytes(const TIfcShape& shape) {
+  // A cut's boundary counts for each holder its share.
   auto cutBytes = [](const std::vector<TIfcCut>& cuts) {
     std::size_t bytes = cuts.capacity() * sizeof(TIfcCut);
-    for (const TIfcCut& cut : cuts) bytes += cut.boundary.capacity() * sizeof(TVec2);
+    for (const TIfcCut& cut : cuts)
+      if (cut.boundary)
+        bytes += cut.boundary->capacity() * sizeof(TVec2) / std::size_t(cut.boundary.use_count());
     return bytes;
   };
   std::size_t bytes = sizeof(TIfcShape) + shape.solids.capacity() * sizeof(TIfcSolid) +
@@ -716,16 +913,24 @@ std::size_t shapeBytes(const TIfcShape& shape) {
       for (const auto& loop : f.loops) bytes += loop.capacity() * sizeof(TVec3);
     }
   }
-  for (const TIfcShape& r : shape.removed) bytes += shapeBytes(r) - sizeof(TIfcShape);
+  for (const TIfcShape& r : shape.removed) bytes += IfcShapeBytes(r) - sizeof(TIfcShape);
   return bytes;
 }
-}  // namespace
 
 TIfcBody TIfcGeometry::body(int productIndex) {
   if (const auto kept = FBodies.find(productIndex); kept != FBodies.end()) return kept->second;
-  auto shape = std::make_shared<const TIfcShape>(measure(productIndex));
-  const std::size_t bytes = shapeBytes(*shape);
-  if (bytes <= FKeepBytes - FKeptBytes) {  // the bytes kept never pass FKeepBytes
+  if (const auto refused = FRefused.find(productIndex); refused != FRefused.end())
+    throw EIfcOverBudget{refused->second};
+  std::shared_ptr<const TIfcShape> shape;
+  try {
+    shape = std::make_shared<const TIfcShape>(measure(productIndex));
+  } catch (const EIfcOverBudget& over) {
+    FRefused.emplace(productIndex, over.what);
+    throw;
+  }
+  const std::size_t bytes = IfcShapeBytes(*shape);
+  // The bytes kept never pass FKeepBytes.
+  if (bytes <= FKeepBytes - FKeptBytes && FBudget.keep(bytes)) {
     FKeptBytes += bytes;
     FBodies.emplace(productIndex, shape);
   }
@@ -761,6 +966,8 @@ constexpr double kLevelSine = 0.5;
 constexpr double kRectangleShare = 0.98;
 // Faces and pieces smaller than this (m²) are edges seen side on.
 constexpr double kNoArea = 1e-9;
+// The corners of the box a cut is clipped to.
+constexpr std::size_t kCutBoxPoints = 4;
 
 TVec3 newell(const std::vector<TVec3>& loop) {
   TVec3 n;
@@ -792,9 +999,13 @@ TPolygon polygonOf(const std::vector<std::vector<TVec2>>& loops) {
   return poly;
 }
 
-// Merges regions pairwise (a balanced tree keeps merging many faces fast).
-TRegion merged(std::vector<TRegion> parts) {
-  if (parts.empty()) return {};
+using TEnvelope = bg::model::box<TPoint>;
+
+// Fewer regions than this are merged in the order given, without their boxes.
+constexpr std::size_t kSpatialMergeFrom = 32;
+
+// Merges regions pairwise in the order given (a balanced tree keeps merging many faces fast).
+TRegion mergedInTurn(std::vector<TRegion> parts) {
   while (parts.size() > 1) {
     std::vector<TRegion> next;
     for (std::size_t i = 0; i + 1 < parts.size(); i += 2) {
@@ -806,6 +1017,55 @@ TRegion merged(std::vector<TRegion> parts) {
     parts = std::move(next);
   }
   return std::move(parts.front());
+}
+
+// A region and the box around it.
+struct TPiece {
+  TRegion region;
+  TEnvelope box;
+};
+
+// The union of two pieces: the two side by side where their boxes lie apart, else merged.
+TPiece joined(TPiece a, TPiece b) {
+  IfcPoll();
+  TPiece out;
+  if (bg::intersects(a.box, b.box)) {
+    bg::union_(a.region, b.region, out.region);
+  } else {
+    out.region = std::move(a.region);
+    out.region.insert(out.region.end(), std::make_move_iterator(b.region.begin()),
+                      std::make_move_iterator(b.region.end()));
+  }
+  out.box = a.box;
+  bg::expand(out.box, b.box);
+  return out;
+}
+
+// Merges many regions pairwise, in a balanced tree, in order along x then y: pieces next to one another in the
+// list lie next to one another on the plane, so that the boxes of the groups merged stay apart wherever the
+// pieces do, and pieces apart are set side by side at the cost of their points; the cost grows as n log n.
+TRegion merged(std::vector<TRegion> parts) {
+  if (parts.empty()) return {};
+  if (parts.size() < kSpatialMergeFrom) return mergedInTurn(std::move(parts));
+  std::vector<TPiece> pieces;
+  pieces.reserve(parts.size());
+  for (TRegion& r : parts) {
+    TEnvelope box = bg::return_envelope<TEnvelope>(r);
+    pieces.push_back({std::move(r), box});
+  }
+  std::sort(pieces.begin(), pieces.end(), [](const TPiece& a, const TPiece& b) {
+    const TPoint &p = a.box.min_corner(), &q = b.box.min_corner();
+    return p.x() < q.x() || (p.x() == q.x() && p.y() < q.y());
+  });
+  while (pieces.size() > 1) {
+    std::vector<TPiece> next;
+    next.reserve(pieces.size() / 2 + 1);
+    for (std::size_t i = 0; i + 1 < pieces.size(); i += 2)
+      next.push_back(joined(std::move(pieces[i]), std::move(pieces[i + 1])));
+    if (pieces.size() % 2) next.push_back(std::move(pieces.back()));
+    pieces = std::move(next);
+  }
+  return std::move(pieces.front().region);
 }
 
 TRegion minus(const TRegion& a, const TRegion& b) {
@@ -837,7 +1097,7 @@ TRegion cutRegion(const TIfcCut& cut, const TIfcPlane& p, const TVec2& lo, const
   if (kept.size() < 3) return {};
   TRegion half;
   half.push_back(polygonOf({kept}));
-  if (!cut.bounded) return half;
+  if (!cut.bounded || !cut.boundary) return half;
   // The prism: points whose coordinates in the boundary's frame fall inside the polygon. Its x, y in that
   // frame are affine in (a, b): (x, y) = m0 + A·(a, b).
   const TVec3 fx = cut.frame.x, fy = cut.frame.y;
@@ -850,7 +1110,7 @@ TRegion cutRegion(const TIfcCut& cut, const TIfcPlane& p, const TVec2& lo, const
   TRegion prism;
   if (std::abs(det) > 1e-9) {
     std::vector<TVec2> back;
-    for (const TVec2& q : cut.boundary) {
+    for (const TVec2& q : *cut.boundary) {
       const double x = q.x - m0.x, y = q.y - m0.y;
       back.push_back({(a11 * x - a01 * y) / det, (-a10 * x + a00 * y) / det});
       if (!std::isfinite(back.back().x) || !std::isfinite(back.back().y)) return {};
@@ -866,9 +1126,10 @@ TRegion cutRegion(const TIfcCut& cut, const TIfcPlane& p, const TVec2& lo, const
     const TVec2 sAcross{k.y, -k.x};
     const TVec2 w{a00 * sAcross.x + a01 * sAcross.y, a10 * sAcross.x + a11 * sAcross.y};
     std::vector<double> ts;
-    const std::size_t n = cut.boundary.size();
+    const std::vector<TVec2>& boundary = *cut.boundary;
+    const std::size_t n = boundary.size();
     for (std::size_t i = 0; i < n; ++i) {
-      const TVec2 &e0 = cut.boundary[i], &e1 = cut.boundary[(i + 1) % n];
+      const TVec2 &e0 = boundary[i], &e1 = boundary[(i + 1) % n];
       const TVec2 e{e1.x - e0.x, e1.y - e0.y};
       const double den = w.x * e.y - w.y * e.x;
       if (std::abs(den) < kTiny) continue;
@@ -909,6 +1170,10 @@ TRegion faceRegion(const TIfcFacet& face, const std::vector<TIfcCut>& cuts, cons
     }
   }
   if (loops.empty() || loops.front().size() < 3 || std::abs(PolygonArea(loops.front())) < kNoArea) return {};
+  std::size_t points = 0;
+  for (const auto& loop : loops) points += loop.size();
+  for (const TIfcCut& cut : cuts) points += kCutBoxPoints + (cut.boundary ? cut.boundary->size() : 0);
+  IfcBuild(points * kRegionBytesPerPoint);
   TRegion region;
   region.push_back(polygonOf(loops));
   const TVec2 margin{1 + hi.x - lo.x, 1 + hi.y - lo.y};
@@ -918,11 +1183,20 @@ TRegion faceRegion(const TIfcFacet& face, const std::vector<TIfcCut>& cuts, cons
   return region;
 }
 
+// The bytes of the faces of an extruded solid: a side of four corners for each edge, and its two ends.
+std::size_t facetBytes(const TIfcSolid& s) {
+  std::size_t edges = s.outer.size();
+  for (const auto& inner : s.inners) edges += inner.size();
+  return edges * (sizeof(TIfcFacet) + sizeof(std::vector<TVec3>) + 6 * sizeof(TVec3)) + 2 * sizeof(TIfcFacet);
+}
+
 // Visits every face of a body with the cuts that apply to it.
 template <class Visit>
 void eachFace(const TIfcShape& body, Visit&& visit) {
-  for (const TIfcSolid& s : body.solids)
+  for (const TIfcSolid& s : body.solids) {
+    IfcFits(facetBytes(s));  // held while the solid's faces are visited
     for (const TIfcFacet& f : TIfcGeometry::facets(s)) visit(f, s.cuts);
+  }
   for (const TIfcBrep& b : body.faceSets)
     for (const TIfcFacet& f : b.faces) visit(f, b.cuts);
 }
@@ -990,6 +1264,7 @@ std::optional<TIfcPlane> TIfcGeometry::middlePlane(const TIfcShape& body, bool u
   eachFace(body, [&](const TIfcFacet& f, const std::vector<TIfcCut>&) {
     const TVec3 n = newell(f.loops.front());
     const double area = norm(n) / 2;
+    IfcBuild(f.loops.front().size() * sizeof(TVec3));
     for (const TVec3& p : f.loops.front()) {
       if (!(std::abs(p.x) <= kFarthest && std::abs(p.y) <= kFarthest && std::abs(p.z) <= kFarthest))
         throw std::range_error("face beyond any building");

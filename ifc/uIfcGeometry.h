@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <atomic>
 #include <cstddef>
 #include <memory>
 #include <optional>
@@ -38,7 +39,8 @@ struct TIfcCut {
   TVec3 origin, normal;  // world; normal of unit length, into the part cut away
   bool bounded = false;
   TTransform frame;             // bounded: the polygon's plane -> world
-  std::vector<TVec2> boundary;  // bounded: the polygon
+  // bounded: the polygon, shared by the solids a difference cuts
+  std::shared_ptr<const std::vector<TVec2>> boundary;
 };
 
 // One planar face: its outer loop then its inner loops, in world coordinates.
@@ -98,6 +100,65 @@ struct TIfcBodyOrigin {
   TTransform frame;
 };
 
+// An element whose geometry passes what the reading may build for it: what to say of it in its remark.
+struct EIfcOverBudget {
+  QString what;
+};
+
+// What the geometry of one model may keep (mapped representations, bodies, roof solids and footprints kept
+// for the plan) and what it may build for one element (its solids, their faces, the points of its outlines
+// and of the polygon operations on them), in bytes, both in proportion to the file; and the wish to stop the
+// reading, polled in the long loops of the geometry. An element that passes its budget throws
+// EIfcOverBudget; a reading asked to stop throws EStepError.
+class TIfcBudget {
+ public:
+  static constexpr std::size_t kModelBytes = std::size_t(48) << 20;
+  static constexpr std::size_t kModelBytesPerFileByte = 8;
+  static constexpr std::size_t kElementBytes = std::size_t(32) << 20;
+  static constexpr std::size_t kElementBytesPerFileByte = 8;
+
+  explicit TIfcBudget(std::size_t fileBytes, const std::atomic<bool>* cancel = nullptr);
+
+  std::size_t modelBytes() const { return FModelBytes; }
+  std::size_t elementBytes() const { return FElementBytes; }
+  // Starts an element: what it builds is counted from nothing.
+  void startElement() { FBuilt = 0; }
+  // Counts bytes built for the element being measured, and polls the wish to stop.
+  void build(std::size_t bytes);
+  // Throws EIfcOverBudget when bytes more, held for a while, would pass the element's budget.
+  void fits(std::size_t bytes) const;
+  // Keeps bytes for the model: false, keeping nothing, when they would pass its budget.
+  bool keep(std::size_t bytes);
+  std::size_t kept() const { return FKept; }
+  // Throws EStepError when the reading is asked to stop.
+  void poll() const;
+  void setCancel(const std::atomic<bool>* cancel) { FCancel = cancel; }
+
+  // Makes this the budget the polygon operations of this thread count against, while it lives; they count
+  // against none outside.
+  class TScope {
+   public:
+    explicit TScope(TIfcBudget& budget);
+    ~TScope();
+    TScope(const TScope&) = delete;
+    TScope& operator=(const TScope&) = delete;
+
+   private:
+    TIfcBudget* FPrevious;
+  };
+
+ private:
+  std::size_t FModelBytes, FElementBytes, FBuilt = 0, FKept = 0;
+  const std::atomic<bool>* FCancel;
+};
+
+// Counts bytes built for the current element against the budget of this thread, when there is one.
+void IfcBuild(std::size_t bytes);
+// Throws EStepError when the reading of this thread is asked to stop.
+void IfcPoll();
+// Throws as TIfcBudget::fits does, with the budget of this thread.
+void IfcFits(std::size_t bytes);
+
 // A body as measured, shared by those that ask for it: it lives while one of them holds it.
 using TIfcBody = std::shared_ptr<const TIfcShape>;
 
@@ -111,6 +172,9 @@ class TIfcGeometry {
   // lengthScale: metres per file length unit; angleScale: radians per file plane angle unit.
   TIfcGeometry(const TStepFile& file, double lengthScale, double angleScale,
                std::size_t keptBodyBytes = kKeptBodyBytes);
+
+  // What the geometry may keep and build (by default in proportion to the file, with no wish to stop).
+  TIfcBudget& budget() { return FBudget; }
 
   // The world placement of an IfcObjectPlacement (IfcLocalPlacement chains); identity for -1.
   TTransform placement(int placementIndex);
@@ -164,6 +228,10 @@ class TIfcGeometry {
   TTransform transformOperator(int index);
   // The frame a mapped item places its representation in (within frame), and that representation.
   TTransform mappedFrame(int mappedItem, const TTransform& frame, int& mapped);
+  struct TMapped;
+  // Adds a mapped representation measured in its own frame to shape, moved by t, or measures it anew in t
+  // where the move would not give what measuring gives.
+  void movedOrMeasured(const TMapped& own, const TTransform& t, int mapped, TIfcShape& shape, int depth);
   TVec3 point3(int index);
   TVec3 direction3(int index);
   TVec2 point2(int index);
@@ -183,16 +251,27 @@ class TIfcGeometry {
 
   const TStepFile& F;
   double FScale, FAngle;
+  TIfcBudget FBudget;
   std::unordered_map<int, TTransform> FPlacements;
   TStepArgs FArgs;  // scratch for leaf entities
   int FVisits = 0;  // items and curves visited for the body or axis being read
-  // Mapped representation -> its shape in its own frame: a representation mapped many times is measured once.
-  std::unordered_map<int, TIfcShape> FMapped;
+  // Mapped representation -> its shape in its own frame and the bytes it holds: a representation mapped many
+  // times is measured once, while the model's budget keeps it.
+  struct TMapped {
+    TIfcShape shape;
+    std::size_t bytes = 0;
+  };
+  std::unordered_map<int, TMapped> FMapped;
+  // Products whose body passed the budget -> what their remark says: not measured again.
+  std::unordered_map<int, QString> FRefused;
   std::unordered_map<int, TProductBody> FProductBodies;
   // Product -> its body, while they fit in FKeepBytes.
   std::unordered_map<int, TIfcBody> FBodies;
   std::size_t FKeepBytes, FKeptBytes = 0;
 };
+
+// The bytes a shape holds, its own and those of the lists it owns, as near as counts for a budget.
+std::size_t IfcShapeBytes(const TIfcShape& shape);
 
 double PolygonArea(const std::vector<TVec2>& points);  // signed, counter-clockwise positive
 double PolygonPerimeter(const std::vector<TVec2>& points);

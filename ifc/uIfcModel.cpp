@@ -8,11 +8,14 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <new>
 #include <numbers>
+#include <stdexcept>
 #include <unordered_map>
 
 #include <zip.h>
@@ -198,6 +201,8 @@ class TModelReader {
   void measureSpaces(TIfcGeometry& geometry);
   // The openings of the storeys' floor slabs in plan, storey by storey.
   std::vector<std::vector<std::vector<TVec2>>> floorVoids(TIfcGeometry& geometry);
+  void addSlabVoids(int elementIndex, TIfcGeometry& geometry,
+                    std::vector<std::vector<std::vector<TVec2>>>& voids);
 
   const TStepFile& F;
   TIfcModel& M;
@@ -235,14 +240,22 @@ class TModelReader {
     int representation = -1;
     bool wall = false;
     bool plan = false;  // measured by its plan
+    // The axes of the frame placing the representation, where it does more than turn about the vertical
+    // and shift (zero where it does no more): the outline does not depend on where the frame shifts it.
+    std::array<double, 9> axes{};
     bool operator==(const TPlateKey&) const = default;
   };
   struct TPlateKeyHash {
     std::size_t operator()(const TPlateKey& k) const {
-      return std::hash<int>()(k.representation * 4 + k.wall * 2 + k.plan);
+      std::size_t h = std::hash<int>()(k.representation * 4 + k.wall * 2 + k.plan);
+      for (const double a : k.axes) h = h * 31 + std::hash<double>()(a);
+      return h;
     }
   };
   std::unordered_map<TPlateKey, std::pair<double, TIfcOutline>, TPlateKeyHash> FPlates;
+  // Plates whose geometry passed the budget -> the remark: the others of the same key pass it too.
+  std::unordered_map<TPlateKey, QString, TPlateKeyHash> FRefusedPlates;
+  std::optional<TPlateKey> FPlateMeasured;  // the key of the plate being measured, where it has one
   std::vector<TIfcFigure> FQuantityArea, FQuantityWidth, FQuantityHeight;
   // A layer set usage: the placement axis the layers follow one another along (1..3) and its sense.
   struct TLayerUsage {
@@ -286,6 +299,8 @@ void TModelReader::read() {
   advance(kReadMeasuring);
   // One geometry for the areas and the plan: each body is read once.
   TIfcGeometry geometry(F, FLength, FAngle);
+  geometry.budget().setCancel(FProgress ? &FProgress->cancel : nullptr);
+  const TIfcBudget::TScope scope(geometry.budget());
   readFigures(geometry);
   checkFigures();
   readLayout(geometry);
@@ -934,11 +949,19 @@ TModelReader::TMeasure TModelReader::measurePlate(int i, int entity, TIfcGeometr
   // A base slab or footing by its plan: whatever its thickness, steps and sloped top, what it covers below.
   const bool plan = e.kind == TIfcElementKind::Slab && e.slabType == TIfcSlabType::BaseSlab;
   // A plate without openings whose body is one measured before, turned about the vertical and shifted (the
-  // same representation placed elsewhere), has the middle plane's thickness and the outline of the first.
+  // same representation placed elsewhere), or placed by a frame of the same axes elsewhere, has the middle
+  // plane's thickness and the outline of the first; one whose first passed the budget passes it too.
   std::optional<TPlateKey> key;
   if (!FOpenings.contains(i))
-    if (const auto origin = geometry.bodyOrigin(entity); origin && origin->frame.keepsVertical())
+    if (const auto origin = geometry.bodyOrigin(entity)) {
       key = TPlateKey{origin->representation, wall, plan};
+      const TTransform& f = origin->frame;
+      if (!f.keepsVertical()) key->axes = {f.x.x, f.x.y, f.x.z, f.y.x, f.y.y, f.y.z, f.z.x, f.z.y, f.z.z};
+    }
+  if (const auto refused = key ? FRefusedPlates.find(*key) : FRefusedPlates.end();
+      refused != FRefusedPlates.end())
+    throw EIfcOverBudget{refused->second};
+  FPlateMeasured = key;
   if (const auto seen = key ? FPlates.find(*key) : FPlates.end(); seen != FPlates.end()) {
     const auto& [thickness, outline] = seen->second;
     if (!e.thickness.known() && thickness > 0) e.thickness = {thickness, TIfcSource::Geometry};
@@ -1014,12 +1037,18 @@ void TModelReader::measureElements(TIfcGeometry& geometry) {
     const TIfcElement& e = M.elements[std::size_t(i)];
     if (isAssembly(e)) continue;
     const int entity = FEntityOf[std::size_t(i)];
+    geometry.budget().startElement();
+    FPlateMeasured.reset();
     // The polygon operations refuse outlines they cannot merge: that element's area stays unmeasured.
     try {
       if (e.kind == TIfcElementKind::Window || e.kind == TIfcElementKind::Door)
         measureOpeningFiller(i, entity, geometry);
       else
         FMeasured[std::size_t(i)] = measurePlate(i, entity, geometry);
+    } catch (const EIfcOverBudget& over) {
+      FMeasured[std::size_t(i)] = {};
+      FUnmeasured[std::size_t(i)] = over.what;
+      if (FPlateMeasured) FRefusedPlates.emplace(*FPlateMeasured, over.what);
     } catch (const std::exception&) {
       FMeasured[std::size_t(i)] = {};
       FUnmeasured[std::size_t(i)] =
@@ -1032,9 +1061,13 @@ void TModelReader::measureElements(TIfcGeometry& geometry) {
 void TModelReader::measureAssemblies(TIfcGeometry& geometry) {
   for (int i = 0; i < int(M.elements.size()); ++i) {
     if (!isAssembly(M.elements[std::size_t(i)])) continue;
+    geometry.budget().startElement();
     // The polygon operations refuse outlines they cannot merge: that element's area stays unmeasured.
     try {
       FMeasured[std::size_t(i)] = measureAssembly(i, geometry);
+    } catch (const EIfcOverBudget& over) {
+      FMeasured[std::size_t(i)] = {};
+      FUnmeasured[std::size_t(i)] = over.what;
     } catch (const std::exception&) {
       FMeasured[std::size_t(i)] = {};
       FUnmeasured[std::size_t(i)] =
@@ -1216,7 +1249,13 @@ void TModelReader::measureSpaces(TIfcGeometry& geometry) {
   for (int s : F.ofType(TStepType::IfcSpace)) {
     TIfcSpace& sp = M.spaces[std::size_t(FSpaceOf[s])];
     if (sp.netFloorArea.known()) continue;
-    const TIfcBody body = geometry.body(s);
+    geometry.budget().startElement();
+    TIfcBody body;
+    try {
+      body = geometry.body(s);
+    } catch (const EIfcOverBudget&) {
+      body = std::make_shared<const TIfcShape>();
+    }
     const TIfcShape& shape = *body;
     double area = 0;
     for (const TIfcSolid& solid : shape.solids) area += floorCovered(solid);
@@ -1289,6 +1328,23 @@ double lowestZ(const TIfcSolid& s) {
   return z;
 }
 
+// A body's representation, the frame placing it, and what the plan takes it as (its kind, storey, and whether
+// it is a roof's).
+struct TPlacedBody {
+  int representation = -1, kind = 0, storey = -1;
+  bool roof = false;
+  std::array<double, 12> frame{};
+  bool operator==(const TPlacedBody&) const = default;
+};
+struct TPlacedBodyHash {
+  std::size_t operator()(const TPlacedBody& b) const {
+    std::size_t h = std::hash<int>()(b.representation) * 31 + std::hash<int>()(b.kind * 2 + b.roof);
+    h = h * 31 + std::hash<int>()(b.storey);
+    for (const double a : b.frame) h = h * 31 + std::hash<double>()(a);
+    return h;
+  }
+};
+
 struct TBox {
   double x0 = std::numeric_limits<double>::max(), y0 = x0, x1 = -x0, y1 = -x0;
   void add(const TVec2& p) {
@@ -1342,33 +1398,58 @@ std::vector<std::vector<std::vector<TVec2>>> TModelReader::floorVoids(TIfcGeomet
     if (e.kind != TIfcElementKind::Slab || e.slabType == TIfcSlabType::Landing || isRoofElement(M, e) ||
         !e.parts.empty())
       continue;
-    const TIfcBody body = geometry.body(FEntityOf[i]);
-    if (body->solids.empty()) continue;
-    double bottom = std::numeric_limits<double>::max(), top = std::numeric_limits<double>::lowest();
-    for (const TIfcSolid& s : body->solids) {
-      bottom = std::min(bottom, lowestZ(s));
-      top = std::max(top, highestZ(s));
-    }
-    std::size_t st = 0;
-    for (std::size_t k = 1; k < M.storeys.size(); ++k)
-      if (std::abs(M.storeys[k].elevation - top) < std::abs(M.storeys[st].elevation - top)) st = k;
-    if (!(std::abs(M.storeys[st].elevation - top) <= kFloorLevelReach)) continue;
-    for (const TIfcSolid& s : body->solids) addProfileVoids(s, voids[st]);
-    const auto openings = FOpenings.find(int(i));
-    if (openings == FOpenings.end()) continue;
-    for (const int opening : openings->second) {
-      const TIfcBody hole = geometry.body(opening);
-      double low = std::numeric_limits<double>::max(), high = std::numeric_limits<double>::lowest();
-      for (const TIfcSolid& h : hole->solids) {
-        low = std::min(low, lowestZ(h));
-        high = std::max(high, highestZ(h));
-      }
-      // A recess that stops in the slab leaves a floor.
-      if (!(low <= bottom + kThroughReach && high >= top - kThroughReach)) continue;
-      for (const TIfcSolid& h : hole->solids) voids[st].push_back(IfcSolidFootprint(h));
+    geometry.budget().startElement();
+    try {
+      addSlabVoids(int(i), geometry, voids);
+    } catch (const EIfcOverBudget&) {
+      // said by its remark where its area was measured
     }
   }
   return voids;
+}
+
+// The openings of a floor slab in plan, on the storey whose level is nearest its top.
+void TModelReader::addSlabVoids(int i, TIfcGeometry& geometry,
+                                std::vector<std::vector<std::vector<TVec2>>>& voids) {
+  const TIfcBody body = geometry.body(FEntityOf[std::size_t(i)]);
+  if (body->solids.empty()) return;
+  double bottom = std::numeric_limits<double>::max(), top = std::numeric_limits<double>::lowest();
+  for (const TIfcSolid& s : body->solids) {
+    bottom = std::min(bottom, lowestZ(s));
+    top = std::max(top, highestZ(s));
+  }
+  std::size_t st = 0;
+  for (std::size_t k = 1; k < M.storeys.size(); ++k)
+    if (std::abs(M.storeys[k].elevation - top) < std::abs(M.storeys[st].elevation - top)) st = k;
+  if (!(std::abs(M.storeys[st].elevation - top) <= kFloorLevelReach)) return;
+  for (const TIfcSolid& s : body->solids) addProfileVoids(s, voids[st]);
+  const auto openings = FOpenings.find(i);
+  if (openings == FOpenings.end()) return;
+  for (const int opening : openings->second) {
+    const TIfcBody hole = geometry.body(opening);
+    double low = std::numeric_limits<double>::max(), high = std::numeric_limits<double>::lowest();
+    for (const TIfcSolid& h : hole->solids) {
+      low = std::min(low, lowestZ(h));
+      high = std::max(high, highestZ(h));
+    }
+    // A recess that stops in the slab leaves a floor.
+    if (!(low <= bottom + kThroughReach && high >= top - kThroughReach)) continue;
+    for (const TIfcSolid& h : hole->solids) voids[st].push_back(IfcSolidFootprint(h));
+  }
+}
+
+// Where a product's body comes from (its representation and the frame placing it), with what the plan takes
+// it as; none when it has no body representation.
+std::optional<TPlacedBody> placedBody(TIfcGeometry& geometry, int entity, const TIfcElement& e, bool roof) {
+  const auto origin = geometry.bodyOrigin(entity);
+  if (!origin) return std::nullopt;
+  const TTransform& f = origin->frame;
+  return TPlacedBody{
+      origin->representation,
+      int(e.kind),
+      e.storey,
+      roof,
+      {f.origin.x, f.origin.y, f.origin.z, f.x.x, f.x.y, f.x.z, f.y.x, f.y.y, f.y.z, f.z.x, f.z.y, f.z.z}};
 }
 
 void TModelReader::readLayout(TIfcGeometry& geometry) {
@@ -1377,19 +1458,39 @@ void TModelReader::readLayout(TIfcGeometry& geometry) {
   // What the plan takes from each body, read once: the height of its centre, the centre of a wall in plan,
   // the footprints of the walls and slabs of each storey, and the roofs' solids (held by their bodies).
   std::vector<std::optional<TVec2>> wallCentre(n);
-  TIfcPlanPrints prints(M.storeys.size());
+  // The footprints are kept within what the model's budget leaves, and count in it.
+  const std::size_t planBytes = std::min(TIfcPlanPrints::kPlanKeptBytes,
+                                         (geometry.budget().modelBytes() - geometry.budget().kept()) / 2);
+  TIfcPlanPrints prints(M.storeys.size(), planBytes);
   std::vector<TIfcBody> roofBodies;
   struct TRoofSolid {
     std::size_t body, solid;
     TBox box;
   };
   std::vector<TRoofSolid> roofs;
+  // The centre of each body taken, by where it comes from: a body of the same representation at the same
+  // place as one taken before (slabs sharing a body, lying on one another) is that one, and adds nothing to
+  // the plan.
+  std::unordered_map<TPlacedBody, TVec3, TPlacedBodyHash> placed;
   for (std::size_t i = 0; i < n; ++i) {
     TIfcElement& e = M.elements[i];
     if (e.kind == TIfcElementKind::Window || e.kind == TIfcElementKind::Door ||
         e.kind == TIfcElementKind::Covering)
       continue;
-    const TIfcBody body = geometry.body(entityOf[i]);
+    const bool wall = e.kind == TIfcElementKind::Wall || e.kind == TIfcElementKind::CurtainWall;
+    const std::optional<TPlacedBody> at = placedBody(geometry, entityOf[i], e, isRoofElement(M, e));
+    if (const auto seen = at ? placed.find(*at) : placed.end(); seen != placed.end()) {
+      e.centreZ = seen->second.z;
+      if (wall) wallCentre[i] = TVec2{seen->second.x, seen->second.y};
+      continue;
+    }
+    geometry.budget().startElement();
+    TIfcBody body;
+    try {
+      body = geometry.body(entityOf[i]);
+    } catch (const EIfcOverBudget&) {
+      continue;  // said by its remark where its area was measured
+    }
     const std::vector<TIfcSolid>& solids = body->solids;
     if (solids.empty()) continue;
     TVec3 c;
@@ -1399,9 +1500,16 @@ void TModelReader::readLayout(TIfcGeometry& geometry) {
     }
     const double count = double(solids.size());
     e.centreZ = c.z / count;
-    const bool wall = e.kind == TIfcElementKind::Wall || e.kind == TIfcElementKind::CurtainWall;
     if (wall) wallCentre[i] = TVec2{c.x / count, c.y / count};
+    if (at) placed.emplace(*at, TVec3{c.x / count, c.y / count, c.z / count});
     if (isRoofElement(M, e)) {
+      if (!geometry.budget().keep(IfcShapeBytes(*body))) {
+        remark(e, translated("IfcRoofNotKept",
+                             "géométrie au-delà de ce que la lecture garde (%1 Mo) : non comptée dans les "
+                             "toits bas.")
+                      .arg(geometry.budget().modelBytes() >> 20));
+        continue;
+      }
       for (std::size_t k = 0; k < solids.size(); ++k) {
         TBox box;
         for (const TVec2& p : IfcSolidFootprint(solids[k])) box.add(p);
@@ -1452,7 +1560,7 @@ void TModelReader::readLayout(TIfcGeometry& geometry) {
                        "Étage « %1 » : ses murs et dalles ont plus d'empreintes en plan que la lecture "
                        "n'en garde (%2 Mo) : pas de contour.")
                        .arg(storey.name)
-                       .arg(TIfcPlanPrints::kPlanKeptBytes >> 20);
+                       .arg(planBytes >> 20);
       continue;
     }
     auto grid = std::make_unique<TIfcPlanGrid>(prints.footprints(st, true), storeyCells);
@@ -1478,12 +1586,14 @@ void TModelReader::readLayout(TIfcGeometry& geometry) {
       const std::size_t stride = std::max<std::size_t>(
           1, std::size_t(std::ceil(double(centres.size()) * double(low.size()) / kRoofTests)));
       long long cells = 0;
+      std::vector<double> heights;
       for (std::size_t k = 0; k < centres.size(); k += stride) {
+        geometry.budget().poll();
         const TVec2& c = centres[k];
         double under = std::numeric_limits<double>::max();
         for (const TRoofSolid& r : low) {
           if (!r.box.holds(c)) continue;
-          if (const auto z = IfcSolidUnderside(roofSolid(r), c.x, c.y); z && *z >= storey.elevation)
+          if (const auto z = IfcSolidUnderside(roofSolid(r), c.x, c.y, heights); z && *z >= storey.elevation)
             under = std::min(under, *z);
         }
         if (under < storey.elevation + IfcMinClearHeight)
@@ -1618,11 +1728,31 @@ QString failure(const QString& fileName, const QString& message) {
       .arg(QFileInfo(fileName).fileName(), message);
 }
 
+// Runs a reading, and turns what it throws beyond its own errors (memory refused, a fault of a library) into
+// an error: the model is then left empty.
+template <class Read>
+bool guarded(const QString& fileName, TIfcModel& model, QString& error, Read&& read) {
+  QString message;
+  try {
+    return read();
+  } catch (const std::bad_alloc&) {
+    message = translated("IfcOutOfMemory", "la mémoire ne suffit pas à lire ce modèle.");
+  } catch (const std::exception& e) {
+    message = translated("IfcReadFailed", "la lecture a échoué (%1).").arg(QString::fromLocal8Bit(e.what()));
+  } catch (const EIfcOverBudget& over) {
+    message = over.what;
+  }
+  model = TIfcModel();
+  error = failure(fileName, message);
+  return false;
+}
+
 }  // namespace
 
 bool ReadIfcModelFromBytes(const QByteArray& bytes, const QString& fileName, TIfcModel& model, QString& error,
                            TIfcReadProgress* progress) {
-  return readModelBytes(bytes, fileName, QString(), model, error, progress);
+  return guarded(fileName, model, error,
+                 [&] { return readModelBytes(bytes, fileName, QString(), model, error, progress); });
 }
 
 namespace {
@@ -1699,8 +1829,10 @@ bool ReadIfcModelMember(const QString& fileName, const QString& member, TIfcMode
                         TIfcReadProgress* progress) {
   model = TIfcModel();
   QByteArray bytes;
-  if (!readFileBytes(fileName, bytes, error)) return false;
-  return readModelBytes(bytes, fileName, member, model, error, progress);
+  return guarded(fileName, model, error, [&] {
+    return readFileBytes(fileName, bytes, error) &&
+           readModelBytes(bytes, fileName, member, model, error, progress);
+  });
 }
 
 QStringList IfcZipModels(const QString& fileName) {

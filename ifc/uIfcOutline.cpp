@@ -16,6 +16,8 @@ namespace {
 constexpr double kFootprintVertical = 0.9;
 constexpr double kFootprintFlat = 0.5;
 constexpr double kUndersideTiny = 1e-12;
+// A line's track meets an edge within this share of the edge's length beyond either end.
+constexpr double kUndersideEdgeSlack = 1e-9;
 // Cells around the footprints, so that the outside is one region.
 constexpr int kGridMargin = 2;
 // Mixing a coordinate's hash into a footprint's (the fractional part of the golden ratio in 64 bits), and
@@ -256,6 +258,11 @@ std::vector<TVec2> TIfcPlanGrid::enclosedCentres() const {
 }
 
 std::optional<double> IfcSolidUnderside(const TIfcSolid& s, double x, double y) {
+  std::vector<double> heights;
+  return IfcSolidUnderside(s, x, y, heights);
+}
+
+std::optional<double> IfcSolidUnderside(const TIfcSolid& s, double x, double y, std::vector<double>& z) {
   // World = origin + X u + Y v + D t (t in [0, 1]): (u, v, t) along the vertical line are affine in z.
   const TVec3 X = s.frame.x, Y = s.frame.y;
   const TVec3 D{s.direction.x * s.depth, s.direction.y * s.depth, s.direction.z * s.depth};
@@ -266,8 +273,9 @@ std::optional<double> IfcSolidUnderside(const TIfcSolid& s, double x, double y) 
   const double u0 = dotOf(ru, q) / det, u1 = ru.z / det;
   const double v0 = dotOf(rv, q) / det, v1 = rv.z / det;
   const double t0 = dotOf(rt, q) / det, t1 = rt.z / det;
-  // Heights where the line crosses a face: the two ends of the extrusion and the sides of the profile.
-  std::vector<double> z;
+  // Heights where the line crosses a face: the two ends of the extrusion and the sides of the profile (where
+  // the line's track on the profile plane meets the edge itself).
+  z.clear();
   if (std::abs(t1) > kUndersideTiny) {
     z.push_back(-t0 / t1);
     z.push_back((1 - t0) / t1);
@@ -276,7 +284,10 @@ std::optional<double> IfcSolidUnderside(const TIfcSolid& s, double x, double y) 
     for (size_t a = 0, b = p.size() - 1; a < p.size(); b = a++) {
       const double ex = p[a].x - p[b].x, ey = p[a].y - p[b].y;
       const double den = ex * v1 - ey * u1;
-      if (std::abs(den) > kUndersideTiny) z.push_back(-(ex * (v0 - p[b].y) - ey * (u0 - p[b].x)) / den);
+      if (std::abs(den) <= kUndersideTiny) continue;
+      const double ru = u0 - p[b].x, rv = v0 - p[b].y, along = (ru * v1 - rv * u1) / den;
+      if (along >= -kUndersideEdgeSlack && along <= 1 + kUndersideEdgeSlack)
+        z.push_back((ru * ey - rv * ex) / den);
     }
   };
   edges(s.outer);

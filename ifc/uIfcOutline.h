@@ -77,6 +77,9 @@ class TIfcPlanPrints {
 // The lowest height (world z, m) at which the vertical line through (x, y) enters the extruded solid;
 // none when it does not meet it.
 std::optional<double> IfcSolidUnderside(const TIfcSolid& solid, double x, double y);
+// The same, with the heights' list of the caller (kept from one call to the next).
+std::optional<double> IfcSolidUnderside(const TIfcSolid& solid, double x, double y,
+                                        std::vector<double>& heights);
 // The footprint of a solid in plan (world x, y): its profile where it is extruded vertically, else the
 // convex hull of its profile at both ends of the extrusion.
 std::vector<TVec2> IfcSolidFootprint(const TIfcSolid& solid);

@@ -187,6 +187,7 @@ class TStepFile {
 
   const QString& schema() const { return FSchema; }  // FILE_SCHEMA's first name, upper case
   int count() const { return int(FEntities.size()); }
+  std::size_t size() const { return FSize; }  // the bytes of the file
   int find(int id) const;  // index of entity #id, -1 when absent
   int id(int index) const { return FEntities[index].id; }
   TStepType type(int index) const { return FEntities[index].type; }

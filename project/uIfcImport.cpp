@@ -306,16 +306,19 @@ constexpr double kSizeStep = 0.01;
 
 const QString kChoicesGroup = QStringLiteral("materials");
 
-// Lower case, accents removed, anything but letters and digits one space.
+// Lower case, accents removed, anything but letters and digits one space. A text of ASCII alone has no accent
+// to take apart: it is lowered letter by letter.
 QString normalised(const QString& text) {
-  QString d = text.normalized(QString::NormalizationForm_D).toLower();
+  constexpr char16_t kAsciiEnd = 0x80;
+  const bool ascii = std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < kAsciiEnd; });
+  const QString d = ascii ? text : text.normalized(QString::NormalizationForm_D).toLower();
   QString out;
   out.reserve(d.size());
   bool space = true;
   for (const QChar c : d) {
     if (c.category() == QChar::Mark_NonSpacing) continue;
     if (c.isLetterOrNumber()) {
-      out += c;
+      out += ascii ? c.toLower() : c;
       space = false;
     } else if (!space) {
       out += u' ';
@@ -336,17 +339,29 @@ bool wordIs(QStringView token, QStringView word) {
   return token == core || (token.size() == core.size() + 1 && token.startsWith(core) && token.endsWith(u's'));
 }
 
-// Whether the normalised name tells one of the alternatives ('|' between; see TMaterialKindRow).
-bool tells(const QString& name, const QString& words) {
-  const QStringList tokens = name.split(u' ', Qt::SkipEmptyParts);
-  for (const QString& alternative : words.split(u'|')) {
-    const QStringList needed = alternative.split(u' ', Qt::SkipEmptyParts);
-    const bool all = !needed.isEmpty() && std::all_of(needed.begin(), needed.end(), [&](const QString& w) {
-      return std::any_of(tokens.begin(), tokens.end(), [&](const QString& t) { return wordIs(t, w); });
-    });
-    if (all) return true;
+// Whether visit returns true for one of the pieces of text between separators (empty pieces skipped), read
+// in place.
+template <class Visit>
+bool anyPiece(QStringView text, char16_t separator, Visit&& visit) {
+  for (qsizetype from = 0; from < text.size();) {
+    qsizetype to = text.indexOf(separator, from);
+    if (to < 0) to = text.size();
+    if (to > from && visit(text.mid(from, to - from))) return true;
+    from = to + 1;
   }
   return false;
+}
+
+// Whether the normalised name tells one of the alternatives ('|' between; see TMaterialKindRow).
+bool tells(const QString& name, const QString& words) {
+  return anyPiece(words, u'|', [&](QStringView alternative) {
+    bool any = false;
+    const bool missing = anyPiece(alternative, u' ', [&](QStringView w) {
+      any = true;
+      return !anyPiece(name, u' ', [&](QStringView t) { return wordIs(t, w); });
+    });
+    return any && !missing;
+  });
 }
 
 QString bareId(const QString& id) {

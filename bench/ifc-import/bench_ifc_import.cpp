@@ -8,14 +8,21 @@
 // reference of one polyline (10 million: a 50 MB file), BM_ReadPolylineDictionary the same with the three
 // dictionaries, BM_ReadSlabsSharingABody per slab of slabs that share one body of 2^15 solids (measured
 // once), BM_ReadSlabsOnAStoreySharingABody the same slabs on a storey (its plan drawn from their
-// footprints), BM_ReadUnreferencedPoints and BM_ReadLongString per byte.
+// footprints), BM_ReadSquareGrid slabs of squares side by side mapping one chain (roof slabs among them),
+// BM_ReadWallWithOpenings a wall of as many openings, BM_ReadBoundedCut a union of many solids cut by a
+// bounded half-space of many points, BM_ReadFlatSolids a body of as many solids, BM_ReadScaledBody slabs
+// mapping one body of many solids through a scale, BM_ReadUnreferencedPoints and BM_ReadLongString per
+// byte. BM_ImportIfcModel is the whole import of each test model with the shipped dictionary.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <chrono>
 #include <optional>
+#include <thread>
 
 #include "BenchMain.h"
 #include "FakeTharmelServices.h"
@@ -58,9 +65,18 @@ BENCHMARK_CAPTURE(BM_ReadIfcModel, example, "example.ifc")->Unit(benchmark::kMil
 BENCHMARK_CAPTURE(BM_ReadIfcModel, tested_sample_project, "tested_sample_project.ifc")
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ReadIfcModel, IfcOpenHouse_IFC4, "IfcOpenHouse_IFC4.ifc")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReadIfcModel, bricscad_roofs, "bricscad_roofs.ifc")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReadIfcModel, renga_house, "renga_house.ifc")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReadIfcModel, revit2022_floors_in_parts, "revit2022_floors_in_parts.ifc")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReadIfcModel, two_layer_wall, "two-layer-wall.ifc")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReadIfcModel, wall_unknown_material, "wall-unknown-material.ifc")
+    ->Unit(benchmark::kMillisecond);
 
 // Reads bytes already in memory, as many times as the state asks, named name in the messages.
+// Counts the elements measured (of a known area) and the remarks of the last reading, and the file's bytes.
 void readBytes(benchmark::State& state, const QByteArray& bytes, const QString& name) {
+  std::size_t measured = 0, remarks = 0;
   for (auto _ : state) {
     TIfcModel model;
     QString error;
@@ -68,8 +84,14 @@ void readBytes(benchmark::State& state, const QByteArray& bytes, const QString& 
       state.SkipWithError(error.toStdString().c_str());
       break;
     }
+    measured = std::size_t(std::count_if(model.elements.begin(), model.elements.end(),
+                                         [](const TIfcElement& e) { return e.area.known(); }));
+    remarks = std::size_t(model.remarks.size());
     benchmark::DoNotOptimize(model.elements.data());
   }
+  state.counters["measured"] = double(measured);
+  state.counters["remarks"] = double(remarks);
+  state.counters["file MB"] = double(bytes.size()) / (1 << 20);
   state.SetBytesProcessed(state.iterations() * bytes.size());
 }
 
@@ -92,7 +114,12 @@ void BM_ReadPolyline(benchmark::State& state) {
   readHostile(state, ifctest::polylineOfPointReferences(references));
   state.SetItemsProcessed(state.iterations() * references);
 }
-BENCHMARK(BM_ReadPolyline)->Arg(1 << 20)->Arg(10'000'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadPolyline)
+    ->Arg(1 << 20)
+    ->Arg(2'000'000)
+    ->Arg(4'000'000)
+    ->Arg(10'000'000)
+    ->Unit(benchmark::kMillisecond);
 
 // The dictionary the texts of the reader and the import are looked up in, side by side: none (no services
 // installed), the translation engine over a dictionary without any row (each text asked for is added to it,
@@ -149,6 +176,73 @@ void BM_ReadSlabsOnAStoreySharingABody(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadSlabsOnAStoreySharingABody)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond);
 
+// Slabs of 2^levels unit squares on a grid (apart, or touching), each mapping the one chain: arguments
+// slabs, levels, pitch (m), roof slabs (1) or floors (0).
+void BM_ReadSquareGrid(benchmark::State& state) {
+  const int slabs = int(state.range(0));
+  readHostile(state, ifctest::slabsOfASquareGrid(slabs, int(state.range(1)), double(state.range(2)),
+                                                 state.range(3) != 0));
+  state.SetItemsProcessed(state.iterations() * slabs);
+}
+BENCHMARK(BM_ReadSquareGrid)
+    ->ArgNames({"slabs", "levels", "pitch", "roofs"})
+    ->Args({100, 15, 2, 1})
+    ->Args({2, 16, 2, 0})
+    ->Args({2, 16, 1, 0})
+    ->Unit(benchmark::kMillisecond);
+
+void BM_ReadWallWithOpenings(benchmark::State& state) {
+  readHostile(state, ifctest::wallWithManyOpenings(int(state.range(0))));
+}
+BENCHMARK(BM_ReadWallWithOpenings)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+
+// A union of 2^levels solids cut by a bounded half-space of a boundary of many points: levels, points.
+void BM_ReadBoundedCut(benchmark::State& state) {
+  readHostile(state, ifctest::slabCutByAManyPointBoundary(int(state.range(0)), int(state.range(1))));
+}
+BENCHMARK(BM_ReadBoundedCut)->Args({15, 10'000})->Unit(benchmark::kMillisecond);
+
+void BM_ReadFlatSolids(benchmark::State& state) {
+  readHostile(state, ifctest::slabOfFlatSolids(int(state.range(0))));
+}
+BENCHMARK(BM_ReadFlatSolids)->Arg(200'005)->Unit(benchmark::kMillisecond);
+
+// Slabs mapping one body of many solids through a scaling operator: slabs, solids.
+void BM_ReadScaledBody(benchmark::State& state) {
+  const int slabs = int(state.range(0));
+  readHostile(state, ifctest::slabsMappingAScaledBody(slabs, int(state.range(1))));
+  state.SetItemsProcessed(state.iterations() * slabs);
+}
+BENCHMARK(BM_ReadScaledBody)->Args({100, 20'000})->Unit(benchmark::kMillisecond);
+
+// How soon a reading stops once asked to: the cancel flag is set after 200 ms of reading a hostile file
+// (0: the polyline of 10 million references, 1: the wall of 100,000 openings, 2: the slabs of 2^16 squares
+// apart), and the time from then to the reader's return is the counter "stopped after ms".
+void BM_CancelledRead(benchmark::State& state) {
+  constexpr auto kReadFor = std::chrono::milliseconds(200);
+  const QByteArray bytes = state.range(0) == 0   ? ifctest::polylineOfPointReferences(10'000'000)
+                           : state.range(0) == 1 ? ifctest::wallWithManyOpenings(100'000)
+                                                 : ifctest::slabsOfASquareGrid(2, 16, 2);
+  double worst = 0;
+  for (auto _ : state) {
+    TIfcReadProgress progress;
+    std::chrono::steady_clock::time_point asked;
+    std::thread canceller([&] {
+      std::this_thread::sleep_for(kReadFor);
+      asked = std::chrono::steady_clock::now();
+      progress.cancel = true;
+    });
+    TIfcModel model;
+    QString error;
+    ReadIfcModelFromBytes(bytes, QStringLiteral("hostile.ifc"), model, error, &progress);
+    const auto returned = std::chrono::steady_clock::now();
+    canceller.join();
+    worst = std::max(worst, std::chrono::duration<double, std::milli>(returned - asked).count());
+  }
+  state.counters["stopped after ms"] = worst;
+}
+BENCHMARK(BM_CancelledRead)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void BM_ReadUnreferencedPoints(benchmark::State& state) {
   readHostile(state, ifctest::unreferencedPoints(int(state.range(0))));
 }
@@ -186,6 +280,44 @@ void BM_ImportIfcProject(benchmark::State& state) {
   state.counters["project elements"] = double(items);
 }
 BENCHMARK(BM_ImportIfcProject)->Apply(dictionaryArgs)->Unit(benchmark::kMillisecond);
+
+// The whole import of each test model, with the shipped dictionary: read, plan and project.
+void BM_ImportIfcModel(benchmark::State& state, const char* name) {
+  FakeTharmelServices services;
+  services.UseShippedDictionary();
+  QTemporaryDir custom;
+  TMaterialList registry(benchsupport::ProgramDir() + "MCT", custom.path(), nullptr, nullptr);
+  registry.LoadFromDirectories(nullptr);
+  const QString file = fixture(name);
+  for (auto _ : state) {
+    TIfcModel model;
+    QString error;
+    if (!ReadIfcModel(file, model, error)) {
+      state.SkipWithError(error.toStdString().c_str());
+      break;
+    }
+    TIfcImportPlan plan = PlanIfcImport(model, &registry);
+    for (TIfcElementGroup& g : plan.groups)
+      if (g.situation == TIfcSituation::Unknown) g.situation = TIfcSituation::Exterior;
+    if (plan.energyReferenceArea <= 0) plan.energyReferenceArea = 100;
+    QStringList remarks;
+    const std::unique_ptr<TOrmaProject> project = CreateIfcProject(model, plan, &registry, remarks);
+    benchmark::DoNotOptimize(project.get());
+  }
+}
+BENCHMARK_CAPTURE(BM_ImportIfcModel, IfcOpenHouse_IFC4, "IfcOpenHouse_IFC4.ifc")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ImportIfcModel, bricscad_roofs, "bricscad_roofs.ifc")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ImportIfcModel, duplex, "duplex.ifc")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ImportIfcModel, example, "example.ifc")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ImportIfcModel, renga_house, "renga_house.ifc")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ImportIfcModel, revit2022_floors_in_parts, "revit2022_floors_in_parts.ifc")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ImportIfcModel, tested_sample_project, "tested_sample_project.ifc")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ImportIfcModel, two_layer_wall, "two-layer-wall.ifc")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ImportIfcModel, wall_unknown_material, "wall-unknown-material.ifc")
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -5,6 +5,8 @@
 
 #include <QByteArray>
 
+#include <cmath>
+
 #include "IfcTestFiles.h"
 
 namespace ifctest {
@@ -112,6 +114,147 @@ inline QByteArray polylineOfPointReferences(int count) {
   d.reserve(d.size() + qsizetype(count) * 5 + 1024);
   for (int i = 0; i < count - 1; ++i) d += kRefs[i % 4];
   d += "#201));\n";
+  return ifcFile("IFC2X3", kMetre, d);
+}
+
+namespace detail {
+inline QByteArray id(long long n) {
+  return "#" + QByteArray::number(n);
+}
+inline QByteArray joinedIds(long long first, long long count) {
+  QByteArray d;
+  d.reserve(qsizetype(count) * 8);
+  for (long long k = 0; k < count; ++k) d += (k ? "," : "") + id(first + k);
+  return d;
+}
+}  // namespace detail
+
+// slabs slabs of one body of 2^levels unit squares 0.25 thick side by side on a grid of the given pitch (m):
+// a chain of representations each of two mapped items of the next, the second shifted by the width reached
+// so far, along x and along y in turn. A pitch of 2 leaves the squares apart, 1 has them touch. Each slab
+// maps the chain through its own mapped item, at the place of its own placement, 100 m further along y each;
+// the slabs are roof slabs (ROOF) when roofs, and all on the storey #7.
+inline QByteArray slabsOfASquareGrid(int slabs, int levels, double pitch, bool roofs = false) {
+  using detail::id;
+  QByteArray d;
+  for (int i = 0; i < levels; ++i) {
+    const long long base = 1000 + 10 * i, next = base + 10;
+    const double shift = pitch * double(1LL << (i / 2));
+    const QByteArray offset = i % 2 ? "0.," + QByteArray::number(shift) : QByteArray::number(shift) + ",0.";
+    d += id(base) + "=IFCSHAPEREPRESENTATION($,'Body','MappedRepresentation',(" + id(base + 1) + "," +
+         id(base + 2) + "));\n" + id(base + 1) + "=IFCMAPPEDITEM(" + id(base + 3) + ",$);\n" + id(base + 2) +
+         "=IFCMAPPEDITEM(" + id(base + 3) + "," + id(base + 4) + ");\n" + id(base + 3) +
+         "=IFCREPRESENTATIONMAP(#11," + id(next) + ");\n" + id(base + 4) +
+         "=IFCCARTESIANTRANSFORMATIONOPERATOR3D($,$," + id(base + 5) + ",$,$);\n" + id(base + 5) +
+         "=IFCCARTESIANPOINT((" + offset + ",0.));\n";
+  }
+  d += id(1000 + 10 * levels) + "=IFCSHAPEREPRESENTATION($,'Body','SweptSolid',(#209));\n";
+  d += "#209=IFCEXTRUDEDAREASOLID(#208,#11,#13,0.25);\n" + squareProfile("1.");
+  d += "#999=IFCREPRESENTATIONMAP(#11,#1000);\n";
+  for (int s = 0; s < slabs; ++s) {
+    const long long e = 100000 + 10 * s;
+    d += id(e) + "=IFCSLAB('S" + QByteArray::number(s) + "',$,$,$,$," + id(e + 1) + "," + id(e + 4) + ",$," +
+         (roofs ? ".ROOF." : ".FLOOR.") + ");\n" + id(e + 1) + "=IFCLOCALPLACEMENT($," + id(e + 2) + ");\n" +
+         id(e + 2) + "=IFCAXIS2PLACEMENT3D(" + id(e + 3) + ",$,$);\n" + id(e + 3) +
+         "=IFCCARTESIANPOINT((0.," + QByteArray::number(100 * s) + ",0.));\n" + id(e + 4) +
+         "=IFCPRODUCTDEFINITIONSHAPE($,$,(" + id(e + 5) + "));\n" + id(e + 5) +
+         "=IFCSHAPEREPRESENTATION($,'Body','MappedRepresentation',(" + id(e + 6) + "));\n" + id(e + 6) +
+         "=IFCMAPPEDITEM(#999,$);\n";
+  }
+  d += "#99999=IFCRELCONTAINEDINSPATIALSTRUCTURE('0C',$,$,$,(";
+  for (int s = 0; s < slabs; ++s) d += (s ? "," : "") + id(100000 + 10 * s);
+  d += "),#7);\n";
+  return ifcFile("IFC2X3", kMetre, d);
+}
+
+// A wall 1 m long per opening, 3 m high and 0.2 m thick, with openings of 0.5 x 0.5 m, one a metre, each
+// placed on its own and all of one shared body.
+inline QByteArray wallWithManyOpenings(int openings) {
+  using detail::id;
+  const QByteArray length = QByteArray::number(openings) + ".";
+  QByteArray d =
+      "#300=IFCWALL('0W',$,'Wall',$,$,#12,#301,$);\n#301=IFCPRODUCTDEFINITIONSHAPE($,$,(#302));\n"
+      "#302=IFCSHAPEREPRESENTATION($,'Body','SweptSolid',(#303));\n#303=IFCEXTRUDEDAREASOLID(#304,#11,#13,3.)"
+      ";\n"
+      "#304=IFCRECTANGLEPROFILEDEF(.AREA.,$,#305," +
+      length + ",0.2);\n#305=IFCAXIS2PLACEMENT2D(#306,$);\n#306=IFCCARTESIANPOINT((" +
+      QByteArray::number(openings / 2.0) +
+      ",0.1));\n#310=IFCPRODUCTDEFINITIONSHAPE($,$,(#311));\n"
+      "#311=IFCSHAPEREPRESENTATION($,'Body','SweptSolid',(#312));\n#312=IFCEXTRUDEDAREASOLID(#313,#11,#13,1.)"
+      ";\n"
+      "#313=IFCRECTANGLEPROFILEDEF(.AREA.,$,#314,0.5,0.5);\n#314=IFCAXIS2PLACEMENT2D(#14,$);\n";
+  d.reserve(qsizetype(openings) * 240 + d.size());
+  for (int k = 0; k < openings; ++k) {
+    const long long e = 1000000 + 10 * k;
+    // The opening's body runs along y through the wall (its placement's axis), its profile in the x-z plane.
+    d += id(e) + "=IFCOPENINGELEMENT('O" + QByteArray::number(k) + "',$,$,$,$," + id(e + 1) + ",#310,$);\n" +
+         id(e + 1) + "=IFCLOCALPLACEMENT(#12," + id(e + 2) + ");\n" + id(e + 2) + "=IFCAXIS2PLACEMENT3D(" +
+         id(e + 3) + ",#16,#17);\n" + id(e + 3) + "=IFCCARTESIANPOINT((" + QByteArray::number(k + 0.5) +
+         ",-0.5,1.5));\n" + id(e + 4) + "=IFCRELVOIDSELEMENT('V',$,$,$,#300," + id(e) + ");\n";
+  }
+  return ifcFile("IFC2X3", kMetre, d);
+}
+
+// A slab whose body is a union of 2^levels unit squares, one on the other (each union of the one below with
+// itself), cut by a bounded half-space whose boundary is a polygon of boundaryPoints points (around a
+// circle of radius 10 m, its plane at 0.2 m above the slab's underside, cutting away what lies above: the
+// middle plane at 0.125 m is whole).
+inline QByteArray slabCutByAManyPointBoundary(int levels, int boundaryPoints) {
+  using detail::id;
+  QByteArray d =
+      "#200=IFCSLAB('0L',$,'Slab',$,$,#12,#210,$,.FLOOR.);\n#210=IFCPRODUCTDEFINITIONSHAPE($,$,(#216));\n"
+      "#216=IFCSHAPEREPRESENTATION($,'Body','Clipping',(#400));\n"
+      "#400=IFCBOOLEANCLIPPINGRESULT(.DIFFERENCE.,#1000,#401);\n"
+      "#401=IFCPOLYGONALBOUNDEDHALFSPACE(#402,.F.,#11,#405);\n#402=IFCPLANE(#403);\n"
+      "#403=IFCAXIS2PLACEMENT3D(#404,$,$);\n#404=IFCCARTESIANPOINT((0.,0.,0.2));\n#405=IFCPOLYLINE((";
+  d += detail::joinedIds(2000000, boundaryPoints) + ",#2000000));\n";
+  for (int k = 0; k < boundaryPoints; ++k) {
+    const double a = 2 * 3.141592653589793 * k / boundaryPoints;
+    d += id(2000000 + k) + "=IFCCARTESIANPOINT((" + QByteArray::number(10 * std::cos(a), 'g', 12) + "," +
+         QByteArray::number(10 * std::sin(a), 'g', 12) + "));\n";
+  }
+  for (int i = 0; i < levels; ++i) {
+    const QByteArray next = i + 1 < levels ? id(1000 + i + 1) : QByteArray("#209");
+    d += id(1000 + i) + "=IFCBOOLEANRESULT(.UNION.," + next + "," + next + ");\n";
+  }
+  d += "#209=IFCEXTRUDEDAREASOLID(#208,#11,#13,0.25);\n" + squareProfile("1.");
+  return ifcFile("IFC2X3", kMetre, d);
+}
+
+// A slab whose body lists the one unit square 0.25 thick count times.
+inline QByteArray slabOfFlatSolids(int count) {
+  QByteArray d =
+      "#200=IFCSLAB('0L',$,'Slab',$,$,#12,#210,$,.FLOOR.);\n#210=IFCPRODUCTDEFINITIONSHAPE($,$,(#216));\n"
+      "#216=IFCSHAPEREPRESENTATION($,'Body','SweptSolid',(";
+  d.reserve(qsizetype(count) * 5 + 1024);
+  for (int k = 0; k < count; ++k) d += k ? ",#209" : "#209";
+  d += "));\n#209=IFCEXTRUDEDAREASOLID(#208,#11,#13,0.25);\n" + squareProfile("1.");
+  // A slab of its own beside it, read whole.
+  d += "#300=IFCSLAB('0M',$,'Other',$,$,#12,#310,$,.FLOOR.);\n#310=IFCPRODUCTDEFINITIONSHAPE($,$,(#316));\n"
+       "#316=IFCSHAPEREPRESENTATION($,'Body','SweptSolid',(#209));\n";
+  return ifcFile("IFC2X3", kMetre, d);
+}
+
+// slabs slabs mapping one body of solids unit squares 0.25 thick side by side along x, each slab through an
+// operator that scales it by 2 (so 2 x 2 m squares 0.5 thick, side by side along x: 4 solids m² each) and
+// places it 100 m further along y.
+inline QByteArray slabsMappingAScaledBody(int slabs, int solids) {
+  using detail::id;
+  QByteArray d = "#500=IFCREPRESENTATIONMAP(#11,#501);\n#501=IFCSHAPEREPRESENTATION($,'Body','SweptSolid',(" +
+                 detail::joinedIds(3000000, solids) + "));\n" + squareProfile("1.");
+  for (int k = 0; k < solids; ++k)
+    d += id(3000000 + k) + "=IFCEXTRUDEDAREASOLID(#208," + id(4000000 + k) + ",#13,0.25);\n" +
+         id(4000000 + k) + "=IFCAXIS2PLACEMENT3D(" + id(5000000 + k) + ",$,$);\n" + id(5000000 + k) +
+         "=IFCCARTESIANPOINT((" + QByteArray::number(k) + ".,0.,0.));\n";
+  for (int s = 0; s < slabs; ++s) {
+    const long long e = 100000 + 10 * s;
+    d += id(e) + "=IFCSLAB('S" + QByteArray::number(s) + "',$,$,$,$,#12," + id(e + 1) + ",$,.FLOOR.);\n" +
+         id(e + 1) + "=IFCPRODUCTDEFINITIONSHAPE($,$,(" + id(e + 2) + "));\n" + id(e + 2) +
+         "=IFCSHAPEREPRESENTATION($,'Body','MappedRepresentation',(" + id(e + 3) + "));\n" + id(e + 3) +
+         "=IFCMAPPEDITEM(#500," + id(e + 4) + ");\n" + id(e + 4) +
+         "=IFCCARTESIANTRANSFORMATIONOPERATOR3D($,$," + id(e + 5) + ",2.,$);\n" + id(e + 5) +
+         "=IFCCARTESIANPOINT((0.," + QByteArray::number(100 * s) + ".,0.));\n";
+  }
   return ifcFile("IFC2X3", kMetre, d);
 }
 

@@ -73,7 +73,13 @@ TEST(FuzzIfcReader, SurvivesMutatedHostileFiles) {
       ifcFile("IFC2X3", "#3=IFCSIUNIT(*,.LENGTHUNIT.,.EXA.,.METRE.);", slabOf(squareProfile("1.E308"))),
       slabsSharingBranchingBody(8, 8),
       slabsSharingBranchingBody(8, 8, true),
-      slabsMappingOneBody()};
+      slabsMappingOneBody(),
+      slabsOfASquareGrid(2, 6, 2, true),
+      wallWithManyOpenings(20),
+      slabCutByAManyPointBoundary(3, 50),
+      slabOfFlatSolids(50),
+      slabsMappingAScaledBody(3, 5),
+      polylineOfPointReferences(4 * 300 + 1)};
   std::mt19937 rng(125);
   for (const QByteArray& seed : seeds)
     for (int i = 0; i < kRounds / 10; ++i) {

@@ -7,8 +7,10 @@
 
 #include <zip.h>
 
+#include <atomic>
 #include <cmath>
 #include <numbers>
+#include <optional>
 
 #include "IfcHostileFiles.h"
 #include "uDicoText.h"
@@ -334,6 +336,130 @@ TEST(IfcHostile, BodiesKeptStayWithinTheirBudget) {
     EXPECT_LE(geometry.keptBodyBytes(), budget);
   }
   EXPECT_EQ(geometry.keptBodyBytes(), 2 * oneBody);
+}
+
+// Files whose geometry would cost a careless reader gigabytes or hours: each is read; the element whose
+// geometry passes what the reading may build for it has no area and a remark naming it and why, the others
+// (and the same families at a size that fits) have the area their squares add up to.
+struct THostileElement {
+  const char* name;
+  QByteArray bytes;
+  int entity;                  // the element looked at
+  std::optional<double> area;  // its area, m²; none when it has none
+  QString remark;              // a remark naming the element says this (empty: no remark)
+};
+
+class IfcHostileElement : public testing::TestWithParam<THostileElement> {};
+
+TEST_P(IfcHostileElement, IsMeasuredOrNamedInARemarkAndTheRestIsRead) {
+  const THostileElement& c = GetParam();
+  TIfcModel m;
+  QString error;
+  ASSERT_TRUE(ReadIfcModelFromBytes(c.bytes, QStringLiteral("t.ifc"), m, error)) << error.toStdString();
+  const auto e = std::find_if(m.elements.begin(), m.elements.end(),
+                              [&](const TIfcElement& x) { return x.entity == c.entity; });
+  ASSERT_NE(e, m.elements.end());
+  if (c.area) {
+    ASSERT_TRUE(e->area.known()) << m.remarks.join('\n').toStdString();
+    EXPECT_NEAR(e->area.value, *c.area, 1e-6 * std::max(1.0, *c.area));
+  } else {
+    EXPECT_FALSE(e->area.known()) << e->area.value;
+  }
+  const QString named = QStringLiteral("#%1 ").arg(c.entity);
+  const bool said = std::any_of(m.remarks.begin(), m.remarks.end(), [&](const QString& r) {
+    return r.startsWith(named) && !c.remark.isEmpty() && r.contains(c.remark);
+  });
+  EXPECT_EQ(said, !c.remark.isEmpty()) << m.remarks.join('\n').toStdString();
+  // The other elements are read whole.
+  for (const TIfcElement& other : m.elements)
+    EXPECT_TRUE(other.entity == c.entity || other.kind != TIfcElementKind::Slab || other.area.known())
+        << other.entity;
+}
+
+namespace {
+QString tooManySolids() {
+  return translated("IfcTooManySolids",
+                    "corps de trop de solides (plus de %1 solides et courbes) : surface inconnue.")
+      .arg(200000);
+}
+QString overBudget() {
+  // The figure of megabytes depends on the file's size: the text before it.
+  return translated("IfcElementOverBudget", "géométrie de plus de %1 Mo : surface inconnue.")
+      .section(u'%', 0, 0);
+}
+}  // namespace
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, IfcHostileElement,
+    testing::Values(
+        // 200,005 solids in one body: too many, said as such; the slab beside it is read.
+        THostileElement{"flat_solids_200005", slabOfFlatSolids(200005), 200, std::nullopt, tooManySolids()},
+        THostileElement{"flat_solids_1000", slabOfFlatSolids(1000), 200, 1.0, {}},
+        // 2^30 solids by thirty levels of representations of two mapped items: they pass the slab's budget
+        // of bytes long before the count of solids.
+        THostileElement{"branching_mapped_items_2_to_the_30", slabsSharingBranchingBody(1, 30), 100000,
+                        std::nullopt, overBudget()},
+        // A union of 2^15 solids, each cut by the one bounded half-space of 10,000 points: the cut is shared,
+        // and the polygon operations it would take pass the slab's budget.
+        THostileElement{"bounded_cut_over_32768_solids", slabCutByAManyPointBoundary(15, 10000), 200,
+                        std::nullopt, overBudget()},
+        // The same over 8 solids, 100 points: the square cut 0.2 above its underside, 1 m².
+        THostileElement{"bounded_cut_over_8_solids", slabCutByAManyPointBoundary(3, 100), 200, 1.0, {}},
+        // One polyline running 1,000 times round the unit square, and ending on a triangle of three of its
+        // corners: that square.
+        THostileElement{"polyline_round_a_square_1000_times", polylineOfPointReferences(4001), 200, 1.0, {}},
+        THostileElement{
+            "polyline_round_a_square_ending_on_a_triangle", polylineOfPointReferences(4000), 200, 1.0, {}},
+        // 2^12 unit squares apart on a grid of pitch 2, and touching on a grid of pitch 1.
+        THostileElement{"squares_apart", slabsOfASquareGrid(2, 12, 2), 100000, 4096.0, {}},
+        THostileElement{"squares_touching", slabsOfASquareGrid(2, 12, 1), 100010, 4096.0, {}},
+        THostileElement{"roof_slabs_of_squares", slabsOfASquareGrid(3, 10, 2, true), 100020, 1024.0, {}},
+        // A wall 1,000 m long and 3 m high less 1,000 openings of 0.25 m².
+        THostileElement{"wall_with_1000_openings", wallWithManyOpenings(1000), 300, 3000 - 250.0, {}},
+        // Ten unit squares side by side scaled by 2 through the mapping: 10 x 4 m² in each slab.
+        THostileElement{"body_mapped_scaled", slabsMappingAScaledBody(3, 10), 100010, 40.0, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Slabs mapping one body through a scale have the body's solids scaled: 0.25 m thick becomes 0.5 m, as the
+// body measured in the scaled frame has it.
+TEST(IfcHostile, BodyMappedThroughAScaleHasItsThicknessScaled) {
+  TIfcModel m;
+  QString error;
+  ASSERT_TRUE(ReadIfcModelFromBytes(slabsMappingAScaledBody(3, 10), QStringLiteral("t.ifc"), m, error));
+  ASSERT_EQ(m.elements.size(), std::size_t(3));
+  for (const TIfcElement& e : m.elements) EXPECT_NEAR(e.thickness.value, 0.5, 1e-9);
+}
+
+// A reading asked to stop stops in the middle of an element's geometry: the body of a slab of 2^10 squares
+// and the outline of one already measured both throw the reading's cancellation.
+TEST(IfcHostile, CancelIsPolledWithinTheGeometry) {
+  const QByteArray bytes = slabsOfASquareGrid(1, 10, 2);
+  TStepFile file;
+  file.Open(bytes);
+  TIfcGeometry geometry(file, 1, 1);
+  const int slab = file.ofType(TStepType::IfcSlab).front();
+  std::atomic<bool> cancel{false};
+  geometry.budget().setCancel(&cancel);
+  const TIfcBudget::TScope scope(geometry.budget());
+  const TIfcBody body = geometry.body(slab);
+  const auto plane = TIfcGeometry::middlePlane(*body, false);
+  ASSERT_TRUE(plane.has_value());
+  cancel = true;
+  const QString cancelled = translated("IfcReadCancelled", "la lecture a été annulée.");
+  try {
+    TIfcGeometry::outline(*body, *plane, {});
+    ADD_FAILURE() << "the outline was not stopped";
+  } catch (const EStepError& e) {
+    EXPECT_EQ(e.message, cancelled);
+  }
+  TIfcGeometry again(file, 1, 1);
+  again.budget().setCancel(&cancel);
+  try {
+    again.body(slab);
+    ADD_FAILURE() << "the body was not stopped";
+  } catch (const EStepError& e) {
+    EXPECT_EQ(e.message, cancelled);
+  }
 }
 
 TEST(IfcHostile, SchemaReadAsAnotherIsSaidInTheRemarks) {

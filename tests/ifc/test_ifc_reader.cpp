@@ -279,24 +279,6 @@ QByteArray cut(const QByteArray& f, const char* at) {
   return f.left(f.indexOf(at) + 12);
 }
 const QByteArray kGood = ifcFile("IFC2X3", kMetre, slabWithVoid(1));
-// A slab whose body maps, 30 levels deep (within the nesting limit), a representation of two mapped items of
-// the next level, down to one solid: 2^30 solids unless the visits are bounded.
-QByteArray branchingMappedItems() {
-  QByteArray d = "#900=IFCSLAB('0',$,$,$,$,#12,#901,$,$);\n#901=IFCPRODUCTDEFINITIONSHAPE($,$,(#1000));\n";
-  constexpr int kLevels = 30;
-  for (int i = 0; i < kLevels; ++i) {
-    const QByteArray rep = QByteArray::number(1000 + 3 * i), item = QByteArray::number(1001 + 3 * i),
-                     map = QByteArray::number(1002 + 3 * i), next = QByteArray::number(1000 + 3 * (i + 1));
-    d += "#" + rep + "=IFCSHAPEREPRESENTATION($,'Body','MappedRepresentation',(#" + item + ",#" + item +
-         "));\n";
-    d += "#" + item + "=IFCMAPPEDITEM(#" + map + ",$);\n#" + map + "=IFCREPRESENTATIONMAP(#11,#" + next +
-         ");\n";
-  }
-  d += "#" + QByteArray::number(1000 + 3 * kLevels) +
-       "=IFCSHAPEREPRESENTATION($,'Body','SweptSolid',(#1200));\n";
-  d += "#1200=IFCEXTRUDEDAREASOLID(#1201,#11,#13,1.);\n#1201=IFCRECTANGLEPROFILEDEF(.AREA.,$,$,1.,1.);\n";
-  return d;
-}
 }  // namespace
 
 INSTANTIATE_TEST_SUITE_P(
@@ -327,8 +309,6 @@ INSTANTIATE_TEST_SUITE_P(
                                                  "IFCSLAB('0L',$,'Slab',$,$,#218") +
                              "#218=IFCLOCALPLACEMENT(#219,#11);\n#219=IFCLOCALPLACEMENT(#218,#11);\n"),
                  "#218"},
-        TBadCase{"branching_mapped_items", ifcFile("IFC2X3", kMetre, branchingMappedItems()),
-                 "IFCMAPPEDITEM"},
         TBadCase{"deep_lists",
                  ifcFile("IFC2X3", kMetre,
                          "#400=IFCBUILDINGSTOREY(" + QByteArray(200, '(') + QByteArray(200, ')') + ");\n"),
