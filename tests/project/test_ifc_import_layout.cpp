@@ -83,9 +83,11 @@ struct TWallLayout {
 
 // One storey at level 3.0 holding one space, enclosed by four walls 0.3 thick whose outer faces run along
 // x = 0, x = 10, y = 0 and y = 6; the south wall (y from 0 to 0.3, said external) is brick 0.1 and gypsum
-// plaster 0.2. With a roof: a plane slab 0.2 thick whose underside rises from 3.5 at x = 0 by 0.25 per
-// metre of x (tilted by its solid's position), over the whole box.
-QByteArray boxModel(const TWallLayout& south, bool roof) {
+// plaster 0.2. Screened: four more walls 0.3 thick without material stand 0.7 m outside the box (outer faces
+// x = -1, x = 11, y = -1, y = 7), so that the storey's outline holds both sides of the south wall. With a
+// roof: a plane slab 0.2 thick whose underside rises from 3.5 at x = 0 by 0.25 per metre of x (tilted by its
+// solid's position), over the whole box.
+QByteArray boxModel(const TWallLayout& south, bool roof, bool screened = false) {
   TBoxWriter w;
   const int site = w.add("IFCSITE('0W',$,'Site',$,$,$,$,$,.ELEMENT.,$,$,$,$,$)");
   const int building = w.add("IFCBUILDING('0B',$,'Box',$,$,$,$,$,.ELEMENT.,$,$,$)");
@@ -119,6 +121,12 @@ QByteArray boxModel(const TWallLayout& south, bool roof) {
   wall("North", 0, 5.85, 1, 0, 10);
   wall("West", 0.15, 0.3, 0, 1, 5.4);
   wall("East", 9.85, 0.3, 0, 1, 5.4);
+  if (screened) {
+    wall("ScreenS", -1, -0.85, 1, 0, 12);
+    wall("ScreenN", -1, 6.85, 1, 0, 12);
+    wall("ScreenW", -0.85, -0.7, 0, 1, 7.4);
+    wall("ScreenE", 10.85, -0.7, 0, 1, 7.4);
+  }
   const int brick = w.add("IFCMATERIAL('Brick',$,$)");
   const int plaster = w.add("IFCMATERIAL('Gypsum plaster',$,$)");
   const int l1 = w.add(QStringLiteral("IFCMATERIALLAYER(#%1,0.1,$,$,$,$,$)").arg(brick));
@@ -199,6 +207,8 @@ class IfcLayoutOnLibrary : public ::testing::Test {
 // reference line + offset along the placement's y (z up, x the RefDirection: y = z × x) in the usage's
 // sense; the first layer is at the start. By hand, with the wall's centre line at y = 0.15:
 //  placement x = +x: y = +y (inwards); x = -x: y = -y (outwards, the wall "mirrored" in its placement).
+// Screened, both sides of the south wall lie within the storey's outline: the side towards the outline's
+// centre (5, 3) is the inside, which gives the same sides.
 TEST(IfcLayerSides, WallKeepsItsSidesWhateverItsPlacement) {
   struct Case {
     const char* what;
@@ -215,15 +225,16 @@ TEST(IfcLayerSides, WallKeepsItsSidesWhateverItsPlacement) {
       // start at world y 0.3 (inner face), going -y: brick inside.
       {"placement along +x, negative sense", {0, 1, false, 0.15}, "Gypsum plaster"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    const TIfcModel model = readBytes(boxModel(c.layout, false));
-    const TIfcImportPlan plan = PlanIfcImport(model, nullptr);
-    ASSERT_EQ(plan.constructions.size(), 1u);
-    const TIfcConstructionPlan& brickWall = plan.constructions[0];
-    EXPECT_TRUE(brickWall.sideFromModel);
-    EXPECT_EQ(brickWall.outsideLayerName().toStdString(), c.outside);
-  }
+  for (const Case& c : cases)
+    for (const bool screened : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (screened ? ", screened" : ""));
+      const TIfcModel model = readBytes(boxModel(c.layout, false, screened));
+      const TIfcImportPlan plan = PlanIfcImport(model, nullptr);
+      ASSERT_EQ(plan.constructions.size(), 1u);
+      const TIfcConstructionPlan& brickWall = plan.constructions[0];
+      EXPECT_TRUE(brickWall.sideFromModel);
+      EXPECT_EQ(brickWall.outsideLayerName().toStdString(), c.outside);
+    }
 }
 
 // The layers go into the construction from the interior: the last one is the outside one, and turning the
