@@ -287,9 +287,13 @@ TEST_F(MainRoadIfc, DuplexWallTurnedRoundAndBackInTheReview) {
     QApplication::processEvents();
     missing = d.missingLabel()->text();
     eraStoreys = d.eraStoreysLabel()->isVisible() ? d.eraStoreysLabel()->text() : QString();
+    // The exterior walls' group, named after the construction and its situation (the parapets of the roof
+    // storey, of the same construction, are asked about).
     int row = -1;
     for (int r = 0; r < d.groupsTable()->rowCount(); ++r)
-      if (d.groupsTable()->item(r, TfmIfcImport::gcName)->text() == wallName) row = r;
+      if (d.groupsTable()->item(r, TfmIfcImport::gcName)->text() ==
+          wallName + " (" + IfcSituationText(TIfcSituation::Exterior) + ")")
+        row = r;
     ASSERT_GE(row, 0);
     auto outside = [&] {
       return qobject_cast<QPushButton*>(d.groupsTable()->cellWidget(row, TfmIfcImport::gcOutside));
@@ -322,7 +326,7 @@ TEST_F(MainRoadIfc, DuplexWallTurnedRoundAndBackInTheReview) {
   EXPECT_NEAR(p->catFloorArea(IfcFirstHeatedCategory), 2 * 8.8 * 17.8, 2 * 8.8 * 17.8 * 0.005);
   bool found = false;
   for (int i = 0; i < p->ItemsCount(); ++i) {
-    if (p->Items(i)->name() != wallName) continue;
+    if (!p->Items(i)->name().startsWith(wallName)) continue;
     found = true;
     TMatSections sections;
     ASSERT_TRUE(p->Items(i)->GetSections(sections));
@@ -835,7 +839,7 @@ TEST_F(MainRoadIfc, DuplexBearingLayersSetAndClearedInTheReview) {
     QApplication::processEvents();
     auto bearing = [&](const QString& name) -> QComboBox* {
       for (int r = 0; r < d.groupsTable()->rowCount(); ++r)
-        if (d.groupsTable()->item(r, TfmIfcImport::gcName)->text() == name) {
+        if (d.groupsTable()->item(r, TfmIfcImport::gcName)->text().startsWith(name)) {
           d.groupsTable()->scrollTo(d.groupsTable()->model()->index(r, TfmIfcImport::gcBearing));
           QApplication::processEvents();
           return qobject_cast<QComboBox*>(d.groupsTable()->cellWidget(r, TfmIfcImport::gcBearing));
@@ -868,7 +872,7 @@ TEST_F(MainRoadIfc, DuplexBearingLayersSetAndClearedInTheReview) {
   auto bearingLayers = [&](const QString& name) {
     QStringList out;
     for (int i = 0; i < p->ItemsCount(); ++i) {
-      if (p->Items(i)->name() != name) continue;
+      if (!p->Items(i)->name().startsWith(name)) continue;
       TMatSections sections;
       EXPECT_TRUE(p->Items(i)->GetSections(sections));
       for (const TMatSection& s : sections)
