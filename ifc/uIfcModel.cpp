@@ -1076,6 +1076,9 @@ constexpr double kProbeBeyond = 0.1;
 constexpr double kProbeWall = 0.3;
 // Where a wall's sides are probed for a space: at its centre and these steps along it (m).
 constexpr double kSpaceProbesAlong[] = {0, -0.5, 0.5, -1.0, 1.0};
+// The spaces' plan has this many times fewer cells than the outline's: a probe 0.1 m beyond a wall's face
+// needs no finer cells.
+constexpr double kSpaceGridCoarser = 16;
 // A layer direction within this of the horizontal (z component) tells neither up nor down.
 constexpr double kLevelComponent = 0.1;
 // The cells of all the storeys' grids together, and the roof tests of one storey, at most: a model of many
@@ -1131,7 +1134,9 @@ void TModelReader::sideOfWalls(TIfcGeometry& geometry, const TIfcPlanGrid& outli
                                const std::vector<std::optional<TVec2>>& wallCentre,
                                const std::function<std::optional<TVec3>(int)>& layerDirection, double cells) {
   const std::optional<TIfcPlanGrid> spaces =
-      spacePrints.empty() ? std::nullopt : std::optional<TIfcPlanGrid>(std::in_place, spacePrints, cells);
+      spacePrints.empty()
+          ? std::nullopt
+          : std::optional<TIfcPlanGrid>(std::in_place, spacePrints, cells / kSpaceGridCoarser);
   // The building's inside: the centre of what the storey's outline encloses.
   std::optional<TVec2> centre;
   for (const std::size_t i : onStorey) {
