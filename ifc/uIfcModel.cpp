@@ -11,10 +11,12 @@
 #include <array>
 #include <cctype>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <new>
 #include <numbers>
+#include <optional>
 #include <stdexcept>
 #include <unordered_map>
 
@@ -151,6 +153,13 @@ class TModelReader {
   void readMaterials();
   void readFigures(TIfcGeometry& geometry);
   void readLayout(TIfcGeometry& geometry);
+  // What lies on either side of each wall of a storey (see TIfcElement::sidesOutside) and, where the model
+  // gives its layers' direction, which end of them faces the outside.
+  void sideOfWalls(TIfcGeometry& geometry, const TIfcPlanGrid& outline,
+                   const std::vector<std::vector<TVec2>>& spacePrints,
+                   const std::vector<std::size_t>& onStorey,
+                   const std::vector<std::optional<TVec2>>& wallCentre,
+                   const std::function<std::optional<TVec3>(int)>& layerDirection, double cells);
   void checkFigures();
   double checkedUnit(const TStepArgs& unit, double scale, double least, double most) const;
   int materialIndex(int materialEntity);
@@ -1305,6 +1314,11 @@ constexpr double kClosedOutlineRatio = 2;
 // A wall's sides are probed this far beyond its faces (m); a wall of unknown thickness counts as kProbeWall.
 constexpr double kProbeBeyond = 0.1;
 constexpr double kProbeWall = 0.3;
+// Where a wall's sides are probed for a space: at its centre and these steps along it (m).
+constexpr double kSpaceProbesAlong[] = {0, -0.5, 0.5, -1.0, 1.0};
+// The spaces' plan has this many times fewer cells than the outline's: a probe 0.1 m beyond a wall's face
+// needs no finer cells.
+constexpr double kSpaceGridCoarser = 16;
 // A layer direction within this of the horizontal (z component) tells neither up nor down.
 constexpr double kLevelComponent = 0.1;
 // The cells of all the storeys' grids together, and the roof tests of one storey, at most: a model of many
@@ -1452,12 +1466,82 @@ std::optional<TPlacedBody> placedBody(TIfcGeometry& geometry, int entity, const 
       {f.origin.x, f.origin.y, f.origin.z, f.x.x, f.x.y, f.x.z, f.y.x, f.y.y, f.y.z, f.z.x, f.z.y, f.z.z}};
 }
 
+namespace {
+
+// The centre of what a grid encloses; none when it encloses nothing.
+std::optional<TVec2> outlineCentre(const TIfcPlanGrid& grid) {
+  const std::vector<TVec2> cells = grid.enclosedCentres();
+  if (cells.empty()) return std::nullopt;
+  TVec2 sum{0, 0};
+  for (const TVec2& c : cells) sum = {sum.x + c.x, sum.y + c.y};
+  return TVec2{sum.x / double(cells.size()), sum.y / double(cells.size())};
+}
+
+}  // namespace
+
+void TModelReader::sideOfWalls(TIfcGeometry& geometry, const TIfcPlanGrid& outline,
+                               const std::vector<std::vector<TVec2>>& spacePrints,
+                               const std::vector<std::size_t>& onStorey,
+                               const std::vector<std::optional<TVec2>>& wallCentre,
+                               const std::function<std::optional<TVec3>(int)>& layerDirection, double cells) {
+  const std::optional<TIfcPlanGrid> spaces =
+      spacePrints.empty()
+          ? std::nullopt
+          : std::optional<TIfcPlanGrid>(std::in_place, spacePrints, cells / kSpaceGridCoarser);
+  // The building's inside: the centre of what the storey's outline encloses.
+  std::optional<TVec2> centre;
+  for (const std::size_t i : onStorey) {
+    if (!wallCentre[i] || isRoofElement(M, M.elements[i])) continue;
+    TIfcElement& e = M.elements[i];
+    const TVec2 c = *wallCentre[i];
+    // Across the wall: its layers' direction, else its placement's y axis (the axis walls are drawn across).
+    std::optional<TVec3> d = layerDirection(int(i));
+    if (!d) d = geometry.placement(F.args(FEntityOf[i]).ref(5)).y;
+    const double h = std::sqrt(d->x * d->x + d->y * d->y);
+    if (!(h > kLevelComponent)) continue;
+    double thickness = e.thickness.known() ? e.thickness.value : 0;
+    if (thickness <= 0 && e.layerSet >= 0)
+      for (const TIfcLayer& l : M.layerSets[std::size_t(e.layerSet)].layers) thickness += l.thickness;
+    const double reach = (thickness > 0 ? thickness : kProbeWall) / 2 + kProbeBeyond + outline.cell();
+    const TVec2 across{d->x / h, d->y / h};
+    const TVec2 a{c.x + across.x * reach, c.y + across.y * reach};
+    const TVec2 b{c.x - across.x * reach, c.y - across.y * reach};
+    const bool inA = outline.enclosed(a.x, a.y), inB = outline.enclosed(b.x, b.y);
+    // A space on a side: at the middle, or a step along the wall either way (a room ends where walls meet).
+    const auto spaceBeside = [&](const TVec2& p) {
+      if (!spaces) return false;
+      for (const double along : kSpaceProbesAlong)
+        if (spaces->enclosed(p.x - across.y * along, p.y + across.x * along)) return true;
+      return false;
+    };
+    const bool spaceA = spaceBeside(a), spaceB = spaceBeside(b);
+    e.sidesOutside = int(!inA) + int(!inB);
+    e.sidesInSpace = int(spaceA) + int(spaceB);
+    if (!layerDirection(int(i))) continue;
+    // A wall's inside is where its storey's outline lies; where both sides lie within it (or neither), the
+    // side of a space, else the side towards the building's inside.
+    bool ahead = inA;
+    if (inA == inB) {
+      if (spaceA != spaceB) {
+        ahead = spaceA;
+      } else {
+        if (!centre) centre = outlineCentre(outline);
+        if (!centre) continue;
+        const double towards = d->x * (centre->x - c.x) + d->y * (centre->y - c.y);
+        if (towards == 0) continue;
+        ahead = towards > 0;
+      }
+    }
+    e.layerSide = ahead ? TIfcLayerSide::FirstOutside : TIfcLayerSide::LastOutside;
+  }
+}
+
 void TModelReader::readLayout(TIfcGeometry& geometry) {
   const std::size_t n = M.elements.size();
   const std::vector<int>& entityOf = FEntityOf;
   // What the plan takes from each body, read once: the height of its centre, the centre of a wall in plan,
   // the footprints of the walls and slabs of each storey, and the roofs' solids (held by their bodies).
-  std::vector<std::optional<TVec2>> wallCentre(n);
+  std::vector<std::optional<TVec2>> wallCentre(n), slabCentre(n);
   // The footprints are kept within what the model's budget leaves, and count in it.
   const std::size_t planBytes = std::min(TIfcPlanPrints::kPlanKeptBytes,
                                          (geometry.budget().modelBytes() - geometry.budget().kept()) / 2);
@@ -1482,6 +1566,7 @@ void TModelReader::readLayout(TIfcGeometry& geometry) {
     if (const auto seen = at ? placed.find(*at) : placed.end(); seen != placed.end()) {
       e.centreZ = seen->second.z;
       if (wall) wallCentre[i] = TVec2{seen->second.x, seen->second.y};
+      if (e.kind == TIfcElementKind::Slab) slabCentre[i] = TVec2{seen->second.x, seen->second.y};
       continue;
     }
     geometry.budget().startElement();
@@ -1501,6 +1586,7 @@ void TModelReader::readLayout(TIfcGeometry& geometry) {
     const double count = double(solids.size());
     e.centreZ = c.z / count;
     if (wall) wallCentre[i] = TVec2{c.x / count, c.y / count};
+    if (e.kind == TIfcElementKind::Slab) slabCentre[i] = TVec2{c.x / count, c.y / count};
     if (at) placed.emplace(*at, TVec3{c.x / count, c.y / count, c.z / count});
     if (isRoofElement(M, e)) {
       if (!geometry.budget().keep(IfcShapeBytes(*body))) {
@@ -1545,6 +1631,21 @@ void TModelReader::readLayout(TIfcGeometry& geometry) {
     const double sense = usage->second.positive ? 1 / length : -1 / length;
     return TVec3{axis.x * sense, axis.y * sense, axis.z * sense};
   };
+  // The spaces' footprints on each storey's plan.
+  std::vector<std::vector<std::vector<TVec2>>> spacePrints(M.storeys.size());
+  for (int s : F.ofType(TStepType::IfcSpace)) {
+    const int storey = M.spaces[std::size_t(FSpaceOf[s])].storey;
+    if (storey < 0 || storey >= int(M.storeys.size())) continue;
+    geometry.budget().startElement();
+    TIfcBody body;
+    try {
+      body = geometry.body(s);
+    } catch (const EIfcOverBudget&) {
+      continue;  // a room beyond the budget tells no side
+    }
+    for (const TIfcSolid& solid : body->solids)
+      spacePrints[std::size_t(storey)].push_back(IfcSolidFootprint(solid));
+  }
   const double storeyCells = std::clamp(kModelCells / double(std::max<std::size_t>(1, M.storeys.size())),
                                         kMinStoreyCells, TIfcPlanGrid::kPlanMaxCells);
   const std::vector<std::vector<std::vector<TVec2>>> voids = floorVoids(geometry);
@@ -1601,21 +1702,10 @@ void TModelReader::readLayout(TIfcGeometry& geometry) {
       }
       storey.lowRoofArea = double(cells) * grid->cell() * grid->cell();
     }
-    // A wall's inside is where its storey's outline lies.
-    for (const std::size_t i : onStorey[st]) {
-      TIfcElement& e = M.elements[i];
-      if (!wallCentre[i] || isRoofElement(M, e)) continue;
-      const auto d = layerDirection(int(i));
-      if (!d) continue;
-      const double h = std::sqrt(d->x * d->x + d->y * d->y);
-      if (h <= kLevelComponent) continue;
-      const TVec2 c = *wallCentre[i];
-      const double reach =
-          (e.thickness.known() ? e.thickness.value : kProbeWall) / 2 + kProbeBeyond + grid->cell();
-      const bool ahead = grid->enclosed(c.x + d->x / h * reach, c.y + d->y / h * reach);
-      const bool behind = grid->enclosed(c.x - d->x / h * reach, c.y - d->y / h * reach);
-      if (ahead != behind) e.layerSide = ahead ? TIfcLayerSide::FirstOutside : TIfcLayerSide::LastOutside;
-    }
+    sideOfWalls(geometry, *grid, spacePrints[st], onStorey[st], wallCentre, layerDirection, storeyCells);
+    for (const std::size_t i : onStorey[st])
+      if (slabCentre[i] && !isRoofElement(M, M.elements[i]))
+        M.elements[i].withinOutline = grid->enclosed(slabCentre[i]->x, slabCentre[i]->y);
   }
 
   // Roofs and floors: up and down.

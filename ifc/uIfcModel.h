@@ -99,9 +99,15 @@ struct TIfcElement {
   // Which end of its layer set (or its aggregate's) faces the outside: from the layer set usage
   // (LayerSetDirection and DirectionSense; OffsetFromReferenceLine moves the layers but does not turn them)
   // turned into the world by the element's placement, against the building's inside for a wall (the side
-  // its storey's outline lies on), up for a roof, down for a floor.
+  // its storey's outline lies on; where both sides lie within it or neither, the side of a space, else the
+  // side towards the centre of the outline), up for a roof, down for a floor.
   TIfcLayerSide layerSide = TIfcLayerSide::Unknown;
   std::optional<double> centreZ;  // height of the body's centre (m), where the body was read
+  // Walls of a storey with an outline: how many of their two sides, probed just beyond their faces, lie
+  // outside the storey's outline, and how many in a space of the model; -1 where not probed.
+  int sidesOutside = -1, sidesInSpace = -1;
+  // Slabs of a storey with an outline: whether their centre lies within it.
+  std::optional<bool> withinOutline;
 };
 
 struct TIfcSpace {

@@ -561,6 +561,35 @@ TGround groundOf(const TIfcModel& model) {
   return g;
 }
 
+// The storeys with rooms: holding spaces (walls, when the model has no spaces), with a roof above them where
+// the model has roofs (a roof level or a roof terrace has none).
+std::vector<bool> storeysWithRooms(const TIfcModel& model) {
+  const size_t storeys = model.storeys.size();
+  std::vector<bool> spaced(storeys, false), walled(storeys, false), roofAbove(storeys, false);
+  for (const TIfcSpace& sp : model.spaces)
+    if (sp.storey >= 0 && sp.storey < int(storeys)) spaced[size_t(sp.storey)] = true;
+  bool anyRoof = false;
+  for (const TIfcElement& e : model.elements) {
+    if (e.kind == TIfcElementKind::Wall && e.storey >= 0 && e.storey < int(storeys))
+      walled[size_t(e.storey)] = true;
+    if (!inRoof(model, e) || !e.centreZ) continue;
+    anyRoof = true;
+    for (size_t st = 0; st < storeys; ++st)
+      if (*e.centreZ > model.storeys[st].elevation + kLevelTolerance) roofAbove[st] = true;
+  }
+  std::vector<bool> rooms(storeys, false);
+  for (size_t st = 0; st < storeys; ++st)
+    rooms[st] = (model.spaces.empty() ? walled[st] : spaced[st]) && (!anyRoof || roofAbove[st]);
+  return rooms;
+}
+
+// The heated storeys: the storeys with rooms above the ground.
+std::vector<bool> heatedStoreys(const TIfcModel& model, const TGround& ground) {
+  std::vector<bool> heated = storeysWithRooms(model);
+  for (size_t st = 0; st < heated.size(); ++st) heated[st] = heated[st] && !ground.below[st];
+  return heated;
+}
+
 // The slab lies on the ground: on the ground storey or below it, or without storey at the ground
 // storey's level or lower.
 bool onGround(const TGround& ground, const TIfcElement& e) {
@@ -569,11 +598,65 @@ bool onGround(const TGround& ground, const TIfcElement& e) {
   return e.centreZ && *e.centreZ <= ground.elevation + kLevelTolerance;
 }
 
-// The element's situation from what the model says and where it lies; Unknown when neither tells it.
+// A floor thinner than this is a finish lying on the floor that bears it (m).
+constexpr double kFinishFloorThickness = 0.05;
+
+// Where the ground is and which storeys hold rooms (taken as heated, a cellar's too).
+struct TStoreys {
+  TGround ground;
+  std::vector<bool> heated;
+  bool anyHeated = false;
+};
+
+TStoreys storeysOf(const TIfcModel& model) {
+  TStoreys s;
+  s.ground = groundOf(model);
+  s.heated = storeysWithRooms(model);
+  s.anyHeated = std::find(s.heated.begin(), s.heated.end(), true) != s.heated.end();
+  return s;
+}
+
+// The element's thickness: its own, else its layer set's.
+double thicknessOf(const TIfcModel& model, const TIfcElement& e) {
+  if (e.thickness.known()) return e.thickness.value;
+  double t = 0;
+  if (e.layerSet >= 0 && e.layerSet < int(model.layerSets.size()))
+    for (const TIfcLayer& l : model.layerSets[size_t(e.layerSet)].layers) t += l.thickness;
+  return t;
+}
+
+// A floor finish: a covering of a floor or ceiling, or a slab thinner than a floor that bears, which lies on
+// a floor (or hangs under one) and is no second floor of its own.
+bool isFinish(const TIfcModel& model, const TIfcElement& e) {
+  if (e.kind == TIfcElementKind::Covering) {
+    const QString t = e.predefinedType.toUpper();
+    return t != QLatin1String("ROOFING") && t != QLatin1String("CLADDING") &&
+           t != QLatin1String("INSULATION");
+  }
+  if (e.kind != TIfcElementKind::Slab || e.slabType == TIfcSlabType::BaseSlab || inRoof(model, e))
+    return false;
+  const double t = thicknessOf(model, e);
+  return t > 0 && t < kFinishFloorThickness;
+}
+
+// No heated space lies on either side of the element: a wall or slab of a storey without heated rooms (a
+// slab also none below it), a wall with both sides outside its storey's outline (a parapet, a garden wall), a
+// slab outside the outline (a patio).
+bool noHeatedSide(const TStoreys& storeys, const TIfcElement& e) {
+  if (!storeys.anyHeated || (e.kind != TIfcElementKind::Wall && e.kind != TIfcElementKind::Slab))
+    return false;
+  if (e.kind == TIfcElementKind::Wall && e.sidesOutside == 2) return true;
+  if (e.kind == TIfcElementKind::Slab && e.withinOutline == std::optional<bool>(false)) return true;
+  if (e.storey < 0 || e.storey >= int(storeys.heated.size())) return false;
+  const bool below = e.kind == TIfcElementKind::Slab && e.storey > 0 && storeys.heated[size_t(e.storey - 1)];
+  return !storeys.heated[size_t(e.storey)] && !below;
+}
+
+// The element's situation from what the model says and where the ground is; Unknown when neither tells it.
 // Where the model says IsExternal false of what lies on or in the ground, contradicted receives the ground
 // and the situation is Unknown: the user decides.
-TIfcSituation situationOf(const TIfcModel& model, const TGround& ground, const TIfcElement& e,
-                          TIfcSituation& contradicted, int depth = 0) {
+TIfcSituation statedSituationOf(const TIfcModel& model, const TGround& ground, const TIfcElement& e,
+                                TIfcSituation& contradicted, int depth = 0) {
   contradicted = TIfcSituation::Unknown;
   if (inRoof(model, e) && e.kind != TIfcElementKind::Covering) return TIfcSituation::Exterior;
   const bool modelSaysInterior = e.isExternal == std::optional<bool>(false);
@@ -597,11 +680,37 @@ TIfcSituation situationOf(const TIfcModel& model, const TGround& ground, const T
   TIfcSituation unused;
   // A window or door takes the situation of the wall it sits in.
   if (isOpening(e) && e.host >= 0 && e.host < int(model.elements.size()) && depth == 0)
-    return situationOf(model, ground, model.elements[size_t(e.host)], unused, depth + 1);
+    return statedSituationOf(model, ground, model.elements[size_t(e.host)], unused, depth + 1);
   // A part takes the situation of its aggregate.
   if (e.partOf >= 0 && e.partOf < int(model.elements.size()) && depth == 0)
-    return situationOf(model, ground, model.elements[size_t(e.partOf)], unused, depth + 1);
+    return statedSituationOf(model, ground, model.elements[size_t(e.partOf)], unused, depth + 1);
   return TIfcSituation::Unknown;
+}
+
+// The element's situation from what lies on either side, then from what the model says and where the ground
+// is (statedSituationOf). Where no heated space lies on either side and that would make it heat-losing
+// envelope, proposed receives the interior and the situation is Unknown: the user decides.
+TIfcSituation situationOf(const TIfcModel& model, const TStoreys& storeys, const TIfcElement& e,
+                          TIfcSituation& contradicted, TIfcSituation& proposed) {
+  contradicted = proposed = TIfcSituation::Unknown;
+  // Skylights and roof windows: the roof's.
+  if (isOpening(e) && e.host >= 0 && e.host < int(model.elements.size()) &&
+      inRoof(model, model.elements[size_t(e.host)]))
+    return TIfcSituation::Exterior;
+  // A finish is counted with the floor it lies on.
+  if (isFinish(model, e)) return TIfcSituation::Interior;
+  // Rooms on both sides of a wall within the storey's outline (a party wall): interior, whatever the model
+  // says.
+  if (e.kind == TIfcElementKind::Wall && e.sidesInSpace == 2 && e.sidesOutside == 0)
+    return TIfcSituation::Interior;
+  const TIfcSituation stated = statedSituationOf(model, storeys.ground, e, contradicted);
+  // Nothing heated on either side: no heat-losing envelope, whatever the model or the ground says.
+  if (stated != TIfcSituation::Interior && noHeatedSide(storeys, e)) {
+    contradicted = TIfcSituation::Unknown;
+    proposed = TIfcSituation::Interior;
+    return TIfcSituation::Unknown;
+  }
+  return stated;
 }
 
 // A layer by its material's name, else its own name, else as an air layer.
@@ -892,11 +1001,36 @@ int TIfcPlanIndex::singleMaterialConstruction(int material) {
 
 // ---- situations
 std::vector<TIfcElementSituation> IfcElementSituations(const TIfcModel& model) {
-  const TGround ground = groundOf(model);
+  const TStoreys storeys = storeysOf(model);
   std::vector<TIfcElementSituation> out(model.elements.size());
   for (size_t i = 0; i < model.elements.size(); ++i)
-    out[i].situation = situationOf(model, ground, model.elements[i], out[i].contradicted);
+    out[i].situation = situationOf(model, storeys, model.elements[i], out[i].contradicted, out[i].proposed);
   return out;
+}
+
+// ---- envelope gaps
+void IfcPlanEnvelopeGaps(const TIfcModel& model, TIfcImportPlan& plan) {
+  const std::vector<bool> heated = heatedStoreys(model, groundOf(model));
+  const auto first = std::find(heated.begin(), heated.end(), true);
+  if (first == heated.end()) return;
+  const int lowest = int(first - heated.begin());
+  const int highest = int(heated.rend() - std::find(heated.rbegin(), heated.rend(), true)) - 1;
+  bool roof = false, floor = false;
+  for (const TIfcElement& e : model.elements) {
+    roof = roof || inRoof(model, e) || (e.kind == TIfcElementKind::Slab && e.storey > highest);
+    floor = floor || (e.kind == TIfcElementKind::Slab && !inRoof(model, e) && e.storey >= 0 &&
+                      e.storey <= lowest && !isFinish(model, e));
+  }
+  if (!roof)
+    plan.envelopeGaps << translated(
+        "IfcGapNoRoof",
+        "Le modèle n'a pas de toit au-dessus des étages chauffés : l'enveloppe est "
+        "ouverte en haut.");
+  if (!floor)
+    plan.envelopeGaps << translated("IfcGapNoFloor",
+                                    "Le modèle n'a pas de plancher sous l'étage chauffé le plus bas : "
+                                    "l'enveloppe est ouverte en bas.");
+  plan.remarks << plan.envelopeGaps;
 }
 
 namespace {
@@ -937,14 +1071,14 @@ void IfcPlanGroups(TIfcPlanIndex& index, const std::vector<TIfcElementSituation>
     TIfcElementGroup::Kind kind;
     int construction;
     int material;  // elements with one material and no layers
-    TIfcSituation situation, contradicted;
+    TIfcSituation situation, contradicted, proposed;
     QString type;
     long width, height;
     TIfcFrame frame;
     bool operator==(const Key& o) const {
       return kind == o.kind && construction == o.construction && material == o.material &&
-             situation == o.situation && contradicted == o.contradicted && type == o.type &&
-             width == o.width && height == o.height && frame == o.frame;
+             situation == o.situation && contradicted == o.contradicted && proposed == o.proposed &&
+             type == o.type && width == o.width && height == o.height && frame == o.frame;
     }
   };
   std::vector<Key> keys;
@@ -955,7 +1089,15 @@ void IfcPlanGroups(TIfcPlanIndex& index, const std::vector<TIfcElementSituation>
     for (int p : e.parts) partsImported = partsImported || (p >= 0 && p < int(model.elements.size()));
     if (partsImported) continue;
 
-    Key k{groupKindOf(model, e), -1, -1, situations[i].situation, situations[i].contradicted, QString(), 0, 0,
+    Key k{groupKindOf(model, e),
+          -1,
+          -1,
+          situations[i].situation,
+          situations[i].contradicted,
+          situations[i].proposed,
+          QString(),
+          0,
+          0,
           TIfcFrame::Default};
     if (isOpening(e)) {
       k.type = e.typeName;
@@ -991,6 +1133,7 @@ void IfcPlanGroups(TIfcPlanIndex& index, const std::vector<TIfcElementSituation>
       group.situation = k.situation;
       group.situationFromModel = k.situation != TIfcSituation::Unknown;
       group.contradicted = k.contradicted;
+      group.proposed = k.proposed;
       group.frame = k.frame;
       group.frameFromModel = k.frame != TIfcFrame::Default;
       group.areaOrigin = TIfcFigureOrigin::Quantity;
@@ -1311,32 +1454,18 @@ void IfcPlanBearingLayers(const TIfcModel& model, TIfcImportPlan& plan, const TM
 // spaces) and have a roof above them (where the model has roofs).
 void IfcPlanEnergyReferenceArea(const TIfcModel& model, TIfcImportPlan& plan) {
   const TGround ground = groundOf(model);
-  std::vector<int> spacesOn(model.storeys.size(), 0);
   std::vector<double> spacesArea(model.storeys.size(), 0);
   TIfcFigureOrigin spacesOrigin = TIfcFigureOrigin::None;
   bool anySpace = false;
   for (const TIfcSpace& sp : model.spaces) {
-    if (sp.storey >= 0 && sp.storey < int(model.storeys.size())) {
-      ++spacesOn[size_t(sp.storey)];
-      if (sp.netFloorArea.known()) spacesArea[size_t(sp.storey)] += sp.netFloorArea.value;
-    }
+    if (sp.storey >= 0 && sp.storey < int(model.storeys.size()) && sp.netFloorArea.known())
+      spacesArea[size_t(sp.storey)] += sp.netFloorArea.value;
     if (!sp.netFloorArea.known()) continue;
     spacesOrigin = anySpace ? weaker(spacesOrigin, IfcFigureOriginOf(sp.netFloorArea.source))
                             : IfcFigureOriginOf(sp.netFloorArea.source);
     anySpace = true;
   }
-  // A storey with no roof above it (a roof level, a roof terrace) is outside, where the model has roofs.
-  std::vector<bool> roofAbove(model.storeys.size(), false);
-  bool anyRoof = false;
-  std::vector<bool> walled(model.storeys.size(), false);
-  for (const TIfcElement& e : model.elements) {
-    if (e.kind == TIfcElementKind::Wall && e.storey >= 0 && e.storey < int(model.storeys.size()))
-      walled[size_t(e.storey)] = true;
-    if (!inRoof(model, e) || !e.centreZ) continue;
-    anyRoof = true;
-    for (size_t st = 0; st < model.storeys.size(); ++st)
-      if (*e.centreZ > model.storeys[st].elevation + kLevelTolerance) roofAbove[st] = true;
-  }
+  const std::vector<bool> heated = heatedStoreys(model, ground);
   TIfcFigureOrigin origin = TIfcFigureOrigin::None;
   bool anyStorey = false;
   double era = 0;
@@ -1344,8 +1473,7 @@ void IfcPlanEnergyReferenceArea(const TIfcModel& model, TIfcImportPlan& plan) {
     const TIfcStorey& storey = model.storeys[st];
     TIfcEraStorey row;
     row.name = storey.name.trimmed().isEmpty() ? QStringLiteral("#%1").arg(storey.entity) : storey.name;
-    row.heated = !ground.below[st] && (model.spaces.empty() ? walled[st] : spacesOn[st] > 0) &&
-                 (!anyRoof || roofAbove[st]);
+    row.heated = heated[st];
     row.outline = storey.outline;
     row.outlineArea = storey.outlineArea;
     row.lowRoofArea = storey.lowRoofArea;
@@ -1389,6 +1517,7 @@ TIfcImportPlan PlanIfcImport(const TIfcModel& model, const TMaterialList* regist
   plan.remarks = model.remarks;
   TIfcPlanIndex index(model, plan);
   IfcPlanGroups(index, IfcElementSituations(model));
+  IfcPlanEnvelopeGaps(model, plan);
   IfcProposeMaterials(plan, registry, choicesFile);
   preferRecordsFittingStatedU(model, plan, registry);
   IfcPlanLayerSides(model, plan);
@@ -1433,6 +1562,10 @@ QStringList IfcPlanMissing(const TIfcImportPlan& plan) {
       line += QStringLiteral(" (") +
               translated("IfcMissingContradicted", "le modèle le dit intérieur ; trouvé :") + u' ' +
               IfcSituationText(g.contradicted) + u')';
+    if (g.proposed != TIfcSituation::Unknown)
+      line += QStringLiteral(" (") +
+              translated("IfcMissingNoHeatedSide", "aucun local chauffé de part et d'autre ; proposé :") +
+              u' ' + IfcSituationText(g.proposed) + u')';
     out << line;
   }
   if (!(plan.energyReferenceArea > 0))

@@ -11,9 +11,10 @@
 //    element or window per group, one construction record per construction (the elements of a material
 //    layer set share it), the energy reference area and the remarks.
 //
-// The situation of a group comes only from what the model says (IsExternal of the common property set, the
-// slab's type, the storey); where it says nothing the group's situation is unknown and the project is not
-// made until the user chose one (IfcPlanMissing). Construction groups without a construction of the model
+// The situation of a group comes from what the model says (IsExternal of the common property set, the
+// slab's type, the storey) checked against what lies on either side (see IfcElementSituations); where it
+// says nothing, or nothing heated lies on either side, the group's situation is unknown and the project is
+// not made until the user chose one (IfcPlanMissing). Construction groups without a construction of the model
 // (no layers and no thickness) are left out with a remark unless the user gives them a library construction.
 // Materials the library has no match for keep their layers with a project material of their name, whose
 // thermal values are placeholders and which has no LCA data set: the element's LCA leaves that layer out
@@ -125,6 +126,10 @@ struct TIfcElementGroup {
   // Where the model's word (IsExternal false) contradicts what lies below or beside (the ground), the
   // situation stays Unknown and this holds what was found, for the user to decide.
   TIfcSituation contradicted = TIfcSituation::Unknown;
+  // Where no heated space lies on either side of its elements (a parapet, a wall or slab of a storey without
+  // rooms, a patio), the situation stays Unknown and this holds the one proposed (Interior: no heat-losing
+  // envelope), for the user to decide.
+  TIfcSituation proposed = TIfcSituation::Unknown;
   // The U-values (W/(m² K)) the model states for the group's elements (ThermalTransmittance of their common
   // property sets), the least and the greatest; 0 when none states one.
   double statedUMin = 0, statedUMax = 0;
@@ -166,6 +171,9 @@ struct TIfcImportPlan {
   // The building category that takes the energy reference area.
   int energyReferenceCategory = IfcFirstHeatedCategory;
   QStringList remarks;  // what the model's reading and the plan left out, and why
+  // Where the heated storeys' envelope is open: no roof above them, no floor under the lowest (translated
+  // lines, also among the remarks).
+  QStringList envelopeGaps;
 };
 
 // The plan of a model. registry (may be null: nothing is proposed) proposes library materials: first the

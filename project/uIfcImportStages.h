@@ -55,8 +55,15 @@ struct TIfcElementSituation {
   // Where the model's word contradicts what lies below or beside, the situation is Unknown and this holds
   // what was found.
   TIfcSituation contradicted = TIfcSituation::Unknown;
+  // Where no heated space lies on either side, the situation is Unknown and this holds the one proposed.
+  TIfcSituation proposed = TIfcSituation::Unknown;
 };
-// One per element of the model.
+// One per element of the model, in this order of rules: windows and doors of a roof (skylights) and roofs
+// against the exterior; floor finishes (coverings of floors and ceilings, slabs thinner than a floor that
+// bears) interior, counted with the floor they lie on; walls and slabs with no heated space on either side
+// (see the heated storeys of the energy reference area; parapets, walls of storeys without rooms, patios)
+// proposed interior and asked; walls with spaces on both sides (party walls) interior; then what the model
+// says and where the ground is.
 std::vector<TIfcElementSituation> IfcElementSituations(const TIfcModel& model);
 
 // ---- groups
@@ -65,6 +72,11 @@ std::vector<TIfcElementSituation> IfcElementSituations(const TIfcModel& model);
 // and uses the materials as it goes. Groups whose names repeat are told apart; the materials of
 // constructions are marked layered.
 void IfcPlanGroups(TIfcPlanIndex& index, const std::vector<TIfcElementSituation>& situations);
+
+// ---- envelope gaps
+// Says where the heated storeys lack a roof (no roof element, no slab on a storey above the highest) or a
+// lowest floor (no slab on the lowest or below it).
+void IfcPlanEnvelopeGaps(const TIfcModel& model, TIfcImportPlan& plan);
 
 // ---- proposals
 // The library material proposed for each material of the plan (see PlanIfcImport).

@@ -290,9 +290,13 @@ TEST_F(MainRoadIfc, DuplexWallTurnedRoundAndBackInTheReview) {
       if (d.materialsTable()->item(r, TfmIfcImport::mcName)->text() == "Plasterboard")
         boardThickness = d.materialsTable()->item(r, TfmIfcImport::mcThickness)->text();
     eraStoreys = d.eraStoreysLabel()->isVisible() ? d.eraStoreysLabel()->text() : QString();
+    // The exterior walls' group, named after the construction and its situation (the parapets of the roof
+    // storey, of the same construction, are asked about).
     int row = -1;
     for (int r = 0; r < d.groupsTable()->rowCount(); ++r)
-      if (d.groupsTable()->item(r, TfmIfcImport::gcName)->text() == wallName) row = r;
+      if (d.groupsTable()->item(r, TfmIfcImport::gcName)->text() ==
+          wallName + " (" + IfcSituationText(TIfcSituation::Exterior) + ")")
+        row = r;
     ASSERT_GE(row, 0);
     auto outside = [&] {
       return qobject_cast<QPushButton*>(d.groupsTable()->cellWidget(row, TfmIfcImport::gcOutside));
@@ -327,7 +331,7 @@ TEST_F(MainRoadIfc, DuplexWallTurnedRoundAndBackInTheReview) {
   EXPECT_NEAR(p->catFloorArea(IfcFirstHeatedCategory), 2 * 8.8 * 17.8, 2 * 8.8 * 17.8 * 0.005);
   bool found = false;
   for (int i = 0; i < p->ItemsCount(); ++i) {
-    if (p->Items(i)->name() != wallName) continue;
+    if (!p->Items(i)->name().startsWith(wallName)) continue;
     found = true;
     TMatSections sections;
     ASSERT_TRUE(p->Items(i)->GetSections(sections));
@@ -630,13 +634,18 @@ TEST_F(MainRoadIfc, DuplexRoofLeavesOutOnlyItsUnmatchedLayers) {
   ASSERT_TRUE(roof->CalcLCA(imported));
   EXPECT_NE(roof->Impacts().returnCode, lca_ok);  // two layers have no data set
 
-  // The same roof by hand: the four layers the library matches, outside first as the model lists them.
+  // The same roof by hand: the four layers the library matches, outside first as the model lists them, the
+  // joists (softwood) its bearing layer.
   TMaterialList* registry = dm->MaterialList().materialList();
   ASSERT_NE(registry, nullptr);
   const struct {
     const char* key;
     double thickness;
-  } layers[] = {{"epdm", 0.006}, {"eps-037", 0.076}, {"plywood", 0.019}, {"softwood", 0.286}};
+    bool bearing;
+  } layers[] = {{"epdm", 0.006, false},
+                {"eps-037", 0.076, false},
+                {"plywood", 0.019, false},
+                {"softwood", 0.286, true}};
   TMatSection byHand;
   for (const auto& l : layers) {
     const TMaterial* m = libraryLayer(*registry, l.key, l.thickness);
@@ -645,6 +654,7 @@ TEST_F(MainRoadIfc, DuplexRoofLeavesOutOnlyItsUnmatchedLayers) {
     layer.material = m;
     layer.Thickness = m->FixedThickness() > 0 ? m->FixedThickness() : l.thickness;
     layer.FileThickness = l.thickness;
+    if (l.bearing) layer.OtherOptions = {layOptSupStruct};
     byHand.layers.push_back(layer);
   }
   TConstruction construction(registry, {byHand});
@@ -819,4 +829,67 @@ TEST_F(MainRoadIfc, UndoAfterAnImportKeepsTheModelUnsaved) {
   window->action("ac__FileNew")->trigger();
   EXPECT_EQ(questions.size(), 1);
   EXPECT_EQ(dm->project(), p);
+}
+
+// The bearing layer in the review: the duplex's exterior wall shows its concrete block proposed beside the
+// model's "not load-bearing"; the user clears it, and sets the roof's joists' sheathing instead of the
+// joists. The project's layers carry the choices: the wall none, the roof its plywood.
+TEST_F(MainRoadIfc, DuplexBearingLayersSetAndClearedInTheReview) {
+  openAnswer = modelFile("duplex.ifc");
+  answer = mbYes;
+  const QString wallName = "Basic Wall:Exterior - Brick on Block";
+  const QString roofName = "Basic Roof:Live Roof over Wood Joist Flat Roof";
+  QString wallShown;
+  onModal<TfmIfcImport>([&](TfmIfcImport& d) {
+    QApplication::processEvents();
+    auto bearing = [&](const QString& name) -> QComboBox* {
+      for (int r = 0; r < d.groupsTable()->rowCount(); ++r)
+        if (d.groupsTable()->item(r, TfmIfcImport::gcName)->text().startsWith(name)) {
+          d.groupsTable()->scrollTo(d.groupsTable()->model()->index(r, TfmIfcImport::gcBearing));
+          QApplication::processEvents();
+          return qobject_cast<QComboBox*>(d.groupsTable()->cellWidget(r, TfmIfcImport::gcBearing));
+        }
+      return nullptr;
+    };
+    QComboBox* wall = bearing(wallName);
+    ASSERT_NE(wall, nullptr);
+    ASSERT_TRUE(wall->isVisible());
+    wallShown = wall->currentText();
+    wall->setFocus();
+    wall->setCurrentIndex(wall->findText(translated("IfcBearingNone", "aucune")));
+    QComboBox* roof = bearing(roofName);
+    ASSERT_NE(roof, nullptr);
+    ASSERT_TRUE(roof->isVisible());
+    roof->setFocus();
+    roof->setCurrentIndex(roof->findText("Wood - Sheathing - plywood"));
+    answerOpenQuestions(d);
+    QTest::mouseClick(d.okButton(), Qt::LeftButton);
+  });
+  window->action("ac__ImportIfc")->trigger();
+
+  EXPECT_TRUE(wallShown.startsWith("Masonry - Concrete Block") &&
+              wallShown.contains(translated("IfcBearingProposed", "proposée")) &&
+              wallShown.contains(translated("IfcBearingModelSaysNot", "le modèle : non porteur")))
+      << wallShown.toStdString();
+  TOrmaProject* p = dm->project();
+  ASSERT_NE(p, house);
+  // The names of the bearing layers' library records of the project's elements of that name.
+  auto bearingLayers = [&](const QString& name) {
+    QStringList out;
+    for (int i = 0; i < p->ItemsCount(); ++i) {
+      if (!p->Items(i)->name().startsWith(name)) continue;
+      TMatSections sections;
+      EXPECT_TRUE(p->Items(i)->GetSections(sections));
+      for (const TMatSection& s : sections)
+        for (const TMatLayer& l : s.layers)
+          if (l.OtherOptions.contains(layOptSupStruct) && l.material) out << l.material->DisplayName();
+    }
+    return out;
+  };
+  EXPECT_TRUE(bearingLayers(wallName).isEmpty()) << bearingLayers(wallName).join(", ").toStdString();
+  const QStringList roof = bearingLayers(roofName);
+  ASSERT_EQ(roof.size(), 1);
+  const TMaterial* plywood = libraryLayer(*dm->MaterialList().materialList(), "plywood", 0.019);
+  ASSERT_NE(plywood, nullptr);
+  EXPECT_EQ(roof[0], plywood->DisplayName());
 }

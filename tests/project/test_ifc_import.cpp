@@ -149,6 +149,7 @@ TEST(IfcImportPlan, SituationOfEachElementFromWhatTheModelSays) {
     TIfcElementGroup::Kind kind;
     TIfcSituation situation;
     TIfcSituation contradicted = TIfcSituation::Unknown;
+    TIfcSituation proposed = TIfcSituation::Unknown;
   };
   // A foundation storey without spaces below the ground floor (the sample's storeys move up by one).
   auto foundation = [](SampleModel& m) {
@@ -202,12 +203,13 @@ TEST(IfcImportPlan, SituationOfEachElementFromWhatTheModelSays) {
          return e;
        },
        TIfcElementGroup::Kind::Floor, TIfcSituation::Unknown, TIfcSituation::Ground},
+      // No heated room above or below: no heat-losing envelope, proposed interior and asked.
       {"slab of the foundation storey",
        [&](SampleModel& m) {
          foundation(m);
          return m.slab(TIfcSlabType::Other, 0, 5);
        },
-       TIfcElementGroup::Kind::Floor, TIfcSituation::Ground},
+       TIfcElementGroup::Kind::Floor, TIfcSituation::Unknown, TIfcSituation::Unknown, TIfcSituation::Interior},
       {"slab without storey at the ground floor's level",
        [&](SampleModel& m) {
          const int e = m.slab(TIfcSlabType::Other, -1, 5);
@@ -221,9 +223,18 @@ TEST(IfcImportPlan, SituationOfEachElementFromWhatTheModelSays) {
          return m.slab(TIfcSlabType::Floor, 2, 50);
        },
        TIfcElementGroup::Kind::Floor, TIfcSituation::Interior},
-      {"wall of a storey below the ground, the model saying nothing",
+      {"wall of a storey below the ground without rooms, the model saying nothing",
        [&](SampleModel& m) {
          foundation(m);
+         const int e = m.wall(0, std::nullopt, 10);
+         m.model.elements[size_t(e)].storey = 0;
+         return e;
+       },
+       TIfcElementGroup::Kind::Wall, TIfcSituation::Unknown, TIfcSituation::Unknown, TIfcSituation::Interior},
+      {"wall of a storey below the ground with a room",
+       [&](SampleModel& m) {
+         foundation(m);
+         m.model.spaces.push_back({62, "0", "Cellar", 0, geometry(20)});
          const int e = m.wall(0, std::nullopt, 10);
          m.model.elements[size_t(e)].storey = 0;
          return e;
@@ -248,6 +259,7 @@ TEST(IfcImportPlan, SituationOfEachElementFromWhatTheModelSays) {
     EXPECT_EQ(g->kind, c.kind);
     EXPECT_EQ(g->situation, c.situation);
     EXPECT_EQ(g->contradicted, c.contradicted);
+    EXPECT_EQ(g->proposed, c.proposed);
     EXPECT_EQ(g->situationFromModel, c.situation != TIfcSituation::Unknown);
     // Nothing is made while the model leaves a situation open.
     EXPECT_EQ(IfcPlanMissing(plan).isEmpty(), c.situation != TIfcSituation::Unknown);

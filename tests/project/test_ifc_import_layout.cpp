@@ -13,6 +13,7 @@
 #include "uConstruction.h"
 #include "uConstructionMaterial.h"
 #include "uConstructionString.h"
+#include "uDicoText.h"
 #include "uGlaser.h"
 #include "uIfcImport.h"
 #include "uMatDBMaterials.h"
@@ -85,8 +86,10 @@ struct TWallLayout {
 // plaster 0.2. With a roof: a plane slab 0.2 thick whose underside rises from 3.5 at x = 0 by 0.25 per
 // metre of x (tilted by its solid's position), over the whole box. With a floor: a slab 10 x 6, 0.2 thick,
 // its top at the storey's level, open over 3 x 4 (an opening through it) and 1 x 2 (a void of its profile),
-// with a recess 1 x 1 that stops within it.
-QByteArray boxModel(const TWallLayout& south, bool roof, bool floor = false) {
+// with a recess 1 x 1 that stops within it. Screened: four more walls 0.3 thick without material stand
+// 0.7 m outside the box (outer faces x = -1, x = 11, y = -1, y = 7), so that the storey's outline holds both
+// sides of the south wall.
+QByteArray boxModel(const TWallLayout& south, bool roof, bool floor = false, bool screened = false) {
   TBoxWriter w;
   const int site = w.add("IFCSITE('0W',$,'Site',$,$,$,$,$,.ELEMENT.,$,$,$,$,$)");
   const int building = w.add("IFCBUILDING('0B',$,'Box',$,$,$,$,$,.ELEMENT.,$,$,$)");
@@ -120,6 +123,12 @@ QByteArray boxModel(const TWallLayout& south, bool roof, bool floor = false) {
   wall("North", 0, 5.85, 1, 0, 10);
   wall("West", 0.15, 0.3, 0, 1, 5.4);
   wall("East", 9.85, 0.3, 0, 1, 5.4);
+  if (screened) {
+    wall("ScreenS", -1, -0.85, 1, 0, 12);
+    wall("ScreenN", -1, 6.85, 1, 0, 12);
+    wall("ScreenW", -0.85, -0.7, 0, 1, 7.4);
+    wall("ScreenE", 10.85, -0.7, 0, 1, 7.4);
+  }
   const int brick = w.add("IFCMATERIAL('Brick',$,$)");
   const int plaster = w.add("IFCMATERIAL('Gypsum plaster',$,$)");
   const int l1 = w.add(QStringLiteral("IFCMATERIALLAYER(#%1,0.1,$,$,$,$,$)").arg(brick));
@@ -244,6 +253,8 @@ class IfcLayoutOnLibrary : public ::testing::Test {
 // reference line + offset along the placement's y (z up, x the RefDirection: y = z × x) in the usage's
 // sense; the first layer is at the start. By hand, with the wall's centre line at y = 0.15:
 //  placement x = +x: y = +y (inwards); x = -x: y = -y (outwards, the wall "mirrored" in its placement).
+// Screened, both sides of the south wall lie within the storey's outline: the side towards the outline's
+// centre (5, 3) is the inside, which gives the same sides.
 TEST(IfcLayerSides, WallKeepsItsSidesWhateverItsPlacement) {
   struct Case {
     const char* what;
@@ -260,15 +271,16 @@ TEST(IfcLayerSides, WallKeepsItsSidesWhateverItsPlacement) {
       // start at world y 0.3 (inner face), going -y: brick inside.
       {"placement along +x, negative sense", {0, 1, false, 0.15}, "Gypsum plaster"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    const TIfcModel model = readBytes(boxModel(c.layout, false));
-    const TIfcImportPlan plan = PlanIfcImport(model, nullptr);
-    ASSERT_EQ(plan.constructions.size(), 1u);
-    const TIfcConstructionPlan& brickWall = plan.constructions[0];
-    EXPECT_TRUE(brickWall.sideFromModel);
-    EXPECT_EQ(brickWall.outsideLayerName().toStdString(), c.outside);
-  }
+  for (const Case& c : cases)
+    for (const bool screened : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (screened ? ", screened" : ""));
+      const TIfcModel model = readBytes(boxModel(c.layout, false, false, screened));
+      const TIfcImportPlan plan = PlanIfcImport(model, nullptr);
+      ASSERT_EQ(plan.constructions.size(), 1u);
+      const TIfcConstructionPlan& brickWall = plan.constructions[0];
+      EXPECT_TRUE(brickWall.sideFromModel);
+      EXPECT_EQ(brickWall.outsideLayerName().toStdString(), c.outside);
+    }
 }
 
 // The layers go into the construction from the interior: the last one is the outside one, and turning the
@@ -359,38 +371,107 @@ TEST(IfcLayerSides, DuplexGreenRoofHasItsGrassOutside) {
 // ---------------------------------------------------------------------------------------------------------
 // Situations
 
-// The duplex: a foundation storey (T/FDN, -1.25, no spaces) lies below Level 1, the lowest storey with
-// spaces, whose floor slabs lie on the ground. The model says those slabs are not external: the review asks.
-TEST(IfcSituations, DuplexSlabsOnGradeAreAskedAbout) {
+// The duplex, each element's situation from what lies on either side. Its foundation storey (T/FDN, -1.25,
+// no spaces) lies below Level 1, the lowest storey with spaces, whose floor slabs lie on the ground; its Roof
+// storey has no roof above it. The model says the slabs on grade are not external: the review asks. Its
+// party walls on Level 1 (said external) have rooms of both dwellings on either side: interior. Nothing
+// heated lies on either side of the foundation walls, the parapets of the Roof storey or the patios (slabs
+// outside the walls' outline): proposed interior and asked. The finish floors and ceilings lie on (hang
+// under) the slabs and are counted with them: interior, so the ground floor is counted once. The skylights
+// sit in the roof: exterior.
+TEST(IfcSituations, DuplexFromBothSides) {
   const TIfcModel model = readShared("duplex.ifc");
   const TIfcImportPlan plan = PlanIfcImport(model, nullptr);
-  int level1 = -1;
-  for (size_t s = 0; s < model.storeys.size(); ++s)
-    if (model.storeys[s].name == "Level 1") level1 = int(s);
-  ASSERT_GE(level1, 0);
-  int onGrade = 0;
-  for (const TIfcElementGroup& g : plan.groups) {
-    if (g.kind != TIfcElementGroup::Kind::Floor) continue;
-    for (int i : g.elements) {
-      const TIfcElement& e = model.elements[size_t(i)];
-      if (e.kind != TIfcElementKind::Slab || e.storey > level1) continue;
-      SCOPED_TRACE(e.name.toStdString());
-      ++onGrade;
-      if (e.isExternal == std::optional<bool>(false)) {
-        EXPECT_EQ(g.situation, TIfcSituation::Unknown);
-        EXPECT_EQ(g.contradicted, TIfcSituation::Ground);
-        EXPECT_FALSE(g.situationFromModel);
-      } else {
-        EXPECT_EQ(g.situation, TIfcSituation::Ground);
-      }
+  const auto groupOf = [&](int element) -> const TIfcElementGroup* {
+    for (const TIfcElementGroup& g : plan.groups)
+      if (std::find(g.elements.begin(), g.elements.end(), element) != g.elements.end()) return &g;
+    return nullptr;
+  };
+  const struct {
+    const char* name;  // the start of the elements' names
+    const char* storey;
+    TIfcSituation situation, contradicted, proposed;
+    double area;  // m², of the elements of that name and storey
+  } cases[] = {
+      {"Basic Wall:Party Wall", "Level 1", TIfcSituation::Interior, TIfcSituation::Unknown,
+       TIfcSituation::Unknown, 29.6},
+      {"Basic Wall:Foundation", "T/FDN", TIfcSituation::Unknown, TIfcSituation::Unknown,
+       TIfcSituation::Interior, 76.9},
+      {"Basic Wall:Exterior", "Roof", TIfcSituation::Unknown, TIfcSituation::Unknown, TIfcSituation::Interior,
+       31.4},
+      {"Basic Wall:Exterior", "Level 1", TIfcSituation::Exterior, TIfcSituation::Unknown,
+       TIfcSituation::Unknown, 0},
+      {"Floor:127mm Slab on Grade", "Level 1", TIfcSituation::Unknown, TIfcSituation::Ground,
+       TIfcSituation::Unknown, 129.7},
+      {"Floor:150mm Exterior Slab on Grade", "Level 1", TIfcSituation::Unknown, TIfcSituation::Unknown,
+       TIfcSituation::Interior, 50.8},
+      {"Floor:Finish Floor", "Level 1", TIfcSituation::Interior, TIfcSituation::Unknown,
+       TIfcSituation::Unknown, 0},
+      {"Compound Ceiling", "Level 1", TIfcSituation::Interior, TIfcSituation::Unknown, TIfcSituation::Unknown,
+       0},
+      {"M_Skylight", "Roof", TIfcSituation::Exterior, TIfcSituation::Unknown, TIfcSituation::Unknown, 0},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name + std::string(" on ") + k.storey);
+    int count = 0;
+    double area = 0;
+    for (size_t i = 0; i < model.elements.size(); ++i) {
+      const TIfcElement& e = model.elements[i];
+      if (!e.name.startsWith(k.name) || e.storey < 0 || model.storeys[size_t(e.storey)].name != k.storey)
+        continue;
+      const TIfcElementGroup* g = groupOf(int(i));
+      ASSERT_NE(g, nullptr);
+      ++count;
+      area += e.area.value;
+      EXPECT_EQ(g->situation, k.situation) << e.name.toStdString();
+      EXPECT_EQ(g->contradicted, k.contradicted) << e.name.toStdString();
+      EXPECT_EQ(g->proposed, k.proposed) << e.name.toStdString();
+    }
+    EXPECT_GT(count, 0);
+    if (k.area > 0) {
+      EXPECT_NEAR(area, k.area, 0.05);
     }
   }
-  EXPECT_GT(onGrade, 0);
-  // The review names each such group with what was found.
-  bool asked = false;
-  for (const QString& line : IfcPlanMissing(plan))
-    asked = asked || line.contains(IfcSituationText(TIfcSituation::Ground));
-  EXPECT_TRUE(asked);
+  // What lies against the ground, or is asked about as such: the slabs on grade alone.
+  double ground = 0;
+  for (const TIfcElementGroup& g : plan.groups)
+    if (g.situation == TIfcSituation::Ground || g.contradicted == TIfcSituation::Ground) ground += g.area;
+  EXPECT_NEAR(ground, 129.7, 0.05);
+  // The review names each asked group with what was found or proposed: the slabs on grade; the two
+  // foundation walls' constructions, the parapets and the patios.
+  const QStringList missing = IfcPlanMissing(plan);
+  EXPECT_EQ(missing.filter(IfcSituationText(TIfcSituation::Ground)).size(), 1)
+      << missing.join('\n').toStdString();
+  EXPECT_EQ(missing.filter(IfcSituationText(TIfcSituation::Interior)).size(), 4)
+      << missing.join('\n').toStdString();
+  EXPECT_TRUE(plan.envelopeGaps.isEmpty());
+}
+
+// A model whose heated storeys have no roof, and one without floor under them: the review says so.
+TEST(IfcSituations, OpenEnvelopeIsSaid) {
+  const struct {
+    const char* file;
+    const char* gap;
+  } cases[] = {
+      {"example.ifc", "IfcGapNoRoof"},
+      {"IfcOpenHouse_IFC4.ifc", "IfcGapNoFloor"},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.file);
+    const TIfcImportPlan plan = PlanIfcImport(readShared(k.file), nullptr);
+    ASSERT_EQ(plan.envelopeGaps.size(), 1);
+    EXPECT_EQ(
+        plan.envelopeGaps[0],
+        QString(k.gap) == "IfcGapNoRoof"
+            ? translated("IfcGapNoRoof",
+                         "Le modèle n'a pas de toit au-dessus des étages chauffés : l'enveloppe est ouverte "
+                         "en haut.")
+            : translated("IfcGapNoFloor",
+                         "Le modèle n'a pas de plancher sous l'étage chauffé le plus bas : l'enveloppe est "
+                         "ouverte en bas."));
+    EXPECT_TRUE(plan.remarks.contains(plan.envelopeGaps[0]));
+  }
+  EXPECT_TRUE(PlanIfcImport(readShared("renga_house.ifc"), nullptr).envelopeGaps.isEmpty());
 }
 
 // ---------------------------------------------------------------------------------------------------------

@@ -171,7 +171,8 @@ void TfmIfcImport::AfterTranslate() {
        translated("IfcColArea", "Surface [m²]"), translated("IfcColAreaOrigin", "Source"),
        translated("IfcColStatedU", "U du modèle") + QStringLiteral("\n[W/(m²·K)]"),
        translated("IfcColComputedU", "U calculé") + QStringLiteral("\n[W/(m²·K)]"),
-       translated("IfcColSituation", "Situation"), translated("IfcColOutside", "Couche extérieure")});
+       translated("IfcColSituation", "Situation"), translated("IfcColOutside", "Couche extérieure"),
+       translated("IfcColBearing", "Couche porteuse")});
   FMaterials->setHorizontalHeaderLabels({translated("IfcColMaterial", "Matériau du modèle"),
                                          translated("IfcColUsedBy", "Utilisé par"),
                                          translated("IfcColThickness", "Épaisseur [mm]"),
@@ -189,6 +190,7 @@ void TfmIfcImport::AfterTranslate() {
   }
   QStringList storeys;
   for (const TIfcEraStorey& st : FPlan.eraStoreys) storeys << IfcEraStoreyText(st);
+  storeys << FPlan.envelopeGaps;
   FEraStoreys->setText(storeys.join(u'\n'));
   FEraStoreys->setVisible(!storeys.isEmpty());
   fillGroups();
@@ -252,6 +254,10 @@ void TfmIfcImport::fillGroups() {
     if (g.situation == TIfcSituation::Unknown && g.contradicted != TIfcSituation::Unknown)
       situation->setToolTip(translated("IfcMissingContradicted", "le modèle le dit intérieur ; trouvé :") +
                             u' ' + IfcSituationText(g.contradicted));
+    if (g.situation == TIfcSituation::Unknown && g.proposed != TIfcSituation::Unknown)
+      situation->setToolTip(
+          translated("IfcMissingNoHeatedSide", "aucun local chauffé de part et d'autre ; proposé :") + u' ' +
+          IfcSituationText(g.proposed));
     FGroups->setCellWidget(r, gcSituation, situation);
     // The outside layer of a construction of the model, and the button that turns it round.
     const int c = g.libraryConstruction.isEmpty() ? g.construction : -1;
@@ -267,9 +273,44 @@ void TfmIfcImport::fillGroups() {
       FGroups->removeCellWidget(r, gcOutside);
       FGroups->setItem(r, gcOutside, readOnly(QString()));
     }
+    if (QWidget* bearing = bearingCell(r))
+      FGroups->setCellWidget(r, gcBearing, bearing);
+    else
+      FGroups->setItem(r, gcBearing, readOnly(QString()));
     fillUValues(r);
   }
   fitGroupColumns();
+}
+
+// The bearing layer of a group's construction of the model: none or one of its layers (by name), the
+// current one saying where it comes from; null for a window, a door or a library construction.
+QWidget* TfmIfcImport::bearingCell(int group) {
+  const TIfcElementGroup& g = FPlan.groups[size_t(group)];
+  const int c = g.isOpening() || !g.libraryConstruction.isEmpty() ? -1 : g.construction;
+  if (c < 0 || c >= int(FPlan.constructions.size())) return nullptr;
+  const TIfcConstructionPlan& cp = FPlan.constructions[size_t(c)];
+  auto* bearing = new QComboBox(FGroups);
+  bearing->setObjectName(QStringLiteral("cbIfcBearing%1").arg(group));
+  bearing->addItem(translated("IfcBearingNone", "aucune"), QString());
+  for (const QString& name : cp.layerNames)
+    if (!name.isEmpty() && bearing->findData(name) < 0) bearing->addItem(name, name);
+  const int current = std::max(0, bearing->findData(cp.bearingLayerName()));
+  QStringList notes;
+  if (cp.bearingOrigin == TIfcBearingOrigin::Kind) notes << translated("IfcBearingProposed", "proposée");
+  if (cp.bearingOrigin == TIfcBearingOrigin::Model)
+    notes << translated("IfcBearingFromModel", "selon le modèle");
+  if (cp.modelSaysNotBearing) notes << translated("IfcBearingModelSaysNot", "le modèle : non porteur");
+  if (!notes.isEmpty())
+    bearing->setItemText(current, bearing->itemText(current) + QStringLiteral(" (") +
+                                      notes.join(QStringLiteral(" ; ")) + u')');
+  bearing->setCurrentIndex(current);
+  connect(bearing, &QComboBox::currentIndexChanged, this, [this, c, bearing](int i) {
+    if (i < 0) return;
+    FPlan.constructions[size_t(c)].setBearingLayer(bearing->itemData(i).toString());
+    // The other groups of the construction show the choice too.
+    fillGroups();
+  });
+  return bearing;
 }
 
 // The columns as wide as their texts, and the outside layer's as wide as its buttons, which the table's own

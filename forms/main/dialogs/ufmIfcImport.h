@@ -7,9 +7,10 @@
 // the model's materials with the library material proposed for each and the thickness their layers take
 // (the model's, or the library product's that replaces it, and why), and the energy reference area with the
 // building category that takes it and how it was made storey by storey. Each construction of the model
-// shows its outside layer, and the user may turn the construction round. The
-// user sets the situations the model leaves open ("? to be specified"), chooses a library construction for
-// groups without one, changes a window's frame, and confirms or replaces a proposed material through the
+// shows its outside layer, and the user may turn the construction round; its bearing layer, proposed or
+// taken from the model (with the model's "not load-bearing" beside a proposal), the user may set or clear.
+// The user sets the situations the model leaves open ("? to be specified"), chooses a library construction
+// for groups without one, changes a window's frame, and confirms or replaces a proposed material through the
 // material search. OK stays disabled while the plan lacks something (the label under the tables says what);
 // it asks first when materials remain without a library material. The dialog edits the plan it is given and
 // computes nothing: it shows what the reading gave.
@@ -49,6 +50,7 @@ class TfmIfcImport : public QDialog {
     gcComputedU,
     gcSituation,
     gcOutside,
+    gcBearing,
     GroupColumns
   };
   enum MaterialColumn { mcName, mcUsedBy, mcThickness, mcProposal, mcOrigin, mcReplace, MaterialColumns };
@@ -82,6 +84,7 @@ class TfmIfcImport : public QDialog {
   void fillUValues(int group);
   void chooseConstruction(int group);
   void turnRound(int construction);
+  QWidget* bearingCell(int group);
   void replaceMaterial(int material);
   void okClicked();
   QString materialName(const QString& id) const;
