@@ -704,7 +704,8 @@ const TMaterial* IfcMaterialKindOf(const QString& name, double thickness, const 
 // Plan
 
 TIfcImportPlan PlanIfcImport(const TIfcModel& model, const TMaterialList* registry,
-                             const QString& choicesFile) {
+                             const QString& choicesFile, const TIfcReadProgress* progress) {
+  const auto stopped = [progress] { return progress && progress->cancel.load(std::memory_order_relaxed); };
   TIfcImportPlan plan;
   const QStringList titleParts = [&] {
     QStringList l;
@@ -802,6 +803,7 @@ TIfcImportPlan PlanIfcImport(const TIfcModel& model, const TMaterialList* regist
   std::vector<Key> keys;
   const TGround ground = groundOf(model);
   for (size_t i = 0; i < model.elements.size(); ++i) {
+    if (stopped()) return {};
     const TIfcElement& e = model.elements[i];
     // An aggregate whose parts are elements of the model is imported through its parts.
     bool partsImported = false;
@@ -896,7 +898,8 @@ TIfcImportPlan PlanIfcImport(const TIfcModel& model, const TMaterialList* regist
   }
 
   // Groups whose construction name repeats are told apart by their situation, else by their number.
-  for (size_t a = 0; a < plan.groups.size(); ++a)
+  for (size_t a = 0; a < plan.groups.size(); ++a) {
+    if (stopped()) return {};
     for (size_t b = a + 1; b < plan.groups.size(); ++b) {
       if (plan.groups[a].name != plan.groups[b].name) continue;
       for (const size_t i : {a, b}) {
@@ -906,6 +909,7 @@ TIfcImportPlan PlanIfcImport(const TIfcModel& model, const TMaterialList* regist
                   (g.situationFromModel ? IfcSituationText(g.situation) : QString::number(i + 1)) + u')';
       }
     }
+  }
 
   // The materials that constructions are made of.
   for (const TIfcConstructionPlan& c : plan.constructions) {
@@ -918,9 +922,11 @@ TIfcImportPlan PlanIfcImport(const TIfcModel& model, const TMaterialList* regist
   }
 
   // ---- proposals
+  if (stopped()) return {};
   const QHash<QString, QString> remembered = readChoices(choicesFile);
   const TLibraryIndex library(registry);
   for (TIfcMaterialChoice& c : plan.materials) {
+    if (stopped()) return {};
     const QString& key = c.key;
     if (registry) {
       const QString id = remembered.value(key);
@@ -946,6 +952,7 @@ TIfcImportPlan PlanIfcImport(const TIfcModel& model, const TMaterialList* regist
   // or an unheated space before interior ones, each by its area (a count where none is known)
   for (int pass = 0; pass < 2; ++pass)
     for (TIfcConstructionPlan& c : plan.constructions) {
+      if (stopped()) return {};
       if (c.layerSet < 0 || c.sideFromModel) continue;
       double first = 0, last = 0;
       for (const TIfcElementGroup& g : plan.groups) {
@@ -972,6 +979,7 @@ TIfcImportPlan PlanIfcImport(const TIfcModel& model, const TMaterialList* regist
   // gives no outline counts with its spaces' net floor areas, and the remarks say so. Heated are the storeys
   // above the ground that hold spaces (walls, when the model has no spaces) and have a roof above them
   // (where the model has roofs).
+  if (stopped()) return {};
   std::vector<int> spacesOn(model.storeys.size(), 0);
   std::vector<double> spacesArea(model.storeys.size(), 0);
   TIfcFigureOrigin spacesOrigin = TIfcFigureOrigin::None;
