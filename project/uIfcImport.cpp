@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <functional>
 #include <limits>
 
 #include "uConstruction.h"
@@ -1511,19 +1512,26 @@ void IfcPlanEnergyReferenceArea(const TIfcModel& model, TIfcImportPlan& plan) {
 
 // ---- the plan, stage by stage
 TIfcImportPlan PlanIfcImport(const TIfcModel& model, const TMaterialList* registry,
-                             const QString& choicesFile) {
+                             const QString& choicesFile, const TIfcReadProgress* progress) {
+  const auto stopped = [progress] { return progress && progress->cancel.load(std::memory_order_relaxed); };
   TIfcImportPlan plan;
   plan.title = IfcPlanTitle(model);
   plan.remarks = model.remarks;
   TIfcPlanIndex index(model, plan);
-  IfcPlanGroups(index, IfcElementSituations(model));
-  IfcPlanEnvelopeGaps(model, plan);
-  IfcProposeMaterials(plan, registry, choicesFile);
-  preferRecordsFittingStatedU(model, plan, registry);
-  IfcPlanLayerSides(model, plan);
-  IfcPlanBearingLayers(model, plan, registry);
-  IfcPlanEnergyReferenceArea(model, plan);
-  return plan;
+  const std::function<void()> stages[] = {
+      [&] { IfcPlanGroups(index, IfcElementSituations(model)); },
+      [&] { IfcPlanEnvelopeGaps(model, plan); },
+      [&] { IfcProposeMaterials(plan, registry, choicesFile); },
+      [&] { preferRecordsFittingStatedU(model, plan, registry); },
+      [&] { IfcPlanLayerSides(model, plan); },
+      [&] { IfcPlanBearingLayers(model, plan, registry); },
+      [&] { IfcPlanEnergyReferenceArea(model, plan); },
+  };
+  for (const std::function<void()>& stage : stages) {
+    if (stopped()) return {};
+    stage();
+  }
+  return stopped() ? TIfcImportPlan() : plan;
 }
 
 double TIfcEraStorey::area() const {

@@ -33,6 +33,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <limits>
 
 #include "uDataModuleReports.h"
 #include "uDialogPlacement.h"
@@ -1443,62 +1444,93 @@ bool TfmMain::ImportCustBMP() {
 
 namespace {
 
-// How long a reading may hold the window before its progress shows (a small model opens its review at once,
-// without a flash of progress), and how often the progress is looked at.
+// How long a reading goes on before its progress shows (a small model opens its review at once, without a
+// flash of progress), and how often the progress is looked at.
 constexpr int kIfcProgressDelayMs = 300;
 constexpr int kIfcProgressPollMs = 50;
 
-enum class TIfcReadAside { Read, Failed, Cancelled };
+// Runs the events until the worker ends or loop is quit; the user's input is kept for later with
+// userInputLater.
+void runUntilEnded(QThread& worker, QEventLoop& loop, bool userInputLater) {
+  QObject::connect(&worker, &QThread::finished, &loop, &QEventLoop::quit);
+  if (!worker.isFinished())
+    loop.exec(userInputLater ? QEventLoop::ExcludeUserInputEvents : QEventLoop::AllEvents);
+}
 
-// Reads the model on a worker thread; one that takes longer than a moment shows a progress dialog whose
-// Cancel stops the reading. The worker has what it is given here and nothing of the window's: the file
-// name, and a job it shares with this routine that holds the model, the message and the progress. While
-// the dialog shows, the window stays responsive, its input taken by the dialog; Cancel waits only for the
-// reader's next look at its flag.
-TIfcReadAside readIfcModelAside(QWidget* parent, const QString& title, const QString& file, TIfcModel& model,
-                                QString& error) {
-  struct TJob {
-    TIfcModel model;
-    QString error;
-    bool ok = false;
-    TIfcReadProgress progress;
-  };
-  auto job = std::make_shared<TJob>();
-  const TStopAtTermination stopAtTermination(job->progress.cancel);
-  std::unique_ptr<QThread> worker(
-      QThread::create([job, file] { job->ok = ReadIfcModel(file, job->model, job->error, &job->progress); }));
-  worker->start();
-  if (!worker->wait(QDeadlineTimer(kIfcProgressDelayMs))) {
-    QProgressDialog progress(
-        translated("IfcReading", "Lecture du modèle IFC « %1 »…").arg(QFileInfo(file).fileName()),
-        translated("Cancel", "&Annuler"), 0, TIfcReadProgress::kIfcReadSteps, parent);
-    progress.setObjectName(QStringLiteral("dlgIfcReading"));
-    progress.setWindowTitle(title);
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setAutoReset(false);
-    progress.setAutoClose(false);
-    progress.setMinimumDuration(0);
-    progress.setValue(job->progress.done);
+// Waits for the worker without holding the window: the events go on, the user's input kept for later the
+// first moment, then taken by a progress over the window whose Cancel gives the wait up. True when the worker
+// ended, false when the wait was given up (Cancel, or the program quitting).
+bool waitForWorker(QWidget* parent, const QString& title, QThread& worker, TIfcImportJob& job) {
+  QProgressDialog progress(
+      translated("IfcReading", "Lecture du modèle IFC « %1 »…").arg(QFileInfo(job.file).fileName()),
+      translated("Cancel", "&Annuler"), 0, TIfcReadProgress::kIfcReadSteps, parent);
+  progress.setObjectName(QStringLiteral("dlgIfcReading"));
+  progress.setWindowTitle(title);
+  progress.setWindowModality(Qt::WindowModal);
+  progress.setAutoReset(false);
+  progress.setAutoClose(false);
+  progress.setMinimumDuration(std::numeric_limits<int>::max());
+  {
     QEventLoop loop;
-    QObject::connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit);
-    QObject::connect(&progress, &QProgressDialog::canceled, &loop, [&] {
-      job->progress.cancel = true;
-      loop.quit();
-    });
-    QTimer poll;
-    poll.setInterval(kIfcProgressPollMs);
-    QObject::connect(&poll, &QTimer::timeout, &progress, [&] { progress.setValue(job->progress.done); });
-    poll.start();
-    if (worker->isRunning()) loop.exec();
-    worker->wait();
+    QTimer::singleShot(kIfcProgressDelayMs, &loop, &QEventLoop::quit);
+    runUntilEnded(worker, loop, true);
   }
-  if (job->progress.cancel) return TIfcReadAside::Cancelled;
-  model = std::move(job->model);
-  error = job->error;
-  return job->ok ? TIfcReadAside::Read : TIfcReadAside::Failed;
+  if (worker.isFinished()) return true;
+  progress.setValue(job.progress.done);
+  progress.show();
+  QEventLoop loop;
+  QObject::connect(&progress, &QProgressDialog::canceled, &loop, &QEventLoop::quit);
+  QTimer poll;
+  poll.setInterval(kIfcProgressPollMs);
+  QObject::connect(&poll, &QTimer::timeout, &progress, [&] { progress.setValue(job.progress.done); });
+  poll.start();
+  runUntilEnded(worker, loop, false);
+  return worker.isFinished() && !progress.wasCanceled();
 }
 
 }  // namespace
+
+// Reads and plans the model on a worker thread; one that takes longer than a moment shows a progress whose
+// Cancel stops it. The worker has what it is given here and nothing of the window's but the library, which
+// it only reads, and which outlives it (FIfcWorkers waits for a stopped worker before the program closes).
+// A worker given up on is left to end on its own: the window never waits for it.
+TfmMain::TIfcImportAside TfmMain::importIfcAside(const QString& file, const TMaterialList* registry,
+                                                 const QString& choices, TIfcModel& model,
+                                                 TIfcImportPlan& plan, QString& error) {
+  auto job = std::make_shared<TIfcImportJob>();
+  job->file = file;
+  // Told to terminate, the program stops the reading and the plan.
+  const TStopAtTermination stopAtTermination(job->progress.cancel);
+  job->plan = [registry, choices](const TIfcModel& m, const TIfcReadProgress* progress) {
+    return PlanIfcImport(m, registry, choices, progress);
+  };
+  std::unique_ptr<QThread> worker(QThread::create([job] { RunIfcImportJob(*job); }));
+  worker->start();
+  const QString title =
+      FData->Translate(QStringLiteral("fmIfcImport"), QStringLiteral("Importer un modèle IFC"));
+  FIfcWorkers.setActive(job);
+  const bool ended = waitForWorker(this, title, *worker, *job);
+  FIfcWorkers.setActive(nullptr);
+  // The window was asked to close meanwhile: the import ends there, and the window closes.
+  const bool closing = FIfcWorkers.takeCloseWish();
+  if (closing) QTimer::singleShot(0, this, &QWidget::close);
+  if (!ended || closing) {
+    FIfcWorkers.park(std::move(worker), std::move(job));
+    return TIfcImportAside::Cancelled;
+  }
+  worker->wait();
+  switch (job->outcome.load()) {
+    case TIfcImportOutcome::Planned:
+      model = std::move(job->model);
+      plan = std::move(job->planned);
+      return TIfcImportAside::Planned;
+    case TIfcImportOutcome::Failed:
+      error = IfcImportFailure(*job);
+      return TIfcImportAside::Failed;
+    default:
+      return TIfcImportAside::Cancelled;
+  }
+}
 
 bool TfmMain::ImportIfc() {
   if (!FData) return false;
@@ -1510,26 +1542,23 @@ bool TfmMain::ImportIfc() {
                            QStringLiteral(" (*)"),
                        QStringLiteral("dlgImportIfc"));
   if (file.isEmpty()) return false;
-  // The model is read and reviewed aside: the open project stays as it is until the review's OK.
-  TIfcModel model;
-  QString error;
-  switch (readIfcModelAside(
-      this, FData->Translate(QStringLiteral("fmIfcImport"), QStringLiteral("Importer un modèle IFC")), file,
-      model, error)) {
-    case TIfcReadAside::Cancelled:
-      return false;
-    case TIfcReadAside::Failed:
-      showError(error);
-      return false;
-    case TIfcReadAside::Read:
-      break;
-  }
-  // The plan reads the material library: here, on the window's thread, once the reading is done.
   TMaterialList* registry = FData->MaterialList().materialList();
   const QString userFolder = FData->GetOptionsFolder(TOptLocation::optLocation_user, true);
   const QString choices =
       userFolder.isEmpty() ? QString() : QDir(userFolder).filePath(QLatin1String(IfcMaterialChoicesFileName));
-  TIfcImportPlan plan = PlanIfcImport(model, registry, choices);
+  // The model is read, planned and reviewed aside: the open project stays as it is until the review's OK.
+  TIfcModel model;
+  TIfcImportPlan plan;
+  QString error;
+  switch (importIfcAside(file, registry, choices, model, plan, error)) {
+    case TIfcImportAside::Cancelled:
+      return false;
+    case TIfcImportAside::Failed:
+      showError(error);
+      return false;
+    case TIfcImportAside::Planned:
+      break;
+  }
   {
     TfmIfcImport review(plan, registry, this);
     review.setModel(&model);
@@ -1782,6 +1811,13 @@ bool TfmMain::SaveSettings(QString* error) {
 // Window events
 
 void TfmMain::closeEvent(QCloseEvent* event) {
+  // An import under way stops first; the window closes once it is over.
+  if (FIfcWorkers.stopActive()) {
+    event->ignore();
+    return;
+  }
+  // A stopped import may still be reading the library that closing the project changes.
+  FIfcWorkers.settle();
   if (FData && FInitialized && !FData->CloseProject(true)) {
     event->ignore();
     return;

@@ -40,6 +40,7 @@
 
 #include "uAutoOptStore.h"
 #include "uBaseDatatypes.h"
+#include "uIfcImportWorker.h"
 #include "uMainState.h"
 #include "uMainWindowServices.h"
 #include "uProgramServices.h"
@@ -308,6 +309,10 @@ class TfmMain : public QMainWindow, public TMainWindowServices {
   void storeSettings();
   void rememberSettingsAtStart();
   void showError(const QString& text);
+  enum class TIfcImportAside { Planned, Failed, Cancelled };
+  // The model of the file read and planned on a worker thread (see ImportIfc); Failed with the message.
+  TIfcImportAside importIfcAside(const QString& file, const TMaterialList* registry, const QString& choices,
+                                 TIfcModel& model, TIfcImportPlan& plan, QString& error);
   // The file to read that the user picks (the file dialog of setFileDialog when one is given): empty when the
   // dialog was cancelled. action names the command, whose text titles the dialog.
   QString chooseFileToRead(const QString& action, const QString& filter, const QString& dialogName);
@@ -375,4 +380,6 @@ class TfmMain : public QMainWindow, public TMainWindowServices {
   TStatusSentence FStatus;          // the status bar's last sentence
   TStatusSentence FSplashSentence;  // the splash's last loading message, said again after a language switch
   std::unique_ptr<TMainRecovery> FRecovery;
+  // The import workers given up on (Cancel), kept until they end; the last member: the first to go.
+  TIfcImportWorkers FIfcWorkers;
 };

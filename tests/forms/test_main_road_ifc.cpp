@@ -1,9 +1,14 @@
 // File › Import an IFC model, as a user does it: the file, the review, the new project computed and shown.
 #include "MainRoadFixture.h"
 
+#include <QElapsedTimer>
 #include <QProgressDialog>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QUuid>
 #include <cmath>
+#include <iostream>
 
 #include "uConstruction.h"
 #include "uConstructionMaterial.h"
@@ -117,6 +122,62 @@ class TShownWindows : public QObject {
   std::map<QString, std::function<void(QWidget&)>> FAct;
 };
 
+// The house of two-layer-wall.ifc raised to storeys storeys, each holding a copy of the wall: one energy
+// reference area line a storey in the review.
+bool writeTallModel(const QString& file, int storeys) {
+  QFile in(modelFile("two-layer-wall.ifc"));
+  if (!in.open(QIODevice::ReadOnly)) return false;
+  QByteArray text = in.readAll();
+  constexpr int kFirst = 100000;
+  constexpr int kStoreyHeight = 3000;  // mm, the file's unit
+  QByteArray storeyList = "#36", added;
+  for (int k = 1; k < storeys; ++k) {
+    const int storey = kFirst + 3 * k, wall = storey + 1, contained = storey + 2;
+    const QByteArray id = QByteArray::number(k).rightJustified(21, '0');
+    storeyList += ",#" + QByteArray::number(storey);
+    added += "#" + QByteArray::number(storey) + "= IFCBUILDINGSTOREY('S" + id + "',$,'Storey " +
+             QByteArray::number(k) + "',$,$,$,$,$,.ELEMENT.," + QByteArray::number(k * kStoreyHeight) +
+             ".);\n";
+    added += "#" + QByteArray::number(wall) + "= IFCWALL('W" + id +
+             "',$,'Mur d''essai',$,$,#63,#68,$,.NOTDEFINED.);\n";
+    added += "#" + QByteArray::number(contained) + "= IFCRELCONTAINEDINSPATIALSTRUCTURE('C" + id +
+             "',$,$,$,(#" + QByteArray::number(wall) + "),#" + QByteArray::number(storey) + ");\n";
+    added += "#" + QByteArray::number(contained + 100000) + "= IFCRELASSOCIATESMATERIAL('M" + id +
+             "',$,$,$,(#" + QByteArray::number(wall) + "),#48);\n";
+  }
+  text.replace("#35,(#36));", "#35,(" + storeyList + "));");
+  const qsizetype dataEnd = text.lastIndexOf("ENDSEC;");
+  if (dataEnd < 0) return false;
+  text.insert(dataEnd, added);
+  QFile out(file);
+  return out.open(QIODevice::WriteOnly) && out.write(text) == text.size();
+}
+
+// The window's event loop watched while a command runs: how many times a timer of period kTickMs came round
+// and the longest wait between two of its rounds.
+class TLoopWatch {
+ public:
+  static constexpr int kTickMs = 10;
+  TLoopWatch() {
+    FTimer.setInterval(kTickMs);
+    QObject::connect(&FTimer, &QTimer::timeout, [this] {
+      if (FClock.isValid())
+        FLongest = std::max(FLongest, FClock.restart());
+      else
+        FClock.start();
+      ++ticks;
+    });
+    FTimer.start();
+  }
+  int ticks = 0;
+  qint64 longestMs() const { return FLongest; }
+  void stop() { FTimer.stop(); }
+
+ private:
+  QTimer FTimer;
+  QElapsedTimer FClock;
+  qint64 FLongest = 0;
+};
 }  // namespace
 
 class MainRoadIfc : public MainRoad {
@@ -365,8 +426,6 @@ TEST_F(MainRoadIfc, ReviewWholeInEveryLanguage) {
       int live = 0;
       for (QComboBox* c : situations) live += c->isVisible() ? 1 : 0;
       EXPECT_LE(live, d.groupsTable()->rowCount());
-      EXPECT_TRUE(
-          d.grab().save(QDir::currentPath() + "/dialog_fmIfcImport_" + QString(lang).toLower() + ".png"));
       d.reject();
     });
     window->action("ac__ImportIfc")->trigger();
@@ -475,6 +534,88 @@ TEST_F(MainRoadIfc, LargeModelReadsBehindAProgressThatCancels) {
   EXPECT_EQ(walls, kCopies * kDuplexWalls);
   EXPECT_EQ(dm->project(), house);
   EXPECT_FALSE(house->Modified());
+}
+
+// A model of 40 duplexes (about 97 MB): read and planned while the window's event loop goes on (the longest
+// wait between two rounds of a 10 ms timer is reported); Cancel clicked once the reading is done (the plan
+// under way or about to start) is honoured at once: no review, the house as it was, and the window free.
+TEST_F(MainRoadIfc, LargeModelIsPlannedAsideAndCancelledAnywhere) {
+  constexpr int kCopies = 40;
+  const QString file = work + "duplex x40.ifc";
+  ASSERT_TRUE(writeRepeatedDuplex(file, kCopies));
+  openAnswer = file;
+  {
+    TLoopWatch loop;
+    int ticks = -1;
+    qint64 longest = -1;
+    TShownWindows watch({{"TfmIfcImport", [&](QWidget& w) {
+                            ticks = loop.ticks;
+                            longest = loop.longestMs();
+                            static_cast<QDialog&>(w).reject();
+                          }}});
+    window->action("ac__ImportIfc")->trigger();
+    EXPECT_GT(ticks, 0);
+    std::cout << "[ measured ] duplex x" << kCopies << ": longest wait of the window's event loop until the "
+              << "review shows: " << longest << " ms (" << ticks << " rounds)\n";
+  }
+  for (const double clickedAt : {0.0, 0.94, 1.0}) {
+    SCOPED_TRACE(clickedAt);
+    bool clicked = false;
+    QElapsedTimer sinceClick;
+    QTimer poll;
+    poll.setInterval(2);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      auto* progress = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
+      if (clicked || !progress || progress->value() < clickedAt * progress->maximum()) return;
+      clicked = true;
+      sinceClick.start();
+      QTest::mouseClick(progress->findChild<QPushButton*>(), Qt::LeftButton);
+    });
+    poll.start();
+    TShownWindows watch({{"TfmIfcImport", [](QWidget& w) { static_cast<QDialog&>(w).reject(); }}});
+    window->action("ac__ImportIfc")->trigger();
+    const qint64 returnedAfter = sinceClick.isValid() ? sinceClick.elapsed() : -1;
+    poll.stop();
+    if (!clicked) continue;  // the whole import ended before the progress got there
+    EXPECT_FALSE(watch.shown.contains("TfmIfcImport"));
+    EXPECT_EQ(dm->project(), house);
+    EXPECT_FALSE(house->Modified());
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+    EXPECT_TRUE(window->isEnabled());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    // The window goes on while the stopped worker ends.
+    TLoopWatch loop;
+    QTest::qWait(500);
+    std::cout << "[ measured ] Cancel at " << clickedAt * 100 << " %: the command returned " << returnedAfter
+              << " ms after the click; longest wait of the event loop in the next 0.5 s: " << loop.longestMs()
+              << " ms\n";
+  }
+}
+
+// The window closed while a model is read (the program asked to end), before its progress shows and once it
+// shows: the import stops, no review opens, and the window closes once it is over, without a question for the
+// unmodified house.
+TEST_F(MainRoadIfc, ClosingWhileAModelIsReadStopsTheImport) {
+  const QString file = work + "duplex x20.ifc";
+  ASSERT_TRUE(writeRepeatedDuplex(file, 20));
+  openAnswer = file;
+  for (const bool onProgress : {false, true}) {
+    SCOPED_TRACE(onProgress);
+    window->show();
+    const auto close = [this](QWidget&) { window->close(); };
+    std::map<QString, std::function<void(QWidget&)>> act{
+        {"TfmIfcImport", [](QWidget& w) { static_cast<QDialog&>(w).reject(); }}};
+    if (onProgress)
+      act["QProgressDialog"] = close;
+    else
+      QTimer::singleShot(0, window.get(), [this] { window->close(); });
+    TShownWindows watch(act);
+    window->action("ac__ImportIfc")->trigger();
+    if (onProgress && !watch.shown.contains("QProgressDialog")) continue;  // read before the progress showed
+    EXPECT_FALSE(watch.shown.contains("TfmIfcImport"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }));
+    EXPECT_TRUE(questions.isEmpty()) << questions.join('\n').toStdString();
+  }
 }
 
 // The review's "Choisir…" gives a group without construction one of the library through the construction
@@ -892,4 +1033,79 @@ TEST_F(MainRoadIfc, DuplexBearingLayersSetAndClearedInTheReview) {
   const TMaterial* plywood = libraryLayer(*dm->MaterialList().materialList(), "plywood", 0.019);
   ASSERT_NE(plywood, nullptr);
   EXPECT_EQ(roof[0], plywood->DisplayName());
+}
+
+// The review on a screen of 1,920 × 1,080 (its own CTest entry gives the offscreen platform that screen):
+// it opens within the screen, OK and Cancel on it, and every column shown without scrolling sideways.
+class MainRoadIfcScreen : public MainRoadIfc {
+ protected:
+  static constexpr int kWideScreen = 1920;
+  // The review's faults of size and place, each named.
+  static QStringList offScreen(TfmIfcImport& d) {
+    QStringList faults;
+    const QRect screen = d.screen()->availableGeometry();
+    if (!screen.contains(d.frameGeometry()))
+      faults << QString("the review %1 exceeds the screen %2")
+                    .arg(rectText(d.frameGeometry()), rectText(screen));
+    for (QPushButton* b : {d.okButton(), d.findChild<QPushButton*>("bb__Cancel")}) {
+      const QRect shown(b->mapToGlobal(QPoint(0, 0)), b->size());
+      if (!b->isVisible() || !screen.contains(shown))
+        faults << b->text() + " is off the screen: " + rectText(shown);
+    }
+    if (screen.width() >= kWideScreen)
+      for (QTableWidget* t : {d.groupsTable(), d.materialsTable()})
+        if (t->horizontalScrollBar()->isVisible()) faults << t->objectName() + " scrolls sideways";
+    return faults;
+  }
+  static QString rectText(const QRect& r) {
+    return QString("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+  }
+};
+
+// A model of a hundred storeys: a hundred energy reference area lines scroll under the tables.
+TEST_F(MainRoadIfcScreen, HundredStoreysKeepOkAndCancelOnScreen) {
+  constexpr int kStoreys = 100;
+  const QString file = work + "tower.ifc";
+  ASSERT_TRUE(writeTallModel(file, kStoreys));
+  openAnswer = file;
+  bool shown = false;
+  onModal<TfmIfcImport>([&](TfmIfcImport& d) {
+    shown = true;
+    QApplication::processEvents();
+    EXPECT_EQ(d.eraStoreysLabel()->text().count('\n') + 1, kStoreys);
+    EXPECT_TRUE(d.notesArea()->isVisible());
+    const QStringList faults = offScreen(d);
+    EXPECT_TRUE(faults.isEmpty()) << joined(faults);
+    EXPECT_TRUE(d.grab().save(QDir::currentPath() + "/dialog_fmIfcImport_100_storeys.png"));
+    d.reject();
+  });
+  window->action("ac__ImportIfc")->trigger();
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(dm->project(), house);
+}
+
+// The review of models with long names in each language, saved as a picture.
+TEST_F(MainRoadIfcScreen, EveryColumnShowsInEveryLanguage) {
+  for (const char* model : {kSpanishModel, "duplex.ifc"}) {
+    openAnswer = modelFile(model);
+    for (const char* lang : {"Fr", "De", "En", "It"}) {
+      SCOPED_TRACE(std::string(model) + " " + lang);
+      window->action(QString("meOptionsLang") + lang)->trigger();
+      QApplication::processEvents();
+      bool shown = false;
+      onModal<TfmIfcImport>([&](TfmIfcImport& d) {
+        shown = true;
+        QApplication::processEvents();
+        const QStringList faults = offScreen(d);
+        EXPECT_TRUE(faults.isEmpty()) << joined(faults);
+        const QString name = QString(model) == kSpanishModel ? QString() : QString("duplex_");
+        EXPECT_TRUE(d.grab().save(QDir::currentPath() + "/dialog_fmIfcImport_" + name +
+                                  QString(lang).toLower() + ".png"));
+        d.reject();
+      });
+      window->action("ac__ImportIfc")->trigger();
+      EXPECT_TRUE(shown);
+    }
+  }
+  window->action("meOptionsLangFr")->trigger();
 }

@@ -1032,3 +1032,25 @@ TEST_F(IfcImportOnLibrary, LayersOutOfTheLCABeforeTheProjectIsMade) {
 }
 
 }  // namespace project_test_ifc_import
+
+namespace project_test_ifc_import {
+
+// The plan looks at the reading's cancel flag: set, it answers an empty plan; cleared, the plan is the one
+// made without it.
+TEST(IfcImportPlan, StopsWhenTheReadingIsCancelled) {
+  SampleModel m;
+  m.wall(0, true, 10.5);
+  m.wall(1, false, 9);
+  m.slab(TIfcSlabType::Floor, 0, 40);
+  TIfcReadProgress progress;
+  const TIfcImportPlan whole = PlanIfcImport(m.model, nullptr, QString(), &progress);
+  EXPECT_EQ(whole.groups.size(), PlanIfcImport(m.model, nullptr).groups.size());
+  EXPECT_FALSE(whole.groups.empty());
+  progress.cancel = true;
+  const TIfcImportPlan stopped = PlanIfcImport(m.model, nullptr, QString(), &progress);
+  EXPECT_TRUE(stopped.groups.empty());
+  EXPECT_TRUE(stopped.materials.empty());
+  EXPECT_TRUE(stopped.eraStoreys.empty());
+}
+
+}  // namespace project_test_ifc_import

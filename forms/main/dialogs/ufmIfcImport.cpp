@@ -9,6 +9,10 @@
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -25,12 +29,26 @@ namespace {
 
 constexpr int kIfcReviewWidth = 1180;
 constexpr int kIfcReviewHeight = 640;
+// The lines of the notes under the tables shown at most; more scroll.
+constexpr int kIfcNotesLines = 10;
 constexpr double kMaxArea = 1e7;  // m²
 
 QTableWidgetItem* readOnly(const QString& text) {
   auto* item = new QTableWidgetItem(text);
   item->setFlags(item->flags() & ~Qt::ItemIsEditable);
   return item;
+}
+
+// The width that shows every column of a table, its vertical scroll bar and its frame.
+int fullWidth(const QTableWidget* table) {
+  const QHeaderView* header = table->horizontalHeader();
+  int columns = 0;
+  for (int c = 0; c < table->columnCount(); ++c)
+    columns += header->stretchLastSection() && c == table->columnCount() - 1
+                   ? std::max(header->sectionSizeHint(c),
+                              static_cast<const QAbstractItemView*>(table)->sizeHintForColumn(c))
+                   : header->sectionSize(c);
+  return columns + table->verticalScrollBar()->sizeHint().width() + 2 * table->frameWidth();
 }
 
 QString area(double value) {
@@ -118,10 +136,19 @@ TfmIfcImport::TfmIfcImport(TIfcImportPlan& plan, const TMaterialList* registry, 
   eraRow->addWidget(FCategory);
   eraRow->addStretch(1);
   layout->addLayout(eraRow);
-  FEraStoreys = new QLabel(this);
+  // The storeys' lines and what is missing scroll under the tables, as tall as they are up to a few lines: a
+  // model of a hundred storeys keeps the buttons on the screen.
+  FNotes = new QScrollArea(this);
+  FNotes->setObjectName(QStringLiteral("saIfcNotes"));
+  FNotes->setWidgetResizable(true);
+  FNotes->setFrameShape(QFrame::NoFrame);
+  auto* notes = new QWidget(FNotes);
+  auto* notesLayout = new QVBoxLayout(notes);
+  notesLayout->setContentsMargins(0, 0, 0, 0);
+  FEraStoreys = new QLabel(notes);
   FEraStoreys->setObjectName(QStringLiteral("lbIfcEraStoreys"));
   FEraStoreys->setWordWrap(true);
-  layout->addWidget(FEraStoreys);
+  notesLayout->addWidget(FEraStoreys);
   connect(FEra, &QDoubleSpinBox::valueChanged, this, [this](double v) {
     FPlan.energyReferenceArea = v;
     FPlan.energyReferenceOrigin = TIfcFigureOrigin::Typed;
@@ -129,11 +156,15 @@ TfmIfcImport::TfmIfcImport(TIfcImportPlan& plan, const TMaterialList* registry, 
     updateState();
   });
 
-  FMissing = new QLabel(this);
+  FMissing = new QLabel(notes);
   FMissing->setObjectName(QStringLiteral("lbIfcMissing"));
   FMissing->setWordWrap(true);
   FMissing->setStyleSheet(QStringLiteral("color: #b00020"));
-  layout->addWidget(FMissing);
+  notesLayout->addWidget(FMissing);
+  notesLayout->addStretch(1);
+  FNotes->setWidget(notes);
+  FNotes->setMaximumHeight(kIfcNotesLines * fontMetrics().lineSpacing());
+  layout->addWidget(FNotes);
 
   FButtons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
   FButtons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("bb__Ok"));
@@ -143,7 +174,21 @@ TfmIfcImport::TfmIfcImport(TIfcImportPlan& plan, const TMaterialList* registry, 
   layout->addWidget(FButtons);
 
   AfterTranslate();
-  resize(sizeHint().expandedTo(QSize(kIfcReviewWidth, kIfcReviewHeight)));
+  fitToScreen();
+}
+
+// As wide as the tables' columns, within the screen's free space (less the window's frame); the tables and
+// the notes scroll in what is left.
+void TfmIfcImport::fitToScreen() {
+  const QRect screenSpace = screen()->availableGeometry();
+  const int frame = 2 * style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
+  const QSize space(screenSpace.width() - frame,
+                    screenSpace.height() - frame - style()->pixelMetric(QStyle::PM_TitleBarHeight));
+  const QMargins margins = layout()->contentsMargins();
+  const int width = std::max(fullWidth(FGroups), fullWidth(FMaterials)) + margins.left() + margins.right();
+  resize(QSize(width, sizeHint().height())
+             .expandedTo(QSize(kIfcReviewWidth, kIfcReviewHeight))
+             .boundedTo(space));
 }
 
 void TfmIfcImport::setMaterialChooser(TMaterialChooser choose) {
@@ -193,6 +238,7 @@ void TfmIfcImport::AfterTranslate() {
   storeys << FPlan.envelopeGaps;
   FEraStoreys->setText(storeys.join(u'\n'));
   FEraStoreys->setVisible(!storeys.isEmpty());
+  showNotes();
   fillGroups();
   fillMaterials();
   updateState();
@@ -330,6 +376,12 @@ void TfmIfcImport::setModel(const TIfcModel* model) {
   FModel = model;
   for (int r = 0; r < FGroups->rowCount(); ++r) fillUValues(r);
   fitGroupColumns();
+  if (!isVisible()) fitToScreen();
+}
+
+// The notes' area shows while it has something to say.
+void TfmIfcImport::showNotes() {
+  FNotes->setVisible(!FEraStoreys->isHidden() || !FMissing->isHidden());
 }
 
 void TfmIfcImport::fillUValues(int group) {
@@ -400,6 +452,7 @@ void TfmIfcImport::updateState() {
                         : translated("IfcMissingTitle", "À préciser avant de créer le projet :") + u' ' +
                               missing.join(QStringLiteral("; ")));
   FMissing->setVisible(!missing.isEmpty());
+  showNotes();
   okButton()->setEnabled(missing.isEmpty());
 }
 

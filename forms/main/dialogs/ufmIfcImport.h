@@ -26,6 +26,7 @@ class QDialogButtonBox;
 class QDoubleSpinBox;
 class QLabel;
 class QPushButton;
+class QScrollArea;
 class QTableWidget;
 class TMaterialList;
 
@@ -71,6 +72,7 @@ class TfmIfcImport : public QDialog {
   QDoubleSpinBox* energyReferenceArea() const { return FEra; }
   QLabel* missingLabel() const { return FMissing; }
   QLabel* eraStoreysLabel() const { return FEraStoreys; }
+  QScrollArea* notesArea() const { return FNotes; }
   QPushButton* okButton() const;
 
   // The texts in the active language.
@@ -80,6 +82,8 @@ class TfmIfcImport : public QDialog {
   void fillGroups();
   void fillMaterials();
   void updateState();
+  void showNotes();
+  void fitToScreen();
   void fitGroupColumns();
   void fillUValues(int group);
   void chooseConstruction(int group);
@@ -104,5 +108,6 @@ class TfmIfcImport : public QDialog {
   QDoubleSpinBox* FEra = nullptr;
   QComboBox* FCategory = nullptr;
   QLabel* FMissing = nullptr;
+  QScrollArea* FNotes = nullptr;  // the storeys' lines and what is missing
   QDialogButtonBox* FButtons = nullptr;
 };
