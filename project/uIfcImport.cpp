@@ -307,6 +307,12 @@ constexpr double kSizeStep = 0.01;
 
 const QString kChoicesGroup = QStringLiteral("materials");
 
+// The letter or digit an ASCII character is, lowered; none (0) for anything else.
+char16_t asciiWordChar(char16_t c) {
+  if (c >= u'A' && c <= u'Z') return char16_t(c - u'A' + u'a');
+  return (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') ? c : 0;
+}
+
 // Lower case, accents removed, anything but letters and digits one space. A text of ASCII alone has no accent
 // to take apart: it is lowered letter by letter.
 QString normalised(const QString& text) {
@@ -317,9 +323,10 @@ QString normalised(const QString& text) {
   out.reserve(d.size());
   bool space = true;
   for (const QChar c : d) {
-    if (c.category() == QChar::Mark_NonSpacing) continue;
-    if (c.isLetterOrNumber()) {
-      out += ascii ? c.toLower() : c;
+    const char16_t word = ascii ? asciiWordChar(c.unicode()) : 0;
+    if (!ascii && c.category() == QChar::Mark_NonSpacing) continue;
+    if (word || (!ascii && c.isLetterOrNumber())) {
+      out += word ? QChar(word) : c;
       space = false;
     } else if (!space) {
       out += u' ';
