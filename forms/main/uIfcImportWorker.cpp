@@ -65,12 +65,12 @@ QString IfcImportFailure(const TIfcImportJob& job) {
     case TIfcImportFault::OutOfMemory:
       return translated("IfcCannotImport", "Le modèle IFC « %1 » ne peut pas être importé. %2")
           .arg(QFileInfo(job.file).fileName(),
-               translated("IfcOutOfMemory",
-                          "La mémoire ne suffit pas pour ce modèle ; le projet ouvert reste tel quel."));
+               translated("IfcImportOutOfMemory",
+                          "La mémoire ne suffit pas pour ce modèle. Le projet ouvert reste tel quel."));
     case TIfcImportFault::Exception:
       return translated("IfcCannotImport", "Le modèle IFC « %1 » ne peut pas être importé. %2")
           .arg(QFileInfo(job.file).fileName(),
-               translated("IfcImportError", "Erreur inattendue : %1 ; le projet ouvert reste tel quel.")
+               translated("IfcImportError", "Erreur inattendue : %1. Le projet ouvert reste tel quel.")
                    .arg(QString::fromStdString(job.exceptionText)));
   }
   return job.error;

@@ -38,8 +38,8 @@ std::shared_ptr<TIfcImportJob> jobOf(TIfcImportJob::TReader read, TIfcImportJob:
 }  // namespace
 
 TEST(IfcImportWorker, WhatTheReadingOrThePlanThrowsEndsTheJobWithAMessage) {
-  const QString outOfMemory = translated("IfcOutOfMemory",
-                                         "La mémoire ne suffit pas pour ce modèle ; le "
+  const QString outOfMemory = translated("IfcImportOutOfMemory",
+                                         "La mémoire ne suffit pas pour ce modèle. Le "
                                          "projet ouvert reste tel quel.");
   const struct {
     const char* what;
