@@ -77,8 +77,11 @@ if [ "${VITREL_SANITIZE_GUI:-0}" = "1" ] && [ $# -eq 0 ]; then
         -DVITREL_BUILD_BENCH=OFF >/dev/null
   # Only the programs of the GUI tests (and what they depend on) are built.
   # A test run as shards (name_<i>_of_<n>) is one program.
-  gui_targets=$(ctest --test-dir "$asan_gui" -N -L gui | sed -n 's/^ *Test *#[0-9]*: *\([A-Za-z0-9_]*\)$/\1/p' |
-                sed 's/_[0-9]*_of_[0-9]*$//' | sort -u)
+  # A test that runs part of another program (a filter of its cases) is not a target of its own.
+  gui_targets=$(comm -12 \
+                <(ctest --test-dir "$asan_gui" -N -L gui | sed -n 's/^ *Test *#[0-9]*: *\([A-Za-z0-9_]*\)$/\1/p' |
+                  sed 's/_[0-9]*_of_[0-9]*$//' | sort -u) \
+                <(ninja -C "$asan_gui" -t targets all | sed -n 's/^\([A-Za-z0-9_]*\): .*/\1/p' | sort -u))
   # shellcheck disable=SC2086
   cmake --build "$asan_gui" -j "$jobs" --target vitrel_data $gui_targets
   # Leaks are not looked for: the platform libraries the windows load keep memory until the process ends.

@@ -1072,7 +1072,16 @@ TEST_F(MainRoadIfcScreen, HundredStoreysKeepOkAndCancelOnScreen) {
   onModal<TfmIfcImport>([&](TfmIfcImport& d) {
     shown = true;
     QApplication::processEvents();
-    EXPECT_EQ(d.eraStoreysLabel()->text().count('\n') + 1, kStoreys);
+    // One line per storey, and the lines that say the envelope is open (the tower has no roof).
+    const QStringList gaps{translated("IfcGapNoRoof",
+                                      "Le modèle n'a pas de toit au-dessus des étages chauffés : "
+                                      "l'enveloppe est ouverte en haut."),
+                           translated("IfcGapNoFloor",
+                                      "Le modèle n'a pas de plancher sous l'étage chauffé le "
+                                      "plus bas : l'enveloppe est ouverte en bas.")};
+    const QStringList lines = d.eraStoreysLabel()->text().split('\n');
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [&](const QString& l) { return !gaps.contains(l); }),
+              kStoreys);
     EXPECT_TRUE(d.notesArea()->isVisible());
     const QStringList faults = offScreen(d);
     EXPECT_TRUE(faults.isEmpty()) << joined(faults);

@@ -31,6 +31,9 @@ constexpr int kIfcReviewWidth = 1180;
 constexpr int kIfcReviewHeight = 640;
 // The lines of the notes under the tables shown at most; more scroll.
 constexpr int kIfcNotesLines = 10;
+// The name and construction columns show at most this many average characters; the whole text is the
+// cell's tooltip.
+constexpr int kIfcTextColumnChars = 34;
 constexpr double kMaxArea = 1e7;  // m²
 
 QTableWidgetItem* readOnly(const QString& text) {
@@ -269,7 +272,9 @@ void TfmIfcImport::fillGroups() {
       });
       FGroups->setCellWidget(r, gcConstruction, frame);
     } else if (g.construction >= 0 && g.libraryConstruction.isEmpty()) {
-      FGroups->setItem(r, gcConstruction, readOnly(FPlan.constructions[size_t(g.construction)].name));
+      QTableWidgetItem* construction = readOnly(FPlan.constructions[size_t(g.construction)].name);
+      construction->setToolTip(construction->text());
+      FGroups->setItem(r, gcConstruction, construction);
     } else {
       auto* choose =
           new QPushButton(g.libraryConstruction.isEmpty()
@@ -359,10 +364,13 @@ QWidget* TfmIfcImport::bearingCell(int group) {
   return bearing;
 }
 
-// The columns as wide as their texts, and the outside layer's as wide as its buttons, which the table's own
-// fitting does not measure.
+// The columns as wide as their texts (the name and the construction within a cap), and the outside layer's
+// as wide as its buttons, which the table's own fitting does not measure.
 void TfmIfcImport::fitGroupColumns() {
   FGroups->resizeColumnsToContents();
+  const int textCap = FGroups->fontMetrics().averageCharWidth() * kIfcTextColumnChars;
+  for (const int column : {int(gcName), int(gcConstruction)})
+    if (FGroups->columnWidth(column) > textCap) FGroups->setColumnWidth(column, textCap);
   int outside = FGroups->horizontalHeader()->sectionSizeHint(gcOutside);
   for (int r = 0; r < FGroups->rowCount(); ++r)
     if (const QWidget* button = FGroups->cellWidget(r, gcOutside))
