@@ -301,7 +301,7 @@ const TException kExceptions[] = {
     {"revit2022_floors_in_parts.ifc", 2238, (56.973 + 56.930 * 0.985) / 2,
      "tapered wall as #674: its sides by hand 56.973 and 56.930 x 0.985, mean 56.52"},
     {"revit2022_floors_in_parts.ifc", 1853, 51.697,
-     "slab (a brep) whose level part 46.443 goes on in sloped faces: the volume over its vertical extent "
+     "slab (a brep) whose level portion 46.443 goes on in sloped faces: the volume over its vertical extent "
      "undercounts; its top faces by hand 51.697"},
     {"bricscad_roofs.ifc", 2186, (36.984 + 29.062) / 2,
      "roof slab (a brep) IFC++ gives no mesh for; its top 36.984 and underside 29.062 (sloped eave faces "
