@@ -1466,19 +1466,6 @@ std::optional<TPlacedBody> placedBody(TIfcGeometry& geometry, int entity, const 
       {f.origin.x, f.origin.y, f.origin.z, f.x.x, f.x.y, f.x.z, f.y.x, f.y.y, f.y.z, f.z.x, f.z.y, f.z.z}};
 }
 
-namespace {
-
-// The centre of what a grid encloses; none when it encloses nothing.
-std::optional<TVec2> outlineCentre(const TIfcPlanGrid& grid) {
-  const std::vector<TVec2> cells = grid.enclosedCentres();
-  if (cells.empty()) return std::nullopt;
-  TVec2 sum{0, 0};
-  for (const TVec2& c : cells) sum = {sum.x + c.x, sum.y + c.y};
-  return TVec2{sum.x / double(cells.size()), sum.y / double(cells.size())};
-}
-
-}  // namespace
-
 void TModelReader::sideOfWalls(TIfcGeometry& geometry, const TIfcPlanGrid& outline,
                                const std::vector<std::vector<TVec2>>& spacePrints,
                                const std::vector<std::size_t>& onStorey,
@@ -1488,8 +1475,9 @@ void TModelReader::sideOfWalls(TIfcGeometry& geometry, const TIfcPlanGrid& outli
       spacePrints.empty()
           ? std::nullopt
           : std::optional<TIfcPlanGrid>(std::in_place, spacePrints, cells / kSpaceGridCoarser);
-  // The building's inside: the centre of what the storey's outline encloses.
+  // The building's inside: the centre of what the storey's outline encloses, found once when a wall needs it.
   std::optional<TVec2> centre;
+  bool centreSought = false;
   for (const std::size_t i : onStorey) {
     if (!wallCentre[i] || isRoofElement(M, M.elements[i])) continue;
     TIfcElement& e = M.elements[i];
@@ -1525,7 +1513,8 @@ void TModelReader::sideOfWalls(TIfcGeometry& geometry, const TIfcPlanGrid& outli
       if (spaceA != spaceB) {
         ahead = spaceA;
       } else {
-        if (!centre) centre = outlineCentre(outline);
+        if (!centreSought) centre = outline.enclosedCentroid();
+        centreSought = true;
         if (!centre) continue;
         const double towards = d->x * (centre->x - c.x) + d->y * (centre->y - c.y);
         if (towards == 0) continue;

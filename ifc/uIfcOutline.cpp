@@ -257,6 +257,20 @@ std::vector<TVec2> TIfcPlanGrid::enclosedCentres() const {
   return out;
 }
 
+std::optional<TVec2> TIfcPlanGrid::enclosedCentroid() const {
+  double sumX = 0, sumY = 0, count = 0;
+  for (int j = 0; j < FHeight; ++j)
+    for (int r = FRowStart[size_t(j)]; r < FRowStart[size_t(j) + 1]; ++r) {
+      const TRun& run = FInside[size_t(r)];
+      const double n = run.to - run.from + 1;
+      sumX += n * (FX0 + ((run.from + run.to) / 2.0 + 0.5) * FCell);
+      sumY += n * (FY0 + (j + 0.5) * FCell);
+      count += n;
+    }
+  if (count <= 0) return std::nullopt;
+  return TVec2{sumX / count, sumY / count};
+}
+
 std::optional<double> IfcSolidUnderside(const TIfcSolid& s, double x, double y) {
   std::vector<double> heights;
   return IfcSolidUnderside(s, x, y, heights);

@@ -26,6 +26,8 @@ class TIfcPlanGrid {
   bool enclosed(double x, double y) const;
   // The centres of the enclosed cells.
   std::vector<TVec2> enclosedCentres() const;
+  // The mean of those centres, without listing them; none when the grid encloses nothing.
+  std::optional<TVec2> enclosedCentroid() const;
 
   static constexpr double kPlanCell = 0.02;        // m
   static constexpr double kPlanMaxCells = 250000;  // cells of one grid at most
