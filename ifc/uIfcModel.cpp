@@ -1333,13 +1333,20 @@ bool isRoofElement(const TIfcModel& m, const TIfcElement& e) {
   return e.partOf >= 0 && m.elements[std::size_t(e.partOf)].kind == TIfcElementKind::Roof;
 }
 
-double lowestZ(const TIfcSolid& s) {
-  double z = std::numeric_limits<double>::max();
+// The lowest and highest points of a solid's outline, at its base and at its extruded end.
+std::pair<double, double> heightRange(const TIfcSolid& s) {
+  double low = std::numeric_limits<double>::max(), high = std::numeric_limits<double>::lowest();
   for (const TVec2& p : s.outer) {
     const double base = s.frame.point({p.x, p.y, 0}).z;
-    z = std::min({z, base, base + s.direction.z * s.depth});
+    const double end = base + s.direction.z * s.depth;
+    low = std::min({low, base, end});
+    high = std::max({high, base, end});
   }
-  return z;
+  return {low, high};
+}
+
+double lowestZ(const TIfcSolid& s) {
+  return heightRange(s).first;
 }
 
 // A body's representation, the frame placing it, and what the plan takes it as (its kind, storey, and whether
@@ -1371,12 +1378,7 @@ struct TBox {
 };
 
 double highestZ(const TIfcSolid& s) {
-  double z = std::numeric_limits<double>::lowest();
-  for (const TVec2& p : s.outer) {
-    const double base = s.frame.point({p.x, p.y, 0}).z;
-    z = std::max({z, base, base + s.direction.z * s.depth});
-  }
-  return z;
+  return heightRange(s).second;
 }
 
 // A slab is a storey's floor where its top lies within this of the storey's level (m); an opening passes
