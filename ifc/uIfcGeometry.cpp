@@ -670,13 +670,41 @@ bool TIfcGeometry::profile(int index, TIfcSolid& solid, QString& problem) {
 // ---------------------------------------------------------------------------------------------------------
 // Representation items
 
+namespace {
+// One face read loop by loop, its outer loop first: its loops in world coordinates, its area and the part of
+// it that faces up or down, counted as a body's face totals count them.
+struct TFaceReading {
+  TIfcFacet facet;
+  double area = 0, level = 0;
+
+  void loop(std::vector<TVec3> pts, bool outer) {
+    TVec3 n;  // Newell's normal: its length is twice the loop's area
+    for (std::size_t i = 0; i < pts.size(); ++i) n = add(n, cross(pts[i], pts[(i + 1) % pts.size()]));
+    const double a = norm(n) / 2;
+    const double sign = outer ? 1 : -1;
+    area += sign * a;
+    if (a > kTiny && std::abs(n.z) / (2 * a) >= kFacingCosine) level += sign * a;
+    // The outer bound first (a face may list its bounds in any order; IFC2x3 may write none as outer).
+    if (outer)
+      facet.loops.insert(facet.loops.begin(), std::move(pts));
+    else
+      facet.loops.push_back(std::move(pts));
+  }
+
+  void addTo(TIfcShape& shape, TIfcBrep& brep) {
+    shape.brepArea += std::max(0.0, area);
+    shape.brepLevelArea += std::max(0.0, level);
+    if (!facet.loops.empty()) brep.faces.push_back(std::move(facet));
+  }
+};
+}  // namespace
+
 void TIfcGeometry::faces(int faceSet, const TTransform& frame, TIfcShape& shape, TIfcBrep& brep) {
   // IfcClosedShell, IfcOpenShell, IfcConnectedFaceSet: CfsFaces.
   const TStepArgs set = F.args(faceSet);
   for (int face : set.refs(0)) {
     const TStepArgs f = F.args(face);
-    double area = 0, level = 0;
-    TIfcFacet facet;
+    TFaceReading reading;
     for (int bound : f.refs(0)) {
       const TStepArgs fb = F.args(bound);
       const int loop = fb.requiredRef(0);
@@ -686,23 +714,144 @@ void TIfcGeometry::faces(int faceSet, const TTransform& frame, TIfcShape& shape,
       const std::vector<int> refs = l.refs(0);
       FBudget.build(refs.size() * sizeof(TVec3) + sizeof(pts));
       for (int p : refs) pts.push_back(frame.point(point3(p)));
-      TVec3 n;  // Newell's normal: its length is twice the loop's area
-      for (std::size_t i = 0; i < pts.size(); ++i) n = add(n, cross(pts[i], pts[(i + 1) % pts.size()]));
-      const double a = norm(n) / 2;
-      const bool outer = F.type(bound) == TStepType::IfcFaceOuterBound;
-      const double sign = outer ? 1 : -1;
-      area += sign * a;
-      if (a > kTiny && std::abs(n.z) / (2 * a) >= kFacingCosine) level += sign * a;
-      // The outer bound first (a face may list its bounds in any order; IFC2x3 may write none as outer).
-      if (outer)
-        facet.loops.insert(facet.loops.begin(), std::move(pts));
-      else
-        facet.loops.push_back(std::move(pts));
+      reading.loop(std::move(pts), F.type(bound) == TStepType::IfcFaceOuterBound);
     }
-    shape.brepArea += std::max(0.0, area);
-    shape.brepLevelArea += std::max(0.0, level);
-    if (!facet.loops.empty()) brep.faces.push_back(std::move(facet));
+    reading.addTo(shape, brep);
   }
+}
+
+namespace {
+// The points of an IfcCartesianPointList3D (CoordList), in world coordinates; false when one has not three
+// coordinates.
+bool pointList3(const TStepArgs& list, double scale, const TTransform& frame, TIfcBudget& budget,
+                std::vector<TVec3>& points) {
+  const std::vector<int> items = list.items(0);
+  budget.build(items.size() * sizeof(TVec3));
+  points.reserve(items.size());
+  for (int item : items) {
+    const TStepValue& v = list.values[std::size_t(item)];
+    if (v.kind != TStepKind::List || v.count != 3) return false;
+    double c[3];
+    for (int k = 0; k < 3; ++k) {
+      const auto x = list.numberOf(list.values[std::size_t(v.first + k)]);
+      if (!x || !std::isfinite(*x)) return false;
+      c[k] = *x * scale;
+    }
+    points.push_back(frame.point({c[0], c[1], c[2]}));
+  }
+  return true;
+}
+
+// Why the faces of a face set given by indices cannot be read.
+enum class TIndexedFault { None, BadPoint, BadIndex, FewPoints };
+
+// The faces of an IfcTriangulatedFaceSet or IfcPolygonalFaceSet: loops of 1-based indices into its points,
+// through PnIndex where it is given (an index then names a place of PnIndex, which names the point).
+class TIndexedFaces {
+ public:
+  TIndexedFaces(const std::vector<TVec3>& points, std::vector<double> pnIndex, TIfcBudget& budget)
+      : FPoints(points), FPn(std::move(pnIndex)), FBudget(budget) {}
+
+  // The points of the loop a list of indices draws; a fault when an index names no point or the loop has
+  // fewer than 3 points.
+  TIndexedFault loop(const TStepArgs& a, const TStepValue& list, std::vector<TVec3>& pts) const {
+    if (list.kind != TStepKind::List || list.count < 3) return TIndexedFault::FewPoints;
+    FBudget.build(std::size_t(list.count) * sizeof(TVec3) + sizeof(pts));
+    pts.reserve(std::size_t(list.count));
+    for (int k = 0; k < list.count; ++k) {
+      // Tested as a real first: a huge or non-finite index has no integer.
+      double index = a.numberOf(a.values[std::size_t(list.first + k)]).value_or(0);
+      if (!FPn.empty()) {
+        if (!(index >= 1 && index <= double(FPn.size()))) return TIndexedFault::BadIndex;
+        index = FPn[std::size_t(index) - 1];
+      }
+      if (!(index >= 1 && index <= double(FPoints.size()))) return TIndexedFault::BadIndex;
+      pts.push_back(FPoints[std::size_t(index) - 1]);
+    }
+    return TIndexedFault::None;
+  }
+
+  // Reads a face of an outer loop and inner loops into reading.
+  TIndexedFault face(const TStepArgs& a, const TStepValue& outer, const std::vector<int>& inners,
+                     TFaceReading& reading) const {
+    std::vector<TVec3> pts;
+    if (const TIndexedFault fault = loop(a, outer, pts); fault != TIndexedFault::None) return fault;
+    reading.loop(std::move(pts), true);
+    for (int inner : inners) {
+      std::vector<TVec3> hole;
+      if (const TIndexedFault fault = loop(a, a.values[std::size_t(inner)], hole);
+          fault != TIndexedFault::None)
+        return fault;
+      reading.loop(std::move(hole), false);
+    }
+    return TIndexedFault::None;
+  }
+
+ private:
+  const std::vector<TVec3>& FPoints;
+  std::vector<double> FPn;
+  TIfcBudget& FBudget;
+};
+
+QString indexedFault(TIndexedFault fault, const QString& faceSet) {
+  switch (fault) {
+    case TIndexedFault::BadIndex:
+      return translated("IfcFacesBadIndex", "faces %1 dont un indice de point est hors de la liste")
+          .arg(faceSet);
+    case TIndexedFault::FewPoints:
+      return translated("IfcFacesFewPoints", "faces %1 dont une face a moins de 3 points").arg(faceSet);
+    default:
+      return translated("IfcFacesBadPoint", "faces %1 dont un point n'a pas 3 coordonnées").arg(faceSet);
+  }
+}
+
+// The numbers of a list attribute, 0 for an item that is none (an index of 0 names no point).
+std::vector<double> indices(const TStepArgs& a, int attribute) {
+  std::vector<double> out;
+  for (int item : a.items(attribute)) out.push_back(a.numberOf(a.values[std::size_t(item)]).value_or(0));
+  return out;
+}
+}  // namespace
+
+bool TIfcGeometry::indexedFaces(int faceSet, const TTransform& frame, TIfcShape& shape, TIfcBrep& brep) {
+  // Triangles: Coordinates, Normals, Closed, CoordIndex, PnIndex; polygons: Coordinates, Closed, Faces,
+  // PnIndex.
+  const TStepArgs set = F.args(faceSet);
+  const bool triangles = F.type(faceSet) == TStepType::IfcTriangulatedFaceSet;
+  TIndexedFault fault = TIndexedFault::BadPoint;
+  std::vector<TVec3> points;
+  const int list = set.requiredRef(0);
+  TIfcShape read;  // the faces' areas, added to shape once all are read
+  if (F.type(list) == TStepType::IfcCartesianPointList3D &&
+      pointList3(F.args(list), FScale, frame, FBudget, points)) {
+    const TIndexedFaces indexed(points, indices(set, triangles ? 4 : 3), FBudget);
+    fault = TIndexedFault::None;
+    if (triangles) {
+      for (int item : set.items(3)) {
+        TFaceReading reading;
+        fault = indexed.face(set, set.values[std::size_t(item)], {}, reading);
+        if (fault != TIndexedFault::None) break;
+        reading.addTo(read, brep);
+      }
+    } else {
+      // IfcIndexedPolygonalFace: CoordIndex; with voids: InnerCoordIndices as well.
+      for (int face : set.refs(2)) {
+        const TStepArgs f = F.args(face);
+        TFaceReading reading;
+        const bool voids = F.type(face) == TStepType::IfcIndexedPolygonalFaceWithVoids;
+        fault = indexed.face(f, f.at(0), voids ? f.items(1) : std::vector<int>(), reading);
+        if (fault != TIndexedFault::None) break;
+        reading.addTo(read, brep);
+      }
+    }
+  }
+  if (fault == TIndexedFault::None) {
+    shape.brepArea += read.brepArea;
+    shape.brepLevelArea += read.brepLevelArea;
+    return true;
+  }
+  if (shape.problem.isEmpty()) shape.problem = indexedFault(fault, F.describe(faceSet));
+  return false;
 }
 
 bool TIfcGeometry::halfSpace(int index, const TTransform& frame, TIfcCut& cut, int depth) {
@@ -814,6 +963,14 @@ void TIfcGeometry::item(int index, const TTransform& frame, TIfcShape& shape, in
     case TStepType::IfcFacetedBrep: {
       TIfcBrep brep;
       faces(F.args(index).requiredRef(0), frame, shape, brep);
+      shape.faceSets.push_back(std::move(brep));
+      ++shape.breps;
+      return;
+    }
+    case TStepType::IfcTriangulatedFaceSet:
+    case TStepType::IfcPolygonalFaceSet: {
+      TIfcBrep brep;
+      if (!indexedFaces(index, frame, shape, brep)) return;
       shape.faceSets.push_back(std::move(brep));
       ++shape.breps;
       return;
@@ -1041,9 +1198,10 @@ TPiece joined(TPiece a, TPiece b) {
   return out;
 }
 
-// Merges many regions pairwise, in a balanced tree, in order along x then y: pieces next to one another in the
-// list lie next to one another on the plane, so that the boxes of the groups merged stay apart wherever the
-// pieces do, and pieces apart are set side by side at the cost of their points; the cost grows as n log n.
+// Merges many regions pairwise, in a balanced tree, in order along x then y: pieces next to one another in
+// the list lie next to one another on the plane, so that the boxes of the groups merged stay apart wherever
+// the pieces do, and pieces apart are set side by side at the cost of their points; the cost grows as n log
+// n.
 TRegion merged(std::vector<TRegion> parts) {
   if (parts.empty()) return {};
   if (parts.size() < kSpatialMergeFrom) return mergedInTurn(std::move(parts));

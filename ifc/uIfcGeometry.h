@@ -241,6 +241,9 @@ class TIfcGeometry {
   bool profile(int index, TIfcSolid& solid, QString& problem);
   bool curve(int index, std::vector<TVec2>& points, QString& problem, int depth);
   void faces(int faceSetIndex, const TTransform& frame, TIfcShape& shape, TIfcBrep& brep);
+  // The faces of a triangulated or polygonal face set into brep; false, saying why in shape's problem and
+  // adding nothing, when an index names no point or a face has fewer than 3 points.
+  bool indexedFaces(int faceSetIndex, const TTransform& frame, TIfcShape& shape, TIfcBrep& brep);
   // A product's body representation (a shape representation named Body, else the first without a name; -1
   // when none) and its ObjectPlacement, read once.
   struct TProductBody {

@@ -130,6 +130,11 @@ constexpr TTypeName kTypeNames[] = {
     {"IFCPOLYGONALBOUNDEDHALFSPACE", TStepType::IfcPolygonalBoundedHalfSpace},
     {"IFCPLANE", TStepType::IfcPlane},
     {"IFCCIRCLEPROFILEDEF", TStepType::IfcCircleProfileDef},
+    {"IFCTRIANGULATEDFACESET", TStepType::IfcTriangulatedFaceSet},
+    {"IFCPOLYGONALFACESET", TStepType::IfcPolygonalFaceSet},
+    {"IFCINDEXEDPOLYGONALFACE", TStepType::IfcIndexedPolygonalFace},
+    {"IFCINDEXEDPOLYGONALFACEWITHVOIDS", TStepType::IfcIndexedPolygonalFaceWithVoids},
+    {"IFCCARTESIANPOINTLIST3D", TStepType::IfcCartesianPointList3D},
 };
 
 // The type names above in an open-addressing table keyed by an FNV-1a hash of the upper-case name: one hash

@@ -113,6 +113,11 @@ enum class TStepType : std::uint16_t {
   IfcPolygonalBoundedHalfSpace,
   IfcPlane,
   IfcCircleProfileDef,
+  IfcTriangulatedFaceSet,
+  IfcPolygonalFaceSet,
+  IfcIndexedPolygonalFace,
+  IfcIndexedPolygonalFaceWithVoids,
+  IfcCartesianPointList3D,
   Count
 };
 

@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 
+#include "IfcFaceSetFiles.h"
 #include "IfcTestFiles.h"
 #include "uIfcModel.h"
 
@@ -28,31 +29,24 @@ const TIfcElement& byEntity(const TIfcModel& m, int entity) {
   return none;
 }
 
-using TPoint3 = std::array<double, 3>;
-
 // The six faces of the parallelepiped at origin with edges a, b, c, as IfcFace entities numbered from id on
 // (its 8 points, then 6 loops, bounds and faces); "#f1,#f2,..." is appended to faces.
 QByteArray box(int& id, const TPoint3& o, const TPoint3& a, const TPoint3& b, const TPoint3& c,
                QByteArray& faces) {
-  auto n = [](double v) { return QByteArray::number(v, 'f', 6); };
   QByteArray d;
   int p[8];
+  const std::array<TPoint3, 8> q = corners(o, a, b, c);
   for (int k = 0; k < 8; ++k) {
-    TPoint3 q = o;
-    for (int i = 0; i < 3; ++i)
-      q[std::size_t(i)] += ((k & 1) ? a[std::size_t(i)] : 0) + ((k & 2) ? b[std::size_t(i)] : 0) +
-                           ((k & 4) ? c[std::size_t(i)] : 0);
     p[k] = id++;
-    d += "#" + QByteArray::number(p[k]) + "=IFCCARTESIANPOINT((" + n(q[0]) + "," + n(q[1]) + "," + n(q[2]) +
-         "));\n";
+    const TPoint3& x = q[std::size_t(k)];
+    d += "#" + QByteArray::number(p[k]) + "=IFCCARTESIANPOINT((" + coordinate(x[0]) + "," + coordinate(x[1]) +
+         "," + coordinate(x[2]) + "));\n";
   }
-  const int quads[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4},
-                           {1, 3, 7, 5}, {3, 2, 6, 7}, {2, 0, 4, 6}};
-  for (const auto& q : quads) {
+  for (const auto& quad : kBoxQuads) {
     const int loop = id++, bound = id++, face = id++;
-    d += "#" + QByteArray::number(loop) + "=IFCPOLYLOOP((#" + QByteArray::number(p[q[0]]) + ",#" +
-         QByteArray::number(p[q[1]]) + ",#" + QByteArray::number(p[q[2]]) + ",#" +
-         QByteArray::number(p[q[3]]) + "));\n";
+    d += "#" + QByteArray::number(loop) + "=IFCPOLYLOOP((#" + QByteArray::number(p[quad[0]]) + ",#" +
+         QByteArray::number(p[quad[1]]) + ",#" + QByteArray::number(p[quad[2]]) + ",#" +
+         QByteArray::number(p[quad[3]]) + "));\n";
     d += "#" + QByteArray::number(bound) + "=IFCFACEOUTERBOUND(#" + QByteArray::number(loop) + ",.T.);\n";
     d += "#" + QByteArray::number(face) + "=IFCFACE((#" + QByteArray::number(bound) + "));\n";
     faces += (faces.isEmpty() ? "#" : ",#") + QByteArray::number(face);
@@ -241,4 +235,54 @@ TEST(IfcBodies, OpeningAtASlantTakenOffEachFaceWhereItCuts) {
                  "#127=IFCSHAPEREPRESENTATION($,'Body','SweptSolid',(#125));\n#128=IFCRELVOIDSELEMENT('0V',$,"
                  "$,$,#100,#120);\n");
   EXPECT_NEAR(byEntity(m, 100).area.value, 11.5, 1e-6);
+}
+
+namespace {
+struct TFaceSetSlabCase {
+  const char* name;
+  TFaceSetKind kind;
+  bool withPn, mapped;
+};
+}  // namespace
+
+// A slab 5 x 4, 0.2 thick, drawn as a face set given by indices, measured as a brep of the same faces:
+// 5 x 4 = 20, 0.2 thick, whether of triangles or polygons, its points named through PnIndex or not, its body
+// mapped or not.
+TEST(IfcBodies, SlabOfAFaceSetMeasuredAsABrep) {
+  const TFaceSetSlabCase cases[] = {
+      {"triangles", TFaceSetKind::Triangles, false, false},
+      {"triangles through PnIndex", TFaceSetKind::Triangles, true, false},
+      {"polygons", TFaceSetKind::Polygons, false, false},
+      {"polygons through PnIndex", TFaceSetKind::Polygons, true, false},
+      {"triangles mapped", TFaceSetKind::Triangles, false, true},
+      {"polygons through PnIndex mapped", TFaceSetKind::Polygons, true, true},
+  };
+  for (const TFaceSetSlabCase& c : cases) {
+    const TIfcModel m = readBodies(faceSetSlab(c.kind, c.withPn, c.mapped));
+    const TIfcElement& slab = byEntity(m, 200);
+    EXPECT_EQ(slab.area.source, TIfcSource::Geometry) << c.name;
+    EXPECT_NEAR(slab.area.value, kFaceSetSlabArea, 1e-6) << c.name;
+    EXPECT_NEAR(slab.thickness.value, 0.2, 1e-6) << c.name;
+  }
+}
+
+// A wall of polygonal faces less the window opening through it: 5 x 2.5 - 1.2 x 1.5 = 10.7, 0.3 thick. A
+// slab of polygonal faces whose top and underside have a void 1 x 1: 5 x 4 - 1 = 19.
+TEST(IfcBodies, FaceSetsLessTheirOpeningsAndVoids) {
+  const TIfcModel wall = readBodies(faceSetWallWithOpening());
+  EXPECT_NEAR(byEntity(wall, 200).area.value, kFaceSetWallArea, 1e-6);
+  EXPECT_NEAR(byEntity(wall, 200).thickness.value, 0.3, 1e-6);
+  const TIfcModel slab = readBodies(faceSetSlabWithVoid());
+  EXPECT_NEAR(byEntity(slab, 200).area.value, kFaceSetSlabWithVoidArea, 1e-6);
+}
+
+// A pitched roof of one face set, triangles or polygons, split into its two sloping plates as a brep roof
+// is: 2 x 4 x √(3² + 1.5²) = 26.833.
+TEST(IfcBodies, RoofOfOneFaceSetMeasuredOnEachSlope) {
+  for (const TFaceSetKind kind : {TFaceSetKind::Triangles, TFaceSetKind::Polygons}) {
+    const TIfcModel m = readBodies(faceSetRoof(kind));
+    const TIfcElement& roof = byEntity(m, 200);
+    EXPECT_EQ(roof.area.source, TIfcSource::Geometry) << int(kind);
+    EXPECT_NEAR(roof.area.value, kFaceSetRoofArea, 1e-6) << int(kind);
+  }
 }
