@@ -677,7 +677,22 @@ struct TFaceReading {
   TIfcFacet facet;
   double area = 0, level = 0;
 
+  // A loop that runs round the same points again and again is that loop once.
+  static void runOnce(std::vector<TVec3>& pts) {
+    auto same = [](const TVec3& a, const TVec3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; };
+    // border[i]: the length of the longest proper prefix of pts[0..i] that is also its suffix.
+    std::vector<std::size_t> border(pts.size(), 0);
+    for (std::size_t i = 1; i < pts.size(); ++i) {
+      std::size_t k = border[i - 1];
+      while (k > 0 && !same(pts[i], pts[k])) k = border[k - 1];
+      border[i] = same(pts[i], pts[k]) ? k + 1 : 0;
+    }
+    const std::size_t period = pts.size() - (pts.empty() ? 0 : border.back());
+    if (period < pts.size() && pts.size() % period == 0) pts.resize(period);
+  }
+
   void loop(std::vector<TVec3> pts, bool outer) {
+    runOnce(pts);
     TVec3 n;  // Newell's normal: its length is twice the loop's area
     for (std::size_t i = 0; i < pts.size(); ++i) n = add(n, cross(pts[i], pts[(i + 1) % pts.size()]));
     const double a = norm(n) / 2;

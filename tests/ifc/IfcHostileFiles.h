@@ -117,6 +117,48 @@ inline QByteArray polylineOfPointReferences(int count) {
   return ifcFile("IFC2X3", kMetre, d);
 }
 
+// A slab #200 whose body is the face set #209 that faceSet defines (#2xx entities).
+inline QByteArray slabOfFaceSet(const QByteArray& faceSet) {
+  return "#200=IFCSLAB('0L',$,'Slab',$,$,#12,#210,$,.FLOOR.);\n#210=IFCPRODUCTDEFINITIONSHAPE($,$,(#216));\n"
+         "#216=IFCSHAPEREPRESENTATION($,'Body','Tessellation',(#209));\n" +
+         faceSet;
+}
+
+// The unit square 0.25 thick: its 8 corners, the underside's then the top's, in the point list #206.
+inline const QByteArray kUnitSquareCorners =
+    "#206=IFCCARTESIANPOINTLIST3D(((0.,0.,0.),(1.,0.,0.),(1.,1.,0.),(0.,1.,0.),(0.,0.,0.25),(1.,0.,0.25),"
+    "(1.,1.,0.25),(0.,1.,0.25)));\n";
+
+// Its sides as a triangulated face set #209, each two triangles; pnIndex its PnIndex ("$": none).
+inline QByteArray unitSquareTriangles(const char* pnIndex = "$") {
+  return kUnitSquareCorners +
+         "#209=IFCTRIANGULATEDFACESET(#206,$,.T.,((1,3,2),(1,4,3),(5,6,7),(5,7,8),(1,2,6),(1,6,5),(2,3,7),"
+         "(2,7,6),(3,4,8),(3,8,7),(4,1,5),(4,5,8))," +
+         pnIndex + ");\n";
+}
+
+// Its sides as a polygonal face set #209 of the faces #220 (the underside, whose indices are underside) to
+// #225 (the top first).
+inline QByteArray unitSquarePolygons(const QByteArray& underside = "(1,4,3,2)") {
+  return kUnitSquareCorners +
+         "#209=IFCPOLYGONALFACESET(#206,.T.,(#221,#220,#222,#223,#224,#225),$);\n"
+         "#220=IFCINDEXEDPOLYGONALFACE(" +
+         underside +
+         ");\n#221=IFCINDEXEDPOLYGONALFACE((5,6,7,8));\n#222=IFCINDEXEDPOLYGONALFACE((1,2,6,5));\n"
+         "#223=IFCINDEXEDPOLYGONALFACE((2,3,7,6));\n#224=IFCINDEXEDPOLYGONALFACE((3,4,8,7));\n"
+         "#225=IFCINDEXEDPOLYGONALFACE((4,1,5,8));\n";
+}
+
+// The unit square's polygonal face set whose underside runs round its corners count / 4 times.
+inline QByteArray unitSquareRunRound(int count) {
+  QByteArray underside = "(";
+  underside.reserve(qsizetype(count) * 2 + 2);
+  static const char* const kCorners[] = {"1,", "4,", "3,", "2,"};
+  for (int i = 0; i < count; ++i) underside += kCorners[i % 4];
+  underside.back() = ')';
+  return ifcFile("IFC4", kMetre, slabOfFaceSet(unitSquarePolygons(underside)));
+}
+
 namespace detail {
 inline QByteArray id(long long n) {
   return "#" + QByteArray::number(n);

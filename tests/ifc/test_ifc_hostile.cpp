@@ -191,6 +191,93 @@ INSTANTIATE_TEST_SUITE_P(
             false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A slab whose body is the unit square 0.25 thick drawn as a face set given by indices: read whole, it has
+// its 1 m²; a face set whose index names no point (0, past the points, past PnIndex, a number no integer
+// holds, no number), whose face has fewer than 3 points, or whose point has not 3 coordinates, is refused
+// whole, and the slab has no area and a remark naming it and the fault.
+struct TFaceSetCase {
+  const char* name;
+  QByteArray faceSet;
+  QString fault;  // empty: read, 1 m²
+};
+
+class IfcHostileFaceSet : public testing::TestWithParam<TFaceSetCase> {};
+
+TEST_P(IfcHostileFaceSet, IsMeasuredOrRefusedWithARemarkNamingTheFault) {
+  const TFaceSetCase& c = GetParam();
+  TIfcModel m;
+  QString error;
+  ASSERT_TRUE(ReadIfcModelFromBytes(ifcFile("IFC4", kMetre, slabOfFaceSet(c.faceSet)),
+                                    QStringLiteral("t.ifc"), m, error))
+      << error.toStdString();
+  const TIfcElement* s = slab(m);
+  ASSERT_NE(s, nullptr);
+  if (c.fault.isEmpty()) {
+    EXPECT_NEAR(s->area.value, 1, 1e-9) << m.remarks.join('\n').toStdString();
+    return;
+  }
+  EXPECT_FALSE(s->area.known()) << s->area.value;
+  const bool said = std::any_of(m.remarks.begin(), m.remarks.end(), [&](const QString& r) {
+    return r.startsWith(QStringLiteral("#200 ")) && r.contains(c.fault);
+  });
+  EXPECT_TRUE(said) << m.remarks.join('\n').toStdString() << "\nshould say: " << c.fault.toStdString();
+}
+
+namespace {
+const QByteArray kTriangles = unitSquareTriangles();
+const QByteArray kPolygons = unitSquarePolygons();
+const QString kTriangleSet = QStringLiteral("#209 (IFCTRIANGULATEDFACESET)");
+const QString kPolygonSet = QStringLiteral("#209 (IFCPOLYGONALFACESET)");
+QString badIndex(const QString& set) {
+  return translated("IfcFacesBadIndex", "faces %1 dont un indice de point est hors de la liste").arg(set);
+}
+QString fewPoints(const QString& set) {
+  return translated("IfcFacesFewPoints", "faces %1 dont une face a moins de 3 points").arg(set);
+}
+QString badPoint(const QString& set) {
+  return translated("IfcFacesBadPoint", "faces %1 dont un point n'a pas 3 coordonnées").arg(set);
+}
+}  // namespace
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, IfcHostileFaceSet,
+    testing::Values(
+        TFaceSetCase{"triangles", kTriangles, {}},
+        TFaceSetCase{"triangles_through_pn_index", unitSquareTriangles("(1,2,3,4,5,6,7,8)"), {}},
+        TFaceSetCase{"polygons", kPolygons, {}},
+        TFaceSetCase{"index_0", QByteArray(kTriangles).replace("(1,3,2)", "(0,3,2)"), badIndex(kTriangleSet)},
+        TFaceSetCase{"index_past_the_points", QByteArray(kTriangles).replace("(1,3,2)", "(9,3,2)"),
+                     badIndex(kTriangleSet)},
+        TFaceSetCase{"index_negative", QByteArray(kTriangles).replace("(1,3,2)", "(-1,3,2)"),
+                     badIndex(kTriangleSet)},
+        TFaceSetCase{"index_1E300", QByteArray(kTriangles).replace("(1,3,2)", "(1.E300,3,2)"),
+                     badIndex(kTriangleSet)},
+        TFaceSetCase{"index_not_a_number", QByteArray(kTriangles).replace("(1,3,2)", "(1,'3',2)"),
+                     badIndex(kTriangleSet)},
+        TFaceSetCase{"index_past_pn_index", unitSquareTriangles("(1,2,3,4,5,6,7)"), badIndex(kTriangleSet)},
+        TFaceSetCase{"pn_index_past_the_points", unitSquareTriangles("(1,2,3,4,5,6,7,9)"),
+                     badIndex(kTriangleSet)},
+        TFaceSetCase{"triangle_of_2_points", QByteArray(kTriangles).replace("(1,3,2)", "(1,3)"),
+                     fewPoints(kTriangleSet)},
+        TFaceSetCase{"polygon_of_2_points", unitSquarePolygons("(1,4)"), fewPoints(kPolygonSet)},
+        TFaceSetCase{"polygon_of_no_list", unitSquarePolygons("$"), fewPoints(kPolygonSet)},
+        TFaceSetCase{
+            "void_of_2_points",
+            QByteArray(kPolygons).replace("#221=IFCINDEXEDPOLYGONALFACE((5,6,7,8))",
+                                          "#221=IFCINDEXEDPOLYGONALFACEWITHVOIDS((5,6,7,8),((5,6)))"),
+            fewPoints(kPolygonSet)},
+        TFaceSetCase{
+            "void_index_past_the_points",
+            QByteArray(kPolygons).replace("#221=IFCINDEXEDPOLYGONALFACE((5,6,7,8))",
+                                          "#221=IFCINDEXEDPOLYGONALFACEWITHVOIDS((5,6,7,8),((5,6,9)))"),
+            badIndex(kPolygonSet)},
+        TFaceSetCase{"point_of_2_coordinates", QByteArray(kTriangles).replace("(0.,0.,0.)", "(0.,0.)"),
+                     badPoint(kTriangleSet)},
+        TFaceSetCase{"points_not_a_list_of_points",
+                     QByteArray(kPolygons).replace("IFCCARTESIANPOINTLIST3D", "IFCCARTESIANPOINTLIST2D"),
+                     badPoint(kPolygonSet)}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(IfcHostile, CircleTrimmedFarFromItsFirstTurnIsDrawnWithinOneTurn) {
   // From the parameter 10^15 rad to 0, counter-clockwise: 10^15 rad is 10^15 mod 2π within the first turn, so
   // the outline is an arc of the unit circle closed by its chord, whatever the angle: between 0 and π m².
@@ -417,7 +504,12 @@ INSTANTIATE_TEST_SUITE_P(
         // A wall 1,000 m long and 3 m high less 1,000 openings of 0.25 m².
         THostileElement{"wall_with_1000_openings", wallWithManyOpenings(1000), 300, 3000 - 250.0, {}},
         // Ten unit squares side by side scaled by 2 through the mapping: 10 x 4 m² in each slab.
-        THostileElement{"body_mapped_scaled", slabsMappingAScaledBody(3, 10), 100010, 40.0, {}}),
+        THostileElement{"body_mapped_scaled", slabsMappingAScaledBody(3, 10), 100010, 40.0, {}},
+        // A face set whose underside runs 1,500,000 times round the unit square: its points pass the slab's
+        // budget before they are built. Run 1,000 times round: that square.
+        THostileElement{"face_run_round_a_square_1500000_times", unitSquareRunRound(6000000), 200,
+                        std::nullopt, overBudget()},
+        THostileElement{"face_run_round_a_square_1000_times", unitSquareRunRound(4000), 200, 1.0, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Slabs mapping one body through a scale have the body's solids scaled: 0.25 m thick becomes 0.5 m, as the
