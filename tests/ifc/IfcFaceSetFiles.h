@@ -34,7 +34,7 @@ inline std::array<TPoint3, 8> corners(const TPoint3& o, const TPoint3& a, const 
 inline constexpr int kBoxQuads[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4},
                                         {1, 3, 7, 5}, {3, 2, 6, 7}, {2, 0, 4, 6}};
 
-// A parallelepiped: its origin and its three edges.
+// A parallelepiped: its origin and its three edges, a right-handed set (the sides then face out).
 using TBox = std::array<TPoint3, 4>;
 
 enum class TFaceSetKind { Triangles, Polygons };
@@ -124,7 +124,7 @@ inline QByteArray faceSetRoof(TFaceSetKind kind) {
   const double across = 0.2 / std::sqrt(5.0);
   return faceSetProduct("#200=IFCROOF('0R',$,'Roof',$,$,#12,#201,$,.GABLE_ROOF.);\n",
                         boxesFaceSet({{{{0, 0, 3}, {4, 0, 0}, {0, 3, 1.5}, {0, -across, 2 * across}}},
-                                      {{{0, 6, 3}, {4, 0, 0}, {0, -3, 1.5}, {0, across, 2 * across}}}},
+                                      {{{4, 6, 3}, {-4, 0, 0}, {0, -3, 1.5}, {0, across, 2 * across}}}},
                                      kind, false));
 }
 inline const double kFaceSetRoofArea = 2 * 4 * std::sqrt(3 * 3 + 1.5 * 1.5);
@@ -138,12 +138,12 @@ inline QByteArray faceSetSlabWithVoid() {
       "#204=IFCCARTESIANPOINTLIST3D(((0.,0.,0.),(5.,0.,0.),(5.,4.,0.),(0.,4.,0.),(0.,0.,0.2),(5.,0.,0.2),"
       "(5.,4.,0.2),(0.,4.,0.2),(2.,1.5,0.),(3.,1.5,0.),(3.,2.5,0.),(2.,2.5,0.),(2.,1.5,0.2),(3.,1.5,0.2),"
       "(3.,2.5,0.2),(2.,2.5,0.2)));\n"
-      "#300=IFCINDEXEDPOLYGONALFACEWITHVOIDS((1,4,3,2),((9,12,11,10)));\n"
-      "#301=IFCINDEXEDPOLYGONALFACEWITHVOIDS((5,6,7,8),((13,14,15,16)));\n"
+      "#300=IFCINDEXEDPOLYGONALFACEWITHVOIDS((1,4,3,2),((9,10,11,12)));\n"
+      "#301=IFCINDEXEDPOLYGONALFACEWITHVOIDS((5,6,7,8),((13,16,15,14)));\n"
       "#302=IFCINDEXEDPOLYGONALFACE((1,2,6,5));\n#303=IFCINDEXEDPOLYGONALFACE((2,3,7,6));\n"
       "#304=IFCINDEXEDPOLYGONALFACE((3,4,8,7));\n#305=IFCINDEXEDPOLYGONALFACE((4,1,5,8));\n"
-      "#306=IFCINDEXEDPOLYGONALFACE((9,10,14,13));\n#307=IFCINDEXEDPOLYGONALFACE((10,11,15,14));\n"
-      "#308=IFCINDEXEDPOLYGONALFACE((11,12,16,15));\n#309=IFCINDEXEDPOLYGONALFACE((12,9,13,16));\n");
+      "#306=IFCINDEXEDPOLYGONALFACE((9,13,14,10));\n#307=IFCINDEXEDPOLYGONALFACE((10,14,15,11));\n"
+      "#308=IFCINDEXEDPOLYGONALFACE((11,15,16,12));\n#309=IFCINDEXEDPOLYGONALFACE((12,16,13,9));\n");
 }
 inline constexpr double kFaceSetSlabWithVoidArea = 5 * 4 - 1 * 1;
 

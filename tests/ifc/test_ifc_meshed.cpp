@@ -32,6 +32,8 @@
 #include <sstream>
 #include <string>
 
+#include "IfcFaceSetFiles.h"
+#include "IfcTestFiles.h"
 #include "TestPaths.h"
 #include "uIfcModel.h"
 
@@ -684,3 +686,62 @@ INSTANTIATE_TEST_SUITE_P(Files, IfcMeshedBodies,
                            std::string n = info.param;
                            return n.substr(0, n.find('.'));
                          });
+
+// ---------------------------------------------------------------------------------------------------------
+// The elements drawn as face sets given by indices written for the tests (IfcFaceSetFiles.h): the mesh of
+// each by the rule above agrees with its figure by hand, and the import with both.
+
+struct TFaceSetFile {
+  const char* name;
+  QByteArray data;  // the element #200
+  double hand;      // m²
+};
+
+class IfcMeshedFaceSets : public testing::TestWithParam<TFaceSetFile> {};
+
+TEST_P(IfcMeshedFaceSets, AgreesWithItsMeshAndItsHandFigure) {
+  const TFaceSetFile& c = GetParam();
+  const QByteArray bytes = ifctest::ifcFile("IFC4", ifctest::kMetre, c.data);
+  TIfcModel model;
+  QString error;
+  ASSERT_TRUE(ReadIfcModelFromBytes(bytes, QStringLiteral("t.ifc"), model, error)) << error.toStdString();
+  const auto e = std::find_if(model.elements.begin(), model.elements.end(),
+                              [](const TIfcElement& x) { return x.entity == 200; });
+  ASSERT_NE(e, model.elements.end());
+
+  std::string content = bytes.toStdString();
+  shared_ptr<BuildingModel> ifc = make_shared<BuildingModel>();
+  ReaderSTEP reader;
+  reader.loadModelFromString(content, ifc);
+  GeometryConverter converter(ifc);
+  converter.convertGeometry();
+  const auto& entities = ifc->getMapIfcEntities();
+  const auto entity = entities.find(200);
+  ASSERT_NE(entity, entities.end());
+  const double measure =
+      meshedArea(converter.getShapeInputData(), dynamic_pointer_cast<IfcObjectDefinition>(entity->second),
+                 e->kind == TIfcElementKind::Wall, e->kind == TIfcElementKind::Roof);
+  EXPECT_NEAR(measure, c.hand, kTolerance * c.hand) << "mesh";
+  EXPECT_NEAR(e->area.value, c.hand, 1e-6);
+  EXPECT_NEAR(e->area.value, measure, kTolerance * measure);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, IfcMeshedFaceSets,
+    testing::Values(
+        TFaceSetFile{"slab_of_triangles",
+                     ifctest::faceSetSlab(ifctest::TFaceSetKind::Triangles, false, false),
+                     ifctest::kFaceSetSlabArea},
+        TFaceSetFile{"slab_of_polygons_through_pn_index",
+                     ifctest::faceSetSlab(ifctest::TFaceSetKind::Polygons, true, false),
+                     ifctest::kFaceSetSlabArea},
+        TFaceSetFile{"slab_of_triangles_mapped",
+                     ifctest::faceSetSlab(ifctest::TFaceSetKind::Triangles, true, true),
+                     ifctest::kFaceSetSlabArea},
+        TFaceSetFile{"slab_with_a_void", ifctest::faceSetSlabWithVoid(), ifctest::kFaceSetSlabWithVoidArea},
+        TFaceSetFile{"wall_with_an_opening", ifctest::faceSetWallWithOpening(), ifctest::kFaceSetWallArea},
+        TFaceSetFile{"roof_of_triangles", ifctest::faceSetRoof(ifctest::TFaceSetKind::Triangles),
+                     ifctest::kFaceSetRoofArea},
+        TFaceSetFile{"roof_of_polygons", ifctest::faceSetRoof(ifctest::TFaceSetKind::Polygons),
+                     ifctest::kFaceSetRoofArea}),
+    [](const auto& info) { return std::string(info.param.name); });
