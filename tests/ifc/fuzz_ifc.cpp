@@ -8,6 +8,7 @@
 #include <random>
 
 #include "ByteMutation.h"
+#include "IfcFaceSetFiles.h"
 #include "IfcHostileFiles.h"
 #include "TestPaths.h"
 #include "uIfcModel.h"
@@ -79,7 +80,12 @@ TEST(FuzzIfcReader, SurvivesMutatedHostileFiles) {
       slabCutByAManyPointBoundary(3, 50),
       slabOfFlatSolids(50),
       slabsMappingAScaledBody(3, 5),
-      polylineOfPointReferences(4 * 300 + 1)};
+      polylineOfPointReferences(4 * 300 + 1),
+      ifcFile("IFC4", kMetre, slabOfFaceSet(unitSquareTriangles("(1,2,3,4,5,6,7,8)"))),
+      ifcFile("IFC4", kMetre, faceSetSlab(TFaceSetKind::Polygons, true, true)),
+      ifcFile("IFC4", kMetre, faceSetSlabWithVoid()),
+      ifcFile("IFC4", kMetre, faceSetWallWithOpening()),
+      unitSquareRunRound(4 * 300)};
   std::mt19937 rng(125);
   for (const QByteArray& seed : seeds)
     for (int i = 0; i < kRounds / 10; ++i) {
