@@ -802,6 +802,33 @@ class TIndexedFaces {
     return TIndexedFault::None;
   }
 
+  // The faces of an IfcTriangulatedFaceSet (CoordIndex) into brep, their areas into read.
+  TIndexedFault triangles(const TStepArgs& set, TIfcShape& read, TIfcBrep& brep) const {
+    for (int item : set.items(3)) {
+      TFaceReading reading;
+      if (const TIndexedFault fault = face(set, set.values[std::size_t(item)], {}, reading);
+          fault != TIndexedFault::None)
+        return fault;
+      reading.addTo(read, brep);
+    }
+    return TIndexedFault::None;
+  }
+
+  // The faces of an IfcPolygonalFaceSet (Faces: IfcIndexedPolygonalFace, CoordIndex; with voids,
+  // InnerCoordIndices as well) into brep, their areas into read.
+  TIndexedFault polygons(const TStepFile& file, const TStepArgs& set, TIfcShape& read, TIfcBrep& brep) const {
+    for (int polygon : set.refs(2)) {
+      const TStepArgs f = file.args(polygon);
+      const bool voids = file.type(polygon) == TStepType::IfcIndexedPolygonalFaceWithVoids;
+      TFaceReading reading;
+      if (const TIndexedFault fault = face(f, f.at(0), voids ? f.items(1) : std::vector<int>(), reading);
+          fault != TIndexedFault::None)
+        return fault;
+      reading.addTo(read, brep);
+    }
+    return TIndexedFault::None;
+  }
+
  private:
   const std::vector<TVec3>& FPoints;
   std::vector<double> FPn;
@@ -840,25 +867,7 @@ bool TIfcGeometry::indexedFaces(int faceSet, const TTransform& frame, TIfcShape&
   if (F.type(list) == TStepType::IfcCartesianPointList3D &&
       pointList3(F.args(list), FScale, frame, FBudget, points)) {
     const TIndexedFaces indexed(points, indices(set, triangles ? 4 : 3), FBudget);
-    fault = TIndexedFault::None;
-    if (triangles) {
-      for (int item : set.items(3)) {
-        TFaceReading reading;
-        fault = indexed.face(set, set.values[std::size_t(item)], {}, reading);
-        if (fault != TIndexedFault::None) break;
-        reading.addTo(read, brep);
-      }
-    } else {
-      // IfcIndexedPolygonalFace: CoordIndex; with voids: InnerCoordIndices as well.
-      for (int face : set.refs(2)) {
-        const TStepArgs f = F.args(face);
-        TFaceReading reading;
-        const bool voids = F.type(face) == TStepType::IfcIndexedPolygonalFaceWithVoids;
-        fault = indexed.face(f, f.at(0), voids ? f.items(1) : std::vector<int>(), reading);
-        if (fault != TIndexedFault::None) break;
-        reading.addTo(read, brep);
-      }
-    }
+    fault = triangles ? indexed.triangles(set, read, brep) : indexed.polygons(F, set, read, brep);
   }
   if (fault == TIndexedFault::None) {
     shape.brepArea += read.brepArea;
