@@ -286,3 +286,38 @@ TEST(IfcBodies, RoofOfOneFaceSetMeasuredOnEachSlope) {
     EXPECT_NEAR(roof.area.value, kFaceSetRoofArea, 1e-6) << int(kind);
   }
 }
+
+// A slab 5 x 4, 0.2 thick, drawn as a faceted brep or as a surface model of the same faces, each measured by
+// the same faces: 5 x 4 = 20, 0.2 thick.
+TEST(IfcBodies, SurfaceModelsMeasuredAsBreps) {
+  const char* const bodies[][2] = {
+      {"#203=IFCFACETEDBREP(#204);\n#204=IFCCLOSEDSHELL(",
+       "#203=IFCFACETEDBREP(#204);\n#204=IFCCLOSEDSHELL("},
+      {"#203=IFCFACETEDBREP(#204);\n#204=IFCCLOSEDSHELL(",
+       "#203=IFCSHELLBASEDSURFACEMODEL((#204));\n#204=IFCOPENSHELL("},
+      {"#203=IFCFACETEDBREP(#204);\n#204=IFCCLOSEDSHELL(",
+       "#203=IFCFACEBASEDSURFACEMODEL((#204));\n#204=IFCCONNECTEDFACESET("},
+  };
+  for (const auto& body : bodies) {
+    int id = 300;
+    QByteArray faces;
+    const QByteArray boxes = box(id, {0, 0, 0}, {5, 0, 0}, {0, 4, 0}, {0, 0, 0.2}, faces);
+    const TIfcModel m =
+        readBodies(brepProduct("#200=IFCSLAB('0L',$,'Slab',$,$,#12,#201,$,.FLOOR.);\n", boxes, faces)
+                       .replace(body[0], body[1]));
+    const TIfcElement& slab = byEntity(m, 200);
+    EXPECT_NEAR(slab.area.value, 20, 1e-6) << body[1];
+    EXPECT_NEAR(slab.thickness.value, 0.2, 1e-6) << body[1];
+  }
+  // A ceiling board drawn as one face 4 x 3 of an open shell.
+  const TIfcModel m = readBodies(
+      "#200=IFCCOVERING('0C',$,'Board',$,$,#12,#201,$,.CEILING.);\n#201=IFCPRODUCTDEFINITIONSHAPE($,$,(#202))"
+      ";\n"
+      "#202=IFCSHAPEREPRESENTATION($,'Body','SurfaceModel',(#203));\n#203=IFCSHELLBASEDSURFACEMODEL((#204));"
+      "\n"
+      "#204=IFCOPENSHELL((#205));\n#205=IFCFACE((#206));\n#206=IFCFACEOUTERBOUND(#207,.T.);\n"
+      "#207=IFCPOLYLOOP((#208,#209,#210,#211));\n#208=IFCCARTESIANPOINT((0.,0.,2.5));\n"
+      "#209=IFCCARTESIANPOINT((4.,0.,2.5));\n#210=IFCCARTESIANPOINT((4.,3.,2.5));\n"
+      "#211=IFCCARTESIANPOINT((0.,3.,2.5));\n");
+  EXPECT_NEAR(byEntity(m, 200).area.value, 12, 1e-6);
+}
