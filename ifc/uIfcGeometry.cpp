@@ -680,6 +680,10 @@ struct TFaceReading {
   // A loop that runs round the same points again and again is that loop once.
   static void runOnce(std::vector<TVec3>& pts) {
     auto same = [](const TVec3& a, const TVec3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; };
+    // A loop that comes back to its first point nowhere is run once (nearly every loop).
+    if (pts.empty() ||
+        std::none_of(pts.begin() + 1, pts.end(), [&](const TVec3& p) { return same(p, pts[0]); }))
+      return;
     // border[i]: the length of the longest proper prefix of pts[0..i] that is also its suffix.
     std::vector<std::size_t> border(pts.size(), 0);
     for (std::size_t i = 1; i < pts.size(); ++i) {
@@ -687,7 +691,7 @@ struct TFaceReading {
       while (k > 0 && !same(pts[i], pts[k])) k = border[k - 1];
       border[i] = same(pts[i], pts[k]) ? k + 1 : 0;
     }
-    const std::size_t period = pts.size() - (pts.empty() ? 0 : border.back());
+    const std::size_t period = pts.size() - border.back();
     if (period < pts.size() && pts.size() % period == 0) pts.resize(period);
   }
 
