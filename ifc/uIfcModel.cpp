@@ -1135,8 +1135,11 @@ TModelReader::TMeasure TModelReader::measureAssembly(int i, TIfcGeometry& geomet
     }
   }
   if (!any || !known) {
+    // Its own body, refused, says why.
     FUnmeasured[std::size_t(i)] =
-        translated("IfcNoPartsArea", "ni géométrie propre ni parties mesurables : surface inconnue.");
+        !any && !own->problem.isEmpty()
+            ? translated("IfcBodyNotRead", "géométrie non lue (%1) : surface inconnue.").arg(own->problem)
+            : translated("IfcNoPartsArea", "ni géométrie propre ni parties mesurables : surface inconnue.");
     return {};
   }
   return {area, area, TIfcSource::Geometry};

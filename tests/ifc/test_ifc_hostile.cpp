@@ -278,6 +278,22 @@ INSTANTIATE_TEST_SUITE_P(
                      badPoint(kPolygonSet)}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A roof whose own body is a face set refused for an index that names no point, and that has no parts: no
+// area, and its remark names the face set and the fault.
+TEST(IfcHostile, RoofOfARefusedFaceSetSaysWhy) {
+  TIfcModel m;
+  QString error;
+  const QByteArray roof = QByteArray(slabOfFaceSet(QByteArray(kTriangles).replace("(1,3,2)", "(9,3,2)")))
+                              .replace("IFCSLAB('0L',$,'Slab',$,$,#12,#210,$,.FLOOR.)",
+                                       "IFCROOF('0R',$,'Roof',$,$,#12,#210,$,.FLAT_ROOF.)");
+  ASSERT_TRUE(ReadIfcModelFromBytes(ifcFile("IFC4", kMetre, roof), QStringLiteral("t.ifc"), m, error))
+      << error.toStdString();
+  ASSERT_EQ(m.elements.size(), 1u);
+  EXPECT_EQ(m.elements[0].kind, TIfcElementKind::Roof);
+  EXPECT_FALSE(m.elements[0].area.known());
+  EXPECT_TRUE(remarksName(m, badIndex(kTriangleSet))) << m.remarks.join('\n').toStdString();
+}
+
 TEST(IfcHostile, CircleTrimmedFarFromItsFirstTurnIsDrawnWithinOneTurn) {
   // From the parameter 10^15 rad to 0, counter-clockwise: 10^15 rad is 10^15 mod 2π within the first turn, so
   // the outline is an arc of the unit circle closed by its chord, whatever the angle: between 0 and π m².
