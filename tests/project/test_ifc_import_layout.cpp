@@ -797,4 +797,29 @@ TEST(IfcEnergyReferenceArea, SharedModelsStoreyByStorey) {
   }
 }
 
+// revit2022_floors_in_parts.ifc, storey "0 - Piano Terra": five of its walls are drawn by their faces
+// (breps), three of them on the building's edge; their footprints close the outline with the extruded ones.
+// By hand from the walls' axes (placements and Axis curves) and bodies: walls 0.3 thick centred on their
+// axes, but the two of variable thickness (#674 on x = 13.3012, its body 0.421 towards world +x; #2238 on y =
+// -10.126, its body 0.697 towards world -y). Outer faces: x = -11.8488, y = 8.424 to x = -1.5488, down to y
+// = 4.424, to x = 13.7224, down to y = -10.823, back to x = -1.9238, up to y = -5.876, back to x = -11.8488:
+//   10.3 x 14.3 + 15.2712 x 10.3 + 15.6462 x 4.947 = 147.29 + 157.293 + 77.402 = 381.985 m².
+// The brep walls on the edge (#556, #2165 of "Generico - 30 cm") have one side outside it.
+TEST(IfcEnergyReferenceArea, WallsDrawnByTheirFacesCloseTheStoreysOutline) {
+  const TIfcModel model = readShared("revit2022_floors_in_parts.ifc");
+  ASSERT_FALSE(model.storeys.empty());
+  const TIfcStorey& ground = model.storeys[0];
+  EXPECT_EQ(ground.name.toStdString(), "0 - Piano Terra");
+  EXPECT_EQ(ground.outline, TIfcOutlineSource::Walls);
+  const double byHand = 10.3 * 14.3 + 15.2712 * 10.3 + 15.6462 * 4.947;
+  EXPECT_NEAR(ground.outlineArea, byHand, byHand * 0.005);
+  for (const int entity : {556, 2165}) {
+    SCOPED_TRACE(entity);
+    const auto e = std::find_if(model.elements.begin(), model.elements.end(),
+                                [&](const TIfcElement& x) { return x.entity == entity; });
+    ASSERT_NE(e, model.elements.end());
+    EXPECT_EQ(e->sidesOutside, 1);
+  }
+}
+
 }  // namespace project_test_ifc_import_layout
