@@ -1560,9 +1560,9 @@ void TModelReader::sideOfWalls(TIfcGeometry& geometry, const TIfcPlanGrid& outli
     TIfcElement& e = M.elements[i];
     const TVec2 c = *wallCentre[i];
     // Its layers' direction: the usage's, else the file's convention.
-    std::optional<TVec3> d = layerDirection(int(i));
-    if (!d) d = conventionalLayers(int(i), geometry);
-    // Across the wall: the normal of its middle plane where it is drawn by its faces, else its layers'
+    const std::optional<TVec3> usage = layerDirection(int(i));
+    const std::optional<TVec3> d = usage ? usage : conventionalLayers(int(i), geometry);
+    // Across the wall: the normal of its middle plane where it is drawn by its faces, else its usage's
     // direction, else its placement's y axis (the axis walls are drawn across).
     TVec2 across;
     double thickness = e.thickness.known() ? e.thickness.value : 0;
@@ -1570,7 +1570,7 @@ void TModelReader::sideOfWalls(TIfcGeometry& geometry, const TIfcPlanGrid& outli
       across = wallMiddle[i]->across;
       if (thickness <= 0) thickness = wallMiddle[i]->thickness;
     } else {
-      const TVec3 drawn = d ? *d : geometry.placement(F.args(FEntityOf[i]).ref(5)).y;
+      const TVec3 drawn = usage ? *usage : geometry.placement(F.args(FEntityOf[i]).ref(5)).y;
       const double h = std::sqrt(drawn.x * drawn.x + drawn.y * drawn.y);
       if (!(h > kLevelComponent)) continue;
       across = {drawn.x / h, drawn.y / h};
