@@ -137,6 +137,22 @@ bool namesAir(const QString& name) {
   return air.match(name).hasMatch();
 }
 
+// A wall drawn by its faces (a surface model, a faceted brep) rather than extruded: the centre of its middle
+// plane in plan, the level direction across it (the plane's normal), its thickness there and its length.
+struct TWallMiddle {
+  TVec2 centre, across;
+  double thickness = 0, length = 0;
+  // Its footprint: the rectangle of its length and thickness about its centre.
+  std::vector<TVec2> footprint() const {
+    const TVec2 along{-across.y * length / 2, across.x * length / 2};
+    const TVec2 half{across.x * thickness / 2, across.y * thickness / 2};
+    return {{centre.x - along.x - half.x, centre.y - along.y - half.y},
+            {centre.x + along.x - half.x, centre.y + along.y - half.y},
+            {centre.x + along.x + half.x, centre.y + along.y + half.y},
+            {centre.x - along.x + half.x, centre.y - along.y + half.y}};
+  }
+};
+
 class TModelReader {
  public:
   TModelReader(const TStepFile& file, TIfcModel& model, TIfcReadProgress* progress)
@@ -153,13 +169,19 @@ class TModelReader {
   void readMaterials();
   void readFigures(TIfcGeometry& geometry);
   void readLayout(TIfcGeometry& geometry);
-  // What lies on either side of each wall of a storey (see TIfcElement::sidesOutside) and, where the model
-  // gives its layers' direction, which end of them faces the outside.
+  // What lies on either side of each wall of a storey (see TIfcElement::sidesOutside) and, where its layers'
+  // direction is known, which end of them faces the outside.
   void sideOfWalls(TIfcGeometry& geometry, const TIfcPlanGrid& outline,
                    const std::vector<std::vector<TVec2>>& spacePrints,
                    const std::vector<std::size_t>& onStorey,
                    const std::vector<std::optional<TVec2>>& wallCentre,
+                   const std::vector<std::optional<TWallMiddle>>& wallMiddle,
                    const std::function<std::optional<TVec3>(int)>& layerDirection, double cells);
+  // The world direction from the first layer of a wall's layer set to the last where the model gives no
+  // layer set usage: the axis and sense most of the file's walls with a usage take, turned by the wall's
+  // placement; IFC's default (from the axis towards the placement's +y) where no wall has one. None for a
+  // wall without layer set.
+  std::optional<TVec3> conventionalLayers(int i, TIfcGeometry& geometry);
   void checkFigures();
   double checkedUnit(const TStepArgs& unit, double scale, double least, double most) const;
   int materialIndex(int materialEntity);
@@ -272,6 +294,7 @@ class TModelReader {
     bool positive = true;
   };
   std::unordered_map<int, TLayerUsage> FUsageOf;  // element index -> its layer set usage
+  std::optional<TLayerUsage> FWallUsage;          // the usage most walls take, found once when needed
   std::vector<int> FQuantityRank;    // element index -> rank of its area's name (the net figure first)
   std::vector<bool> FQuantityGross;  // element index -> its area is a gross figure, openings not taken off
   bool FAreaUnitDeclared = false;    // the file's unit assignment names an area unit
@@ -1471,10 +1494,62 @@ std::optional<TPlacedBody> placedBody(TIfcGeometry& geometry, int entity, const 
       {f.origin.x, f.origin.y, f.origin.z, f.x.x, f.x.y, f.x.z, f.y.x, f.y.y, f.y.z, f.z.x, f.z.y, f.z.z}};
 }
 
+// The middle of a wall drawn by its faces; none for a body of extruded solids or without an upright plate.
+std::optional<TWallMiddle> wallMiddleOfFaces(const TIfcShape& body) {
+  if (!body.solids.empty() || body.faceSets.empty()) return std::nullopt;
+  std::optional<TIfcPlane> plane;
+  try {
+    plane = TIfcGeometry::middlePlane(body, true);
+  } catch (const std::range_error&) {
+    return std::nullopt;  // faces beyond any building: said where its area was measured
+  } catch (const EIfcOverBudget&) {
+    return std::nullopt;  // said by its remark where its area was measured
+  }
+  const double h = plane ? std::hypot(plane->n.x, plane->n.y) : 0;
+  if (!(h > kLevelComponent)) return std::nullopt;
+  // The plane's extent along its level axis u: its middle is the wall's centre along it.
+  double lo = std::numeric_limits<double>::max(), hi = std::numeric_limits<double>::lowest();
+  const TVec3& u = plane->u;
+  for (const TIfcBrep& b : body.faceSets)
+    for (const TIfcFacet& f : b.faces)
+      for (const TVec3& p : f.loops.front()) {
+        const double along = p.x * u.x + p.y * u.y + p.z * u.z;
+        lo = std::min(lo, along);
+        hi = std::max(hi, along);
+      }
+  if (!(lo <= hi)) return std::nullopt;
+  const double mid = (lo + hi) / 2;
+  return TWallMiddle{{plane->origin.x + u.x * mid, plane->origin.y + u.y * mid},
+                     {plane->n.x / h, plane->n.y / h},
+                     plane->thickness,
+                     hi - lo};
+}
+
+std::optional<TVec3> TModelReader::conventionalLayers(int i, TIfcGeometry& geometry) {
+  const TIfcElement& e = M.elements[std::size_t(i)];
+  if (e.layerSet < 0 || e.kind != TIfcElementKind::Wall) return std::nullopt;
+  if (!FWallUsage) {
+    std::array<int, 6> count{};  // by axis (1..3) and sense
+    for (const auto& [element, usage] : FUsageOf)
+      if (M.elements[std::size_t(element)].kind == TIfcElementKind::Wall)
+        ++count[std::size_t((usage.axis - 1) * 2 + int(usage.positive))];
+    const auto most = std::max_element(count.begin(), count.end());
+    FWallUsage = *most == 0 ? TLayerUsage{}
+                            : TLayerUsage{int(most - count.begin()) / 2 + 1, (most - count.begin()) % 2 == 1};
+  }
+  const TTransform place = geometry.placement(F.args(FEntityOf[std::size_t(i)]).ref(5));
+  const TVec3 axis = FWallUsage->axis == 1 ? place.x : FWallUsage->axis == 3 ? place.z : place.y;
+  const double length = std::sqrt(axis.x * axis.x + axis.y * axis.y + axis.z * axis.z);
+  if (!(length > 0)) return std::nullopt;
+  const double sense = FWallUsage->positive ? 1 / length : -1 / length;
+  return TVec3{axis.x * sense, axis.y * sense, axis.z * sense};
+}
+
 void TModelReader::sideOfWalls(TIfcGeometry& geometry, const TIfcPlanGrid& outline,
                                const std::vector<std::vector<TVec2>>& spacePrints,
                                const std::vector<std::size_t>& onStorey,
                                const std::vector<std::optional<TVec2>>& wallCentre,
+                               const std::vector<std::optional<TWallMiddle>>& wallMiddle,
                                const std::function<std::optional<TVec3>(int)>& layerDirection, double cells) {
   const std::optional<TIfcPlanGrid> spaces =
       spacePrints.empty()
@@ -1487,16 +1562,25 @@ void TModelReader::sideOfWalls(TIfcGeometry& geometry, const TIfcPlanGrid& outli
     if (!wallCentre[i] || isRoofElement(M, M.elements[i])) continue;
     TIfcElement& e = M.elements[i];
     const TVec2 c = *wallCentre[i];
-    // Across the wall: its layers' direction, else its placement's y axis (the axis walls are drawn across).
-    std::optional<TVec3> d = layerDirection(int(i));
-    if (!d) d = geometry.placement(F.args(FEntityOf[i]).ref(5)).y;
-    const double h = std::sqrt(d->x * d->x + d->y * d->y);
-    if (!(h > kLevelComponent)) continue;
+    // Its layers' direction: the usage's, else the file's convention.
+    const std::optional<TVec3> usage = layerDirection(int(i));
+    const std::optional<TVec3> d = usage ? usage : conventionalLayers(int(i), geometry);
+    // Across the wall: the normal of its middle plane where it is drawn by its faces, else its usage's
+    // direction, else its placement's y axis (the axis walls are drawn across).
+    TVec2 across;
     double thickness = e.thickness.known() ? e.thickness.value : 0;
+    if (wallMiddle[i]) {
+      across = wallMiddle[i]->across;
+      if (thickness <= 0) thickness = wallMiddle[i]->thickness;
+    } else {
+      const TVec3 drawn = usage ? *usage : geometry.placement(F.args(FEntityOf[i]).ref(5)).y;
+      const double h = std::sqrt(drawn.x * drawn.x + drawn.y * drawn.y);
+      if (!(h > kLevelComponent)) continue;
+      across = {drawn.x / h, drawn.y / h};
+    }
     if (thickness <= 0 && e.layerSet >= 0)
       for (const TIfcLayer& l : M.layerSets[std::size_t(e.layerSet)].layers) thickness += l.thickness;
     const double reach = (thickness > 0 ? thickness : kProbeWall) / 2 + kProbeBeyond + outline.cell();
-    const TVec2 across{d->x / h, d->y / h};
     const TVec2 a{c.x + across.x * reach, c.y + across.y * reach};
     const TVec2 b{c.x - across.x * reach, c.y - across.y * reach};
     const bool inA = outline.enclosed(a.x, a.y), inB = outline.enclosed(b.x, b.y);
@@ -1510,7 +1594,9 @@ void TModelReader::sideOfWalls(TIfcGeometry& geometry, const TIfcPlanGrid& outli
     const bool spaceA = spaceBeside(a), spaceB = spaceBeside(b);
     e.sidesOutside = int(!inA) + int(!inB);
     e.sidesInSpace = int(spaceA) + int(spaceB);
-    if (!layerDirection(int(i))) continue;
+    // How far the layers run across the wall, first to last, the way of side a.
+    const double layersAcross = d ? d->x * across.x + d->y * across.y : 0;
+    if (!(std::abs(layersAcross) > kLevelComponent)) continue;
     // A wall's inside is where its storey's outline lies; where both sides lie within it (or neither), the
     // side of a space, else the side towards the building's inside.
     bool ahead = inA;
@@ -1521,12 +1607,13 @@ void TModelReader::sideOfWalls(TIfcGeometry& geometry, const TIfcPlanGrid& outli
         if (!centreSought) centre = outline.enclosedCentroid();
         centreSought = true;
         if (!centre) continue;
-        const double towards = d->x * (centre->x - c.x) + d->y * (centre->y - c.y);
+        const double towards = across.x * (centre->x - c.x) + across.y * (centre->y - c.y);
         if (towards == 0) continue;
         ahead = towards > 0;
       }
     }
-    e.layerSide = ahead ? TIfcLayerSide::FirstOutside : TIfcLayerSide::LastOutside;
+    // Side a inside: the layers' end on the other side faces the outside.
+    e.layerSide = ahead == (layersAcross > 0) ? TIfcLayerSide::FirstOutside : TIfcLayerSide::LastOutside;
   }
 }
 
@@ -1536,6 +1623,7 @@ void TModelReader::readLayout(TIfcGeometry& geometry) {
   // What the plan takes from each body, read once: the height of its centre, the centre of a wall in plan,
   // the footprints of the walls and slabs of each storey, and the roofs' solids (held by their bodies).
   std::vector<std::optional<TVec2>> wallCentre(n), slabCentre(n);
+  std::vector<std::optional<TWallMiddle>> wallMiddle(n);
   // The footprints are kept within what the model's budget leaves, and count in it.
   const std::size_t planBytes = std::min(TIfcPlanPrints::kPlanKeptBytes,
                                          (geometry.budget().modelBytes() - geometry.budget().kept()) / 2);
@@ -1571,6 +1659,12 @@ void TModelReader::readLayout(TIfcGeometry& geometry) {
       continue;  // said by its remark where its area was measured
     }
     const std::vector<TIfcSolid>& solids = body->solids;
+    if (wall) wallMiddle[i] = wallMiddleOfFaces(*body);
+    if (wallMiddle[i]) {
+      wallCentre[i] = wallMiddle[i]->centre;
+      if (e.storey >= 0 && e.storey < int(M.storeys.size()) && !isRoofElement(M, e))
+        prints.add(std::size_t(e.storey), true, wallMiddle[i]->footprint());
+    }
     if (solids.empty()) continue;
     TVec3 c;
     for (const TIfcSolid& s : solids) {
@@ -1696,7 +1790,8 @@ void TModelReader::readLayout(TIfcGeometry& geometry) {
       }
       storey.lowRoofArea = double(cells) * grid->cell() * grid->cell();
     }
-    sideOfWalls(geometry, *grid, spacePrints[st], onStorey[st], wallCentre, layerDirection, storeyCells);
+    sideOfWalls(geometry, *grid, spacePrints[st], onStorey[st], wallCentre, wallMiddle, layerDirection,
+                storeyCells);
     for (const std::size_t i : onStorey[st])
       if (slabCentre[i] && !isRoofElement(M, M.elements[i]))
         M.elements[i].withinOutline = grid->enclosed(slabCentre[i]->x, slabCentre[i]->y);

@@ -98,13 +98,16 @@ struct TIfcElement {
   int partOf = -1;  // the element this one is aggregated into, -1 none
   // Which end of its layer set (or its aggregate's) faces the outside: from the layer set usage
   // (LayerSetDirection and DirectionSense; OffsetFromReferenceLine moves the layers but does not turn them)
-  // turned into the world by the element's placement, against the building's inside for a wall (the side
-  // its storey's outline lies on; where both sides lie within it or neither, the side of a space, else the
-  // side towards the centre of the outline), up for a roof, down for a floor.
+  // turned into the world by the element's placement (a wall whose layer set has no usage: the axis and
+  // sense most of the file's walls with a usage take, else IFC's default, from the reference line towards
+  // the placement's +y), against the building's inside for a wall (the side its storey's outline lies on;
+  // where both sides lie within it or neither, the side of a space, else the side towards the centre of the
+  // outline), up for a roof, down for a floor.
   TIfcLayerSide layerSide = TIfcLayerSide::Unknown;
   std::optional<double> centreZ;  // height of the body's centre (m), where the body was read
-  // Walls of a storey with an outline: how many of their two sides, probed just beyond their faces, lie
-  // outside the storey's outline, and how many in a space of the model; -1 where not probed.
+  // Walls of a storey with an outline: how many of their two sides, probed just beyond their faces (across
+  // the middle plane measured on the faces of a wall drawn by its faces rather than extruded), lie outside
+  // the storey's outline, and how many in a space of the model; -1 where not probed.
   int sidesOutside = -1, sidesInSpace = -1;
   // Slabs of a storey with an outline: whether their centre lies within it.
   std::optional<bool> withinOutline;

@@ -6,6 +6,7 @@
 
 #include <QTemporaryDir>
 
+#include <array>
 #include <cmath>
 #include <functional>
 
@@ -73,12 +74,20 @@ class TBoxWriter {
   int FNext = 100;
 };
 
+// How the south wall's layer set is bound to it: through a layer set usage, the set itself bound to the
+// wall, or bound to the wall's type.
+enum class TLayerBond { Usage, Direct, Type };
+
 // Where the south wall's layer set lies: its placement (origin on the wall's centre line, x along the
 // wall) and its layer set usage.
 struct TWallLayout {
   double x, refX;  // the placement's origin x (y is 0.15) and its x direction (1 or -1, along world x)
   bool positive;   // DirectionSense
   double offset;   // OffsetFromReferenceLine
+  TLayerBond bond = TLayerBond::Usage;
+  // The north wall has a layer set of its own ('Block wall', block 0.2 and lime plaster 0.1) through a
+  // usage whose DirectionSense is NEGATIVE.
+  bool northNegative = false;
 };
 
 // One storey at level 3.0 holding one space, enclosed by four walls 0.3 thick whose outer faces run along
@@ -120,7 +129,7 @@ QByteArray boxModel(const TWallLayout& south, bool roof, bool floor = false, boo
     return e;
   };
   const int southWall = wall("South", south.x, 0.15, south.refX, 0, 10);
-  wall("North", 0, 5.85, 1, 0, 10);
+  const int northWall = wall("North", 0, 5.85, 1, 0, 10);
   wall("West", 0.15, 0.3, 0, 1, 5.4);
   wall("East", 9.85, 0.3, 0, 1, 5.4);
   if (screened) {
@@ -134,11 +143,30 @@ QByteArray boxModel(const TWallLayout& south, bool roof, bool floor = false, boo
   const int l1 = w.add(QStringLiteral("IFCMATERIALLAYER(#%1,0.1,$,$,$,$,$)").arg(brick));
   const int l2 = w.add(QStringLiteral("IFCMATERIALLAYER(#%1,0.2,$,$,$,$,$)").arg(plaster));
   const int set = w.add(QStringLiteral("IFCMATERIALLAYERSET((#%1,#%2),'Brick wall',$)").arg(l1).arg(l2));
-  const int usage = w.add(QStringLiteral("IFCMATERIALLAYERSETUSAGE(#%1,.AXIS2.,%2,%3,$)")
-                              .arg(set)
-                              .arg(south.positive ? ".POSITIVE." : ".NEGATIVE.")
-                              .arg(num(south.offset)));
-  w.add(QStringLiteral("IFCRELASSOCIATESMATERIAL('0M',$,$,$,(#%1),#%2)").arg(southWall).arg(usage));
+  if (south.bond == TLayerBond::Usage) {
+    const int usage = w.add(QStringLiteral("IFCMATERIALLAYERSETUSAGE(#%1,.AXIS2.,%2,%3,$)")
+                                .arg(set)
+                                .arg(south.positive ? ".POSITIVE." : ".NEGATIVE.")
+                                .arg(num(south.offset)));
+    w.add(QStringLiteral("IFCRELASSOCIATESMATERIAL('0M',$,$,$,(#%1),#%2)").arg(southWall).arg(usage));
+  } else if (south.bond == TLayerBond::Direct) {
+    w.add(QStringLiteral("IFCRELASSOCIATESMATERIAL('0M',$,$,$,(#%1),#%2)").arg(southWall).arg(set));
+  } else {
+    const int type = w.add("IFCWALLTYPE('0T',$,'Brick wall type',$,$,$,$,$,$,.STANDARD.)");
+    w.add(QStringLiteral("IFCRELDEFINESBYTYPE('0DT',$,$,$,(#%1),#%2)").arg(southWall).arg(type));
+    w.add(QStringLiteral("IFCRELASSOCIATESMATERIAL('0M',$,$,$,(#%1),#%2)").arg(type).arg(set));
+  }
+  if (south.northNegative) {
+    const int block = w.add("IFCMATERIAL('Concrete block',$,$)");
+    const int lime = w.add("IFCMATERIAL('Lime plaster',$,$)");
+    const int b1 = w.add(QStringLiteral("IFCMATERIALLAYER(#%1,0.2,$,$,$,$,$)").arg(block));
+    const int b2 = w.add(QStringLiteral("IFCMATERIALLAYER(#%1,0.1,$,$,$,$,$)").arg(lime));
+    const int blockSet =
+        w.add(QStringLiteral("IFCMATERIALLAYERSET((#%1,#%2),'Block wall',$)").arg(b1).arg(b2));
+    const int usage =
+        w.add(QStringLiteral("IFCMATERIALLAYERSETUSAGE(#%1,.AXIS2.,.NEGATIVE.,0.15,$)").arg(blockSet));
+    w.add(QStringLiteral("IFCRELASSOCIATESMATERIAL('0MN',$,$,$,(#%1),#%2)").arg(northWall).arg(usage));
+  }
   const int external = w.add("IFCPROPERTYSINGLEVALUE('IsExternal',$,IFCBOOLEAN(.T.),$)");
   const int pset = w.add(QStringLiteral("IFCPROPERTYSET('0P1',$,'Pset_WallCommon',$,(#%1))").arg(external));
   w.add(QStringLiteral("IFCRELDEFINESBYPROPERTIES('0D',$,$,$,(#%1),#%2)").arg(southWall).arg(pset));
@@ -212,6 +240,111 @@ QByteArray boxModel(const TWallLayout& south, bool roof, bool floor = false, boo
   return w.file();
 }
 
+// Two rooms side by side on a storey at level 0: four walls 0.3 thick (said external) whose outer faces run
+// along x = 0, x = 10, y = 0 and y = 6, and between the rooms a wall 0.2 thick from x = 4.9 to 5.1 (said
+// external too, as an export marks a wall between two dwellings). The east wall and the middle one are
+// drawn by their faces (faceted breps in world coordinates, their placement's axes the world's: y runs
+// along them, not across). The rooms West
+// (x 0.3 .. 4.9) and East (5.1 .. 9.7), y 0.3 .. 5.7, are bounded by it as their space boundaries say
+// (physical, external).
+QByteArray pairModel() {
+  TBoxWriter w;
+  const int site = w.add("IFCSITE('0W',$,'Site',$,$,$,$,$,.ELEMENT.,$,$,$,$,$)");
+  const int building = w.add("IFCBUILDING('0B',$,'Pair',$,$,$,$,$,.ELEMENT.,$,$,$)");
+  const int storey = w.add("IFCBUILDINGSTOREY('0S',$,'Ground',$,$,$,$,$,.ELEMENT.,0.)");
+  w.add(QStringLiteral("IFCRELAGGREGATES('0A1',$,$,$,#1,(#%1))").arg(site));
+  w.add(QStringLiteral("IFCRELAGGREGATES('0A2',$,$,$,#%1,(#%2))").arg(site).arg(building));
+  w.add(QStringLiteral("IFCRELAGGREGATES('0A3',$,$,$,#%1,(#%2))").arg(building).arg(storey));
+  const int up = w.direction(0, 0, 1);
+  const int origin =
+      w.add(QStringLiteral("IFCLOCALPLACEMENT($,#%1)").arg(w.placement3(w.point(0, 0, 0), -1, -1)));
+  // A rectangle x0 .. x1, y0 .. y1 extruded up by height.
+  auto box = [&](double x0, double y0, double x1, double y1, double height) {
+    const int centre =
+        w.add(QStringLiteral("IFCCARTESIANPOINT((%1,%2))").arg(num((x0 + x1) / 2), num((y0 + y1) / 2)));
+    const int rect = w.add(QStringLiteral("IFCRECTANGLEPROFILEDEF(.AREA.,$,#%1,%2,%3)")
+                               .arg(w.add(QStringLiteral("IFCAXIS2PLACEMENT2D(#%1,$)").arg(centre)))
+                               .arg(num(x1 - x0), num(y1 - y0)));
+    return w.shape(w.add(QStringLiteral("IFCEXTRUDEDAREASOLID(#%1,#%2,#%3,%4)")
+                             .arg(rect)
+                             .arg(w.placement3(w.point(0, 0, 0), -1, -1))
+                             .arg(up)
+                             .arg(num(height))));
+  };
+  QStringList contained;
+  std::vector<int> walls;
+  auto wall = [&](const char* name, int place, int shape) {
+    const int e = w.add(QStringLiteral("IFCWALL('0%1',$,'%1',$,$,#%2,#%3,$,.NOTDEFINED.)")
+                            .arg(QString::fromLatin1(name))
+                            .arg(place)
+                            .arg(shape));
+    contained << w.ref(e);
+    walls.push_back(e);
+    return e;
+  };
+  // An extruded wall 0.3 thick: its placement on its centre line at (x, y), its x along the wall.
+  auto extrudedWall = [&](const char* name, double x, double y, double dx, double dy, double length) {
+    const int place = w.add(QStringLiteral("IFCLOCALPLACEMENT($,#%1)")
+                                .arg(w.placement3(w.point(x, y, 0), up, w.direction(dx, dy, 0))));
+    return wall(name, place, box(0, -0.15, length, 0.15, 2.5));
+  };
+  // A wall drawn by the faces of the box x0 .. x1, y0 .. y1, z 0 .. 2.5.
+  auto facedWall = [&](const char* name, double x0, double y0, double x1, double y1) {
+    const std::pair<double, double> plan[] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+    std::vector<int> corner;
+    for (const double z : {0.0, 2.5})
+      for (const auto& [x, y] : plan) corner.push_back(w.point(x, y, z));
+    // The corners of each face: its bottom, its top, its four sides.
+    const std::array<int, 4> loops[] = {{0, 3, 2, 1}, {4, 5, 6, 7}, {0, 1, 5, 4},
+                                        {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 0, 4, 7}};
+    QStringList faces;
+    for (const auto& loop : loops) {
+      QStringList points;
+      for (const int k : loop) points << w.ref(corner[size_t(k)]);
+      const int polyLoop = w.add(QStringLiteral("IFCPOLYLOOP((%1))").arg(points.join(u',')));
+      const int bound = w.add(QStringLiteral("IFCFACEOUTERBOUND(#%1,.T.)").arg(polyLoop));
+      faces << w.ref(w.add(QStringLiteral("IFCFACE((#%1))").arg(bound)));
+    }
+    const int shell = w.add(QStringLiteral("IFCCLOSEDSHELL((%1))").arg(faces.join(u',')));
+    const int brep = w.add(QStringLiteral("IFCFACETEDBREP(#%1)").arg(shell));
+    const int rep = w.add(QStringLiteral("IFCSHAPEREPRESENTATION(#3,'Body','Brep',(#%1))").arg(brep));
+    return wall(name, origin, w.add(QStringLiteral("IFCPRODUCTDEFINITIONSHAPE($,$,(#%1))").arg(rep)));
+  };
+  extrudedWall("South", 0, 0.15, 1, 0, 10);
+  extrudedWall("North", 0, 5.85, 1, 0, 10);
+  extrudedWall("West", 0.15, 0.3, 0, 1, 5.4);
+  facedWall("East", 9.7, 0.3, 10, 5.7);
+  const int middle = facedWall("Middle", 4.9, 0.3, 5.1, 5.7);
+  const int external = w.add("IFCPROPERTYSINGLEVALUE('IsExternal',$,IFCBOOLEAN(.T.),$)");
+  const int pset = w.add(QStringLiteral("IFCPROPERTYSET('0P1',$,'Pset_WallCommon',$,(#%1))").arg(external));
+  QStringList wallRefs;
+  for (const int e : walls) wallRefs << w.ref(e);
+  w.add(QStringLiteral("IFCRELDEFINESBYPROPERTIES('0D',$,$,$,(%1),#%2)").arg(wallRefs.join(u',')).arg(pset));
+  w.add(QStringLiteral("IFCRELCONTAINEDINSPATIALSTRUCTURE('0C',$,$,$,(%1),#%2)")
+            .arg(contained.join(u','))
+            .arg(storey));
+  // The rooms, and what bounds them.
+  QStringList spaces;
+  auto space = [&](const char* name, double x0, double x1, std::initializer_list<int> bounding) {
+    const int sp = w.add(QStringLiteral("IFCSPACE('0R%1',$,'%1',$,$,#%2,#%3,'Room',.ELEMENT.,.INTERNAL.,$)")
+                             .arg(QString::fromLatin1(name))
+                             .arg(origin)
+                             .arg(box(x0, 0.3, x1, 5.7, 2.5)));
+    spaces << w.ref(sp);
+    int k = 0;
+    for (const int element : bounding)
+      w.add(QStringLiteral("IFCRELSPACEBOUNDARY('0B%1%2',$,$,$,#%3,#%4,$,.PHYSICAL.,.EXTERNAL.)")
+                .arg(QString::fromLatin1(name))
+                .arg(k++)
+                .arg(sp)
+                .arg(element));
+  };
+  space("West", 0.3, 4.9, {walls[0], walls[1], walls[2], middle});
+  space("East", 5.1, 9.7, {walls[0], walls[1], walls[3], middle});
+  w.add(QStringLiteral("IFCRELAGGREGATES('0A4',$,$,$,#%1,(%2))").arg(storey).arg(spaces.join(u',')));
+  return w.file();
+}
+
 TIfcModel readBytes(const QByteArray& bytes) {
   TIfcModel model;
   QString error;
@@ -281,6 +414,45 @@ TEST(IfcLayerSides, WallKeepsItsSidesWhateverItsPlacement) {
       EXPECT_TRUE(brickWall.sideFromModel);
       EXPECT_EQ(brickWall.outsideLayerName().toStdString(), c.outside);
     }
+}
+
+// A wall whose layer set is bound without a usage (to the wall, or to its type) takes the direction of its
+// layers from its placement and the file's own habit: the sense most of the file's walls with a usage take,
+// else IFC's default (from the reference line towards the placement's +y); the side towards the inside is
+// then found as for any wall. By hand, the south wall's centre line at y = 0.15, the box at y > 0:
+//  default sense: placement along +x, local +y = world +y (inwards): the first layer (brick) is the outer
+//   one; mirrored, local +y = world -y: the brick is the inner one, the plaster outside.
+//  the north wall's usage NEGATIVE: along +x the layers run world -y: the brick is the inner one; mirrored,
+//   they run world +y: the brick is outside.
+// Screened, both sides lie within the storey's outline: the side towards its centre is the inside.
+TEST(IfcLayerSides, WallWithoutUsageTakesItsPlacementAndTheFilesSense) {
+  struct Case {
+    const char* what;
+    double x, refX;
+    bool northNegative;
+    const char* outside;
+  };
+  const Case cases[] = {
+      {"placement along +x, default sense", 0, 1, false, "Brick"},
+      {"mirrored placement, default sense", 10, -1, false, "Gypsum plaster"},
+      {"placement along +x, the file's walls NEGATIVE", 0, 1, true, "Gypsum plaster"},
+      {"mirrored placement, the file's walls NEGATIVE", 10, -1, true, "Brick"},
+  };
+  for (const Case& c : cases)
+    for (const TLayerBond bond : {TLayerBond::Direct, TLayerBond::Type})
+      for (const bool screened : {false, true}) {
+        SCOPED_TRACE(std::string(c.what) + (bond == TLayerBond::Type ? ", through the type" : ", direct") +
+                     (screened ? ", screened" : ""));
+        const TIfcModel model =
+            readBytes(boxModel({c.x, c.refX, true, 0, bond, c.northNegative}, false, false, screened));
+        const TIfcImportPlan plan = PlanIfcImport(model, nullptr);
+        const TIfcConstructionPlan* brickWall = nullptr;
+        for (const TIfcConstructionPlan& k : plan.constructions)
+          if (k.firstLayerName == "Brick") brickWall = &k;
+        ASSERT_NE(brickWall, nullptr);
+        EXPECT_TRUE(brickWall->sideFromModel);
+        EXPECT_EQ(brickWall->outsideLayerName().toStdString(), c.outside);
+      }
 }
 
 // The layers go into the construction from the interior: the last one is the outside one, and turning the
@@ -395,6 +567,12 @@ TEST(IfcSituations, DuplexFromBothSides) {
   } cases[] = {
       {"Basic Wall:Party Wall", "Level 1", TIfcSituation::Interior, TIfcSituation::Unknown,
        TIfcSituation::Unknown, 29.6},
+      // One wall drawn by its faces (a surface model): 16.966 long, 2.9 high (its faces' corners; its two
+      // recesses 0.057 deep do not pass through it): 16.966 x 2.9 = 49.20 m².
+      {"Basic Wall:Party Wall", "Level 2", TIfcSituation::Interior, TIfcSituation::Unknown,
+       TIfcSituation::Unknown, 49.2},
+      {"Basic Wall:Exterior", "Level 2", TIfcSituation::Exterior, TIfcSituation::Unknown,
+       TIfcSituation::Unknown, 0},
       {"Basic Wall:Foundation", "T/FDN", TIfcSituation::Unknown, TIfcSituation::Unknown,
        TIfcSituation::Interior, 76.9},
       {"Basic Wall:Exterior", "Roof", TIfcSituation::Unknown, TIfcSituation::Unknown, TIfcSituation::Interior,
@@ -445,6 +623,42 @@ TEST(IfcSituations, DuplexFromBothSides) {
   EXPECT_EQ(missing.filter(IfcSituationText(TIfcSituation::Interior)).size(), 4)
       << missing.join('\n').toStdString();
   EXPECT_TRUE(plan.envelopeGaps.isEmpty());
+}
+
+// The wall between two rooms drawn by its faces, not extruded: probed across the middle plane measured on
+// its faces, it has a room on either side and both within the storey's outline: interior, though the model
+// and its space boundaries call it external. The walls around the rooms stay against the outside.
+TEST(IfcSituations, WallDrawnByItsFacesBetweenTwoRoomsIsInterior) {
+  const TIfcModel model = readBytes(pairModel());
+  const TIfcImportPlan plan = PlanIfcImport(model, nullptr);
+  const struct {
+    const char* name;
+    int sidesOutside, sidesInSpace;
+    TIfcSituation situation;
+  } cases[] = {
+      {"Middle", 0, 2, TIfcSituation::Interior}, {"South", 1, 1, TIfcSituation::Exterior},
+      {"North", 1, 1, TIfcSituation::Exterior},  {"West", 1, 1, TIfcSituation::Exterior},
+      {"East", 1, 1, TIfcSituation::Exterior},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    int found = -1;
+    for (size_t i = 0; i < model.elements.size(); ++i)
+      if (model.elements[i].name == k.name) found = int(i);
+    ASSERT_GE(found, 0);
+    const TIfcElement& e = model.elements[size_t(found)];
+    EXPECT_EQ(e.sidesOutside, k.sidesOutside);
+    EXPECT_EQ(e.sidesInSpace, k.sidesInSpace);
+    const TIfcElementGroup* group = nullptr;
+    for (const TIfcElementGroup& g : plan.groups)
+      if (std::find(g.elements.begin(), g.elements.end(), found) != g.elements.end()) group = &g;
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->situation, k.situation);
+  }
+  // The east wall's faces close the storey's outline as an extruded wall does: 10 x 6 within the outer
+  // faces.
+  ASSERT_EQ(model.storeys.size(), 1u);
+  EXPECT_NEAR(model.storeys[0].outlineArea, 60, 60 * 5e-3);
 }
 
 // A model whose heated storeys have no roof, and one without floor under them: the review says so.
@@ -580,6 +794,31 @@ TEST(IfcEnergyReferenceArea, SharedModelsStoreyByStorey) {
     EXPECT_NEAR(plan.energyReferenceArea, c.era, c.era * (fromSpaces ? kRoundedCornersShare : kGridShare));
     EXPECT_EQ(plan.energyReferenceOrigin, c.era > 0 ? TIfcFigureOrigin::Geometry : TIfcFigureOrigin::None);
     EXPECT_EQ(IfcPlanMissing(plan).join(' ').contains("surface de référence énergétique"), c.era == 0);
+  }
+}
+
+// revit2022_floors_in_parts.ifc, storey "0 - Piano Terra": five of its walls are drawn by their faces
+// (breps), three of them on the building's edge; their footprints close the outline with the extruded ones.
+// By hand from the walls' axes (placements and Axis curves) and bodies: walls 0.3 thick centred on their
+// axes, but the two of variable thickness (#674 on x = 13.3012, its body 0.421 towards world +x; #2238 on y =
+// -10.126, its body 0.697 towards world -y). Outer faces: x = -11.8488, y = 8.424 to x = -1.5488, down to y
+// = 4.424, to x = 13.7224, down to y = -10.823, back to x = -1.9238, up to y = -5.876, back to x = -11.8488:
+//   10.3 x 14.3 + 15.2712 x 10.3 + 15.6462 x 4.947 = 147.29 + 157.293 + 77.402 = 381.985 m².
+// The brep walls on the edge (#556, #2165 of "Generico - 30 cm") have one side outside it.
+TEST(IfcEnergyReferenceArea, WallsDrawnByTheirFacesCloseTheStoreysOutline) {
+  const TIfcModel model = readShared("revit2022_floors_in_parts.ifc");
+  ASSERT_FALSE(model.storeys.empty());
+  const TIfcStorey& ground = model.storeys[0];
+  EXPECT_EQ(ground.name.toStdString(), "0 - Piano Terra");
+  EXPECT_EQ(ground.outline, TIfcOutlineSource::Walls);
+  const double byHand = 10.3 * 14.3 + 15.2712 * 10.3 + 15.6462 * 4.947;
+  EXPECT_NEAR(ground.outlineArea, byHand, byHand * 0.005);
+  for (const int entity : {556, 2165}) {
+    SCOPED_TRACE(entity);
+    const auto e = std::find_if(model.elements.begin(), model.elements.end(),
+                                [&](const TIfcElement& x) { return x.entity == entity; });
+    ASSERT_NE(e, model.elements.end());
+    EXPECT_EQ(e->sidesOutside, 1);
   }
 }
 
