@@ -1417,8 +1417,12 @@ TVec3 faceMiddle(const std::vector<TVec3>& loop, const TVec3& n) {
   return std::abs(weight) > kNoArea ? mul(sum, 1 / weight) : loop[0];
 }
 
-// Whether a point of a face's plane lies within the face (its loops taken even-odd), seen along the axis
-// its normal is nearest to.
+// A point this near (m) a face's edge is on the face: a line through the middle of a facet may meet the face
+// across on the edge between two of its facets.
+constexpr double kOnEdge = 1e-6;
+
+// Whether a point of a face's plane lies within the face (its loops taken even-odd) or on its edge, seen
+// along the axis its normal is nearest to.
 bool withinFace(const TVec3& p, const TIfcFacet& f, const TVec3& n) {
   const int drop = std::abs(n.x) >= std::abs(n.y) && std::abs(n.x) >= std::abs(n.z) ? 0
                    : std::abs(n.y) >= std::abs(n.z)                                 ? 1
@@ -1432,6 +1436,10 @@ bool withinFace(const TVec3& p, const TIfcFacet& f, const TVec3& n) {
     for (std::size_t i = 0, j = loop.size() - 1; i < loop.size(); j = i++) {
       const TVec2 a = flat(loop[i]), b = flat(loop[j]);
       if ((a.y > at.y) != (b.y > at.y) && at.x < a.x + (at.y - a.y) * (b.x - a.x) / (b.y - a.y)) in = !in;
+      const TVec2 ab{b.x - a.x, b.y - a.y};
+      const double t = std::clamp(
+          ((at.x - a.x) * ab.x + (at.y - a.y) * ab.y) / std::max(kTiny, ab.x * ab.x + ab.y * ab.y), 0.0, 1.0);
+      if (Distance(at, {a.x + t * ab.x, a.y + t * ab.y}) <= kOnEdge) return true;
     }
   return in;
 }
