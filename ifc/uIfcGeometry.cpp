@@ -1469,11 +1469,13 @@ std::vector<TSideFace> sideFaces(const TIfcShape& body) {
   return faces;
 }
 
-// Each face's distance to the nearest face it looks at across the body, either way along its normal.
-void findOpposites(std::vector<TSideFace>& faces, const std::vector<bool>& wanted) {
+// Each face's distance to the nearest face it looks at across the body, either way along its normal, when
+// within reach (a face farther is as good as none).
+void findOpposites(std::vector<TSideFace>& faces, const std::vector<bool>& wanted, double reach) {
   for (std::size_t i = 0; i < faces.size(); ++i) {
     if (!wanted[i]) continue;
     IfcPoll();
+    faces[i].opposite = reach;
     TSideFace& f = faces[i];
     for (std::size_t j = 0; j < faces.size(); ++j) {
       const TSideFace& g = faces[j];
@@ -1520,7 +1522,7 @@ double shellSidesArea(const TIfcShape& body, TPlates& plates) {
   }
   if (plated < total / 2) {
     std::fill(wanted.begin(), wanted.end(), true);
-    findOpposites(faces, wanted);
+    findOpposites(faces, wanted, 1e300);
     const double thickness = oppositeMedian(faces);
     if (thickness >= 1e300) return 0;
     plates.thickness = thickness;
@@ -1529,7 +1531,7 @@ double shellSidesArea(const TIfcShape& body, TPlates& plates) {
     });
     for (std::size_t i = 0; i < faces.size(); ++i) wanted[i] = !inPlate(faces[i], plates);
   } else {
-    findOpposites(faces, wanted);
+    findOpposites(faces, wanted, plates.thickness * kPlateSameThickness * (1 + kTiny));
   }
   double sides = 0;
   for (std::size_t i = 0; i < faces.size(); ++i)
