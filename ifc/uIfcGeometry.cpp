@@ -1041,10 +1041,9 @@ TPiece joined(TPiece a, TPiece b) {
   return out;
 }
 
-// Merges many regions pairwise, in a balanced tree, in order along x then y: pieces next to one another in
-// the list lie next to one another on the plane, so that the boxes of the groups merged stay apart wherever
-// the pieces do, and pieces apart are set side by side at the cost of their points; the cost grows as n log
-// n.
+// Merges many regions pairwise, in a balanced tree, in order along x then y: pieces next to one another in the
+// list lie next to one another on the plane, so that the boxes of the groups merged stay apart wherever the
+// pieces do, and pieces apart are set side by side at the cost of their points; the cost grows as n log n.
 TRegion merged(std::vector<TRegion> parts) {
   if (parts.empty()) return {};
   if (parts.size() < kSpatialMergeFrom) return mergedInTurn(std::move(parts));
@@ -1475,8 +1474,8 @@ void findOpposites(std::vector<TSideFace>& faces, const std::vector<bool>& wante
   for (std::size_t i = 0; i < faces.size(); ++i) {
     if (!wanted[i]) continue;
     IfcPoll();
-    faces[i].opposite = reach;
     TSideFace& f = faces[i];
+    f.opposite = reach;
     for (std::size_t j = 0; j < faces.size(); ++j) {
       const TSideFace& g = faces[j];
       const double facing = dot(f.n, g.n);
@@ -1488,11 +1487,16 @@ void findOpposites(std::vector<TSideFace>& faces, const std::vector<bool>& wante
   }
 }
 
-// Whether a face lies in one of the plates.
-bool inPlate(const TSideFace& f, const TPlates& plates) {
-  return std::any_of(plates.sets.begin(), plates.sets.end(), [&](const TFaceSet& s) {
-    return std::any_of(s.faces.begin(), s.faces.end(), [&](const auto& own) { return own.first == f.face; });
-  });
+// The faces in no plate.
+std::vector<bool> outsidePlates(const std::vector<TSideFace>& faces, const TPlates& plates) {
+  std::vector<const TIfcFacet*> plated;
+  for (const TFaceSet& s : plates.sets)
+    for (const auto& own : s.faces) plated.push_back(own.first);
+  std::sort(plated.begin(), plated.end());
+  std::vector<bool> outside(faces.size());
+  for (std::size_t i = 0; i < faces.size(); ++i)
+    outside[i] = !std::binary_search(plated.begin(), plated.end(), faces[i].face);
+  return outside;
 }
 
 // The span that half of the faces' area lies within (a face meeting none counts as unbounded).
@@ -1513,11 +1517,10 @@ double shellSidesArea(const TIfcShape& body, TPlates& plates) {
   if (!body.solids.empty()) return 0;
   std::vector<TSideFace> faces = sideFaces(body);
   if (faces.empty() || double(faces.size()) * double(faces.size()) > kMaxFacePairs) return 0;
+  std::vector<bool> wanted = outsidePlates(faces, plates);
   double total = 0, plated = 0;
-  std::vector<bool> wanted(faces.size());
   for (std::size_t i = 0; i < faces.size(); ++i) {
     total += faces[i].area;
-    wanted[i] = !inPlate(faces[i], plates);
     if (!wanted[i]) plated += faces[i].area;
   }
   if (plated < total / 2) {
@@ -1529,7 +1532,7 @@ double shellSidesArea(const TIfcShape& body, TPlates& plates) {
     std::erase_if(plates.sets, [&](const TFaceSet& s) {
       return s.span() < thickness / kPlateSameThickness || s.span() > thickness * kPlateSameThickness;
     });
-    for (std::size_t i = 0; i < faces.size(); ++i) wanted[i] = !inPlate(faces[i], plates);
+    wanted = outsidePlates(faces, plates);
   } else {
     findOpposites(faces, wanted, plates.thickness * kPlateSameThickness * (1 + kTiny));
   }

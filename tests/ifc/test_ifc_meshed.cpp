@@ -588,12 +588,12 @@ const TException kBodyExceptions[] = {
      "to "
      "run, 154.8 to 156.5"},
     {"bricscad_roofs.ifc", 338, 0, "cause not found, as #22"},
-    {"bricscad_roofs.ifc", 391, 13.360 + 2 * 2.417,
+    {"bricscad_roofs.ifc", 391, 13.359 + 2 * 2.417,
      "barrel roof drawn as one brep of 75 facets whose two sides are not parallel, between two upright "
      "cheeks "
      "2.417 each side, 0.18 thick: the mesh's volume over the thickness of its accidentally parallel facets "
      "(0.189) undercounts; by hand from the file's coordinates, all faces 40.308 less the cheeks 4 x 2.417 "
-     "and the ends 1.688 and 2.235, halved: 13.360 for the vault, and the cheeks 2 x 2.417, 18.193"},
+     "and the ends 1.688 and 2.235, halved: 13.359 for the vault, and the cheeks 2 x 2.417, 18.193"},
     {"bricscad_roofs.ifc", 755, (30.291 - 3.263 - 4.267) / 2,
      "curved roof of 78 facets 0.4 thick: the mesh's volume over the thickness of its accidentally parallel "
      "facets (0.410) undercounts; the mean of its two curved sides by hand, as in the first table, 11.380"},
