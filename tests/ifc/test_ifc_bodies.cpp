@@ -152,9 +152,13 @@ TEST(IfcBodies, BrepRoofsWhoseSidesAreNotPlates) {
   dormer += box(id, {0, 6, 3}, {4, 0, 0}, {0, -3, 1.5}, {0, across, 2 * across}, dormerFaces);
   dormer += box(id, {-0.2, 0.5, 0}, {0.2, 0, 0}, {0, 2, 0}, {0, 0, 2.5}, dormerFaces);
   dormer += box(id, {4, 0.5, 0}, {0.2, 0, 0}, {0, 2, 0}, {0, 0, 2.5}, dormerFaces);
+  // A slope of 45 degrees, 0.2 thick, cut upright at its eave and ridge: the line across from the middle of
+  // an upright cut meets the slope's underside 0.141 away, as near as the thickness, at 45 degrees.
+  QByteArray slopeFaces;
+  const QByteArray slope = box(id, {0, 0, 0}, {4, 0, 0}, {0, 3, 3}, {0, 0, 0.2 * std::sqrt(2.0)}, slopeFaces);
   // By hand: the vault's outside 8 x 2 x 3 sin(pi/16) x 4, its inside (7 x 2 x 2.8 sin(pi/16) + 2 x 2 x 2.8
   // sin(pi/32)) x 4, their mean 36.219; the pitched roof 8 x 3.3541 = 26.833 and its two upright pieces
-  // 2 x 2 x 2.5 = 10.
+  // 2 x 2 x 2.5 = 10; the slope 4 x 3 sqrt(2) = 16.971.
   const double pi = 3.14159265358979323846;
   const struct {
     const char* name;
@@ -166,6 +170,7 @@ TEST(IfcBodies, BrepRoofsWhoseSidesAreNotPlates) {
            4 / 2},
       {"pitched roof with upright pieces far apart on one set of parallel faces", dormer, dormerFaces,
        8 * std::sqrt(9 + 2.25) + 2 * 2 * 2.5},
+      {"slope cut upright, whose cuts are no sides", slope, slopeFaces, 4 * 3 * std::sqrt(2.0)},
   };
   for (const auto& c : cases) {
     const TIfcModel m = readBodies(
