@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cmath>
+#include <vector>
 
 #include "IfcFaceSetFiles.h"
 #include "IfcTestFiles.h"
@@ -78,6 +79,100 @@ TEST(IfcBodies, PitchedRoofOfOneBrepMeasuredOnEachSlope) {
   const TIfcElement& roof = byEntity(m, 200);
   EXPECT_EQ(roof.area.source, TIfcSource::Geometry);
   EXPECT_NEAR(roof.area.value, 8 * std::sqrt(9 + 2.25), 1e-6);
+}
+
+namespace {
+
+// The polygons' faces as IfcFace entities numbered from id on (their points, then a loop, bound and face
+// each); "#f1,#f2,..." is appended to faces.
+QByteArray polygons(int& id, const std::vector<std::vector<TPoint3>>& loops, QByteArray& faces) {
+  auto n = [](double v) { return QByteArray::number(v, 'f', 6); };
+  QByteArray d;
+  for (const auto& loop : loops) {
+    QByteArray refs;
+    for (const TPoint3& q : loop) {
+      refs += (refs.isEmpty() ? "#" : ",#") + QByteArray::number(id);
+      d += "#" + QByteArray::number(id++) + "=IFCCARTESIANPOINT((" + n(q[0]) + "," + n(q[1]) + "," + n(q[2]) +
+           "));\n";
+    }
+    const int loopId = id++, bound = id++, face = id++;
+    d += "#" + QByteArray::number(loopId) + "=IFCPOLYLOOP((" + refs + "));\n";
+    d += "#" + QByteArray::number(bound) + "=IFCFACEOUTERBOUND(#" + QByteArray::number(loopId) + ",.T.);\n";
+    d += "#" + QByteArray::number(face) + "=IFCFACE((#" + QByteArray::number(bound) + "));\n";
+    faces += (faces.isEmpty() ? "#" : ",#") + QByteArray::number(face);
+  }
+  return d;
+}
+
+// A barrel vault 4 long over x, its outside a half circle of radius 3 in 8 facets, its inside of radius 2.8
+// in facets whose corners lie halfway between the outside's (7 whole facets and a half at each springing): no
+// facet is parallel to another, the only parallel faces are the two ends.
+QByteArray barrelVault(int& id, QByteArray& faces) {
+  constexpr double kLength = 4, kOuter = 3, kInner = 2.8, kPi = 3.14159265358979323846;
+  constexpr int kFacets = 8;
+  std::vector<double> outside, inside{0};
+  for (int k = 0; k <= kFacets; ++k) outside.push_back(kPi * k / kFacets);
+  for (int k = 0; k < kFacets; ++k) inside.push_back(kPi * (k + 0.5) / kFacets);
+  inside.push_back(kPi);
+  auto at = [](double x, double r, double a) { return TPoint3{x, r * std::cos(a), r * std::sin(a)}; };
+  std::vector<std::vector<TPoint3>> loops;
+  for (const auto& [r, angles] : {std::pair{kOuter, outside}, std::pair{kInner, inside}})
+    for (std::size_t k = 0; k + 1 < angles.size(); ++k)
+      loops.push_back({at(0, r, angles[k]), at(0, r, angles[k + 1]), at(kLength, r, angles[k + 1]),
+                       at(kLength, r, angles[k])});
+  for (const double a : {0.0, kPi})  // the springings
+    loops.push_back({at(0, kOuter, a), at(kLength, kOuter, a), at(kLength, kInner, a), at(0, kInner, a)});
+  for (const double x : {0.0, kLength}) {  // the ends: the outside's arc, back along the inside's
+    std::vector<TPoint3> end;
+    for (const double a : outside) end.push_back(at(x, kOuter, a));
+    for (auto a = inside.rbegin(); a != inside.rend(); ++a) end.push_back(at(x, kInner, *a));
+    loops.push_back(end);
+  }
+  return polygons(id, loops, faces);
+}
+
+}  // namespace
+
+// Roofs drawn as one brep with faces in no plate, each on its middle surface: the mean of its two sides.
+TEST(IfcBodies, BrepRoofsWhoseSidesAreNotPlates) {
+  const double across = 0.2 / std::sqrt(5.0);
+  int id = 300;
+  QByteArray barrelFaces, dormerFaces;
+  const QByteArray barrel = barrelVault(id, barrelFaces);
+  // The pitched roof of PitchedRoofOfOneBrepMeasuredOnEachSlope between two upright pieces 2 x 2.5, 0.2
+  // thick, at its ends (x -0.2 to 0 and 4 to 4.2): their faces are parallel to the slopes' ends and 4.4
+  // apart in all.
+  QByteArray dormer = box(id, {0, 0, 3}, {4, 0, 0}, {0, 3, 1.5}, {0, -across, 2 * across}, dormerFaces);
+  dormer += box(id, {0, 6, 3}, {4, 0, 0}, {0, -3, 1.5}, {0, across, 2 * across}, dormerFaces);
+  dormer += box(id, {-0.2, 0.5, 0}, {0.2, 0, 0}, {0, 2, 0}, {0, 0, 2.5}, dormerFaces);
+  dormer += box(id, {4, 0.5, 0}, {0.2, 0, 0}, {0, 2, 0}, {0, 0, 2.5}, dormerFaces);
+  // A slope of 45 degrees, 0.2 thick, cut upright at its eave and ridge: the line across from the middle of
+  // an upright cut meets the slope's underside 0.141 away, as near as the thickness, at 45 degrees.
+  QByteArray slopeFaces;
+  const QByteArray slope = box(id, {0, 0, 0}, {4, 0, 0}, {0, 3, 3}, {0, 0, 0.2 * std::sqrt(2.0)}, slopeFaces);
+  // By hand: the vault's outside 8 x 2 x 3 sin(pi/16) x 4, its inside (7 x 2 x 2.8 sin(pi/16) + 2 x 2 x 2.8
+  // sin(pi/32)) x 4, their mean 36.219; the pitched roof 8 x 3.3541 = 26.833 and its two upright pieces
+  // 2 x 2 x 2.5 = 10; the slope 4 x 3 sqrt(2) = 16.971.
+  const double pi = 3.14159265358979323846;
+  const struct {
+    const char* name;
+    QByteArray points, faces;
+    double hand;
+  } cases[] = {
+      {"barrel vault in facets of unmatched sides", barrel, barrelFaces,
+       (8 * 2 * 3 * std::sin(pi / 16) + 7 * 2 * 2.8 * std::sin(pi / 16) + 2 * 2 * 2.8 * std::sin(pi / 32)) *
+           4 / 2},
+      {"pitched roof with upright pieces far apart on one set of parallel faces", dormer, dormerFaces,
+       8 * std::sqrt(9 + 2.25) + 2 * 2 * 2.5},
+      {"slope cut upright, whose cuts are no sides", slope, slopeFaces, 4 * 3 * std::sqrt(2.0)},
+  };
+  for (const auto& c : cases) {
+    const TIfcModel m = readBodies(
+        brepProduct("#200=IFCROOF('0R',$,'Roof',$,$,#12,#201,$,.NOTDEFINED.);\n", c.points, c.faces));
+    const TIfcElement& roof = byEntity(m, 200);
+    EXPECT_EQ(roof.area.source, TIfcSource::Geometry) << c.name;
+    EXPECT_NEAR(roof.area.value, c.hand, 1e-3 * c.hand) << c.name;
+  }
 }
 
 namespace {

@@ -31,6 +31,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "IfcFaceSetFiles.h"
 #include "IfcTestFiles.h"
@@ -308,6 +309,11 @@ const TException kExceptions[] = {
     {"bricscad_roofs.ifc", 2186, (36.984 + 29.062) / 2,
      "roof slab (a brep) IFC++ gives no mesh for; its top 36.984 and underside 29.062 (sloped eave faces "
      "between) by hand, mean 33.023"},
+    {"bricscad_roofs.ifc", 755, (30.291 - 3.263 - 4.267) / 2,
+     "curved roof drawn as one brep of 78 facets 0.4 thick that IFC++ gives no mesh for: the mean of its two "
+     "curved sides, all its faces 30.291 less its upright end 3.263 and its sloped end 4.267 (from the "
+     "file's "
+     "coordinates), halved: 11.380 by hand"},
     {"bricscad_roofs.ifc", 1184, 3.07 * 1.9,
      "window 3.07 x 1.9 in a larger opening (6.386 meshed): a rectangle, its overall size 5.833"},
 };
@@ -346,13 +352,10 @@ struct TKnownMiss {
   int entity;
   const char* cause;
 };
-const TKnownMiss kKnownMisses[] = {
-    {"renga_house.ifc", 14767, "roof of a faceted brep, 3.5 % under the mesh: cause not found"},
-    {"bricscad_roofs.ifc", 391,
-     "curved roof drawn as facets whose two sides are not parallel: those facets are not measured as plates"},
-    {"bricscad_roofs.ifc", 699, "two-slope roof with an upright gable piece that the mesh counts"},
-    {"bricscad_roofs.ifc", 755, "curved roof of facets, as #391 (IFC++ gives no mesh either)"},
-};
+// None at present. bricscad_roofs.ifc #699, a two-slope roof with an upright cheek under each eave (a gable
+// piece, envelope as much as the slopes), agrees with its mesh; by hand from the file's coordinates, the
+// slopes (8.085 + 5.919) / 2 x 2 = 14.004 and the cheeks (1.515 + 1.231) / 2 x 2 = 2.746: 16.750.
+const std::vector<TKnownMiss> kKnownMisses;
 
 const TKnownMiss* knownMissFor(const char* file, int entity) {
   for (const TKnownMiss& x : kKnownMisses)
@@ -587,14 +590,15 @@ const TException kBodyExceptions[] = {
      "to "
      "run, 154.8 to 156.5"},
     {"bricscad_roofs.ifc", 338, 0, "cause not found, as #22"},
-    {"bricscad_roofs.ifc", 391, 0,
-     "barrel roof drawn as one brep of 75 facets 0.19 thick: facets whose two sides are not parallel are "
-     "not measured as plates"},
-    {"bricscad_roofs.ifc", 699, 0,
-     "brep roof of two slopes (2 x 7.0) and an upright gable piece: the mesh's volume over the slopes' "
-     "thickness counts the gable piece"},
-    {"bricscad_roofs.ifc", 755, 0, "curved roof drawn as one brep of 78 facets 0.4 thick, as #391"},
-    {"renga_house.ifc", 14767, 0, "cause not found"},
+    {"bricscad_roofs.ifc", 391, 13.359 + 2 * 2.417,
+     "barrel roof drawn as one brep of 75 facets whose two sides are not parallel, between two upright "
+     "cheeks "
+     "2.417 each side, 0.18 thick: the mesh's volume over the thickness of its accidentally parallel facets "
+     "(0.189) undercounts; by hand from the file's coordinates, all faces 40.308 less the cheeks 4 x 2.417 "
+     "and the ends 1.688 and 2.235, halved: 13.359 for the vault, and the cheeks 2 x 2.417, 18.193"},
+    {"bricscad_roofs.ifc", 755, (30.291 - 3.263 - 4.267) / 2,
+     "curved roof of 78 facets 0.4 thick: the mesh's volume over the thickness of its accidentally parallel "
+     "facets (0.410) undercounts; the mean of its two curved sides by hand, as in the first table, 11.380"},
     {"renga_house.ifc", 384, 0,
      "opening set at 45 degrees across a corner: its whole projected outline is taken off the middle plane, "
      "though it cuts the two faces differently"},
