@@ -410,57 +410,99 @@ TEST_F(IfcTool, IfczipOfSeveralModelsReadsTheOneAsked) {
 // The building against its element lines, summed by hand: each indicator's total is the sum of the
 // elements' shares, and per m² and year that total over the energy reference area and the study period;
 // the envelope's area of each situation the sum of the areas of its lines, its U-value their area-weighted
-// U. Each line names the bearing layer (none: the plan does not tell it yet).
+// U. Each line names the bearing layer (none: the plan does not tell it yet). A model whose review asks
+// situations (the duplex: walls and slabs where no heated room lies on either side) is summed with the
+// review's proposals taken: its lines give the situation taken and say it was proposed, the building lists
+// the groups taken, which are those the plain run names as still to choose, each with the situation that
+// line proposes, and standard error names them; a model that asks nothing lists none.
 TEST_F(IfcTool, BuildingIsTheSumOfItsElementLines) {
-  const QString file = model("bricscad_roofs.ifc");
-  const ToolRun building = runTool({file, QStringLiteral("--building")});
-  ASSERT_EQ(building.exitCode, 0) << building.err.toStdString();
-  const QJsonObject b = QJsonDocument::fromJson(building.out.toUtf8()).object();
-  ASSERT_FALSE(b.isEmpty()) << building.out.toStdString();
-  const ToolRun json = runTool({file, QStringLiteral("--json")});
-  ASSERT_EQ(json.exitCode, 0) << json.err.toStdString();
+  struct Case {
+    const char* name;
+    bool asks;  // the review asks situations of the model
+  };
+  for (const Case c : {Case{"bricscad_roofs.ifc", false}, Case{"duplex.ifc", true}}) {
+    SCOPED_TRACE(c.name);
+    const QString file = model(c.name);
+    const ToolRun building = runTool({file, QStringLiteral("--building")});
+    ASSERT_EQ(building.exitCode, 0) << building.err.toStdString();
+    const QJsonObject b = QJsonDocument::fromJson(building.out.toUtf8()).object();
+    ASSERT_FALSE(b.isEmpty()) << building.out.toStdString();
+    const ToolRun json = runTool({file, QStringLiteral("--json")});
+    ASSERT_EQ(json.exitCode, 0) << json.err.toStdString();
 
-  std::map<QString, double> lca, area, ua, areaWithU;
-  for (const QString& line : json.out.split(u'\n', Qt::SkipEmptyParts)) {
-    const QJsonObject o = QJsonDocument::fromJson(line.toUtf8()).object();
-    ASSERT_TRUE(o.contains("load_bearing_layer"));
-    EXPECT_TRUE(o.value("load_bearing_layer").isNull());
-    const QJsonObject impacts = o.value("lca").toObject();
-    for (auto it = impacts.begin(); it != impacts.end(); ++it) lca[it.key()] += it.value().toDouble();
-    const QString situation = o.value("situation").toString();
-    if (o.value("construction").toString().isEmpty() || situation == "unknown") continue;
-    const double a = o.value("area_m2").toDouble();
-    area[situation] += a;
-    if (o.value("U").isDouble()) {
-      ua[situation] += a * o.value("U").toDouble();
-      areaWithU[situation] += a;
+    std::map<QString, double> lca, area, ua, areaWithU;
+    int proposedLines = 0;
+    for (const QString& line : json.out.split(u'\n', Qt::SkipEmptyParts)) {
+      const QJsonObject o = QJsonDocument::fromJson(line.toUtf8()).object();
+      ASSERT_TRUE(o.contains("load_bearing_layer"));
+      EXPECT_TRUE(o.value("load_bearing_layer").isNull());
+      ASSERT_TRUE(o.value("situation_proposed").isBool()) << line.toStdString();
+      proposedLines += o.value("situation_proposed").toBool();
+      const QJsonObject impacts = o.value("lca").toObject();
+      for (auto it = impacts.begin(); it != impacts.end(); ++it) lca[it.key()] += it.value().toDouble();
+      const QString situation = o.value("situation").toString();
+      if (o.value("construction").toString().isEmpty() || situation == "unknown") continue;
+      const double a = o.value("area_m2").toDouble();
+      area[situation] += a;
+      if (o.value("U").isDouble()) {
+        ua[situation] += a * o.value("U").toDouble();
+        areaWithU[situation] += a;
+      }
+    }
+    const double era = b.value("energy_reference_area_m2").toDouble();
+    const double years = b.value("study_period_years").toDouble();
+    ASSERT_GT(era, 0);
+    ASSERT_GT(years, 0);
+    const QJsonObject indicators = b.value("indicators").toObject();
+    ASSERT_EQ(indicators.size(), 4);
+    ASSERT_EQ(lca.size(), 4u);
+    for (auto it = indicators.begin(); it != indicators.end(); ++it) {
+      SCOPED_TRACE(it.key().toStdString());
+      const QJsonObject i = it.value().toObject();
+      const double total = i.value("total").toDouble();
+      EXPECT_GT(total, 0);
+      EXPECT_NEAR(lca[it.key()], total, 1e-6 * total + 0.01);
+      EXPECT_NEAR(i.value("per_m2_year").toDouble(), total / era / years, 1e-5 * total / era / years + 1e-3);
+    }
+    const QJsonObject envelope = b.value("envelope").toObject();
+    for (const auto& [situation, a] : area) {
+      SCOPED_TRACE(situation.toStdString());
+      const QJsonObject e = envelope.value(situation).toObject();
+      EXPECT_NEAR(e.value("area_m2").toDouble(), a, 0.01);
+      if (areaWithU[situation] > 0) {
+        EXPECT_NEAR(e.value("U").toDouble(), ua[situation] / areaWithU[situation], 2e-3);
+      }
+    }
+    EXPECT_EQ(envelope.size(), qsizetype(area.size()));
+
+    // The groups the plain run asks, with what each line proposes (French: "Situation à préciser : NAME
+    // (… proposé : SITUATION)" or "(… trouvé : SITUATION)").
+    const ToolRun plain = runTool({file});
+    std::map<QString, QString> asked;
+    const QString askedMark = QStringLiteral(": Situation à préciser : ");
+    for (const QString& line : plain.err.split(u'\n', Qt::SkipEmptyParts)) {
+      const qsizetype at = line.indexOf(askedMark);
+      if (at < 0) continue;
+      const QString rest = line.mid(at + askedMark.size());
+      const qsizetype open = rest.lastIndexOf(QStringLiteral(" ("));
+      ASSERT_GT(open, 0) << line.toStdString();
+      const QString why = rest.mid(open);
+      asked[rest.left(open)] = why.mid(why.lastIndexOf(QStringLiteral(" : ")) + 3).chopped(1);
+    }
+    const QJsonArray taken = b.value("situations_proposed").toArray();
+    EXPECT_EQ(asked.empty(), !c.asks);
+    EXPECT_EQ(taken.size(), qsizetype(asked.size()));
+    EXPECT_EQ(proposedLines > 0, !asked.empty());
+    const QStringList said = building.err.split(u'\n', Qt::SkipEmptyParts);
+    for (const QJsonValue& v : taken) {
+      const QString group = v.toObject().value("group").toString();
+      const QString situation = v.toObject().value("situation").toString();
+      SCOPED_TRACE(group.toStdString());
+      ASSERT_TRUE(asked.count(group));
+      EXPECT_TRUE(said.filter(group).join(u'\n').contains(asked[group])) << building.err.toStdString();
+      EXPECT_TRUE(envelope.contains(situation));
     }
   }
-  const double era = b.value("energy_reference_area_m2").toDouble();
-  const double years = b.value("study_period_years").toDouble();
-  ASSERT_GT(era, 0);
-  ASSERT_GT(years, 0);
-  const QJsonObject indicators = b.value("indicators").toObject();
-  ASSERT_EQ(indicators.size(), 4);
-  ASSERT_EQ(lca.size(), 4u);
-  for (auto it = indicators.begin(); it != indicators.end(); ++it) {
-    SCOPED_TRACE(it.key().toStdString());
-    const QJsonObject i = it.value().toObject();
-    const double total = i.value("total").toDouble();
-    EXPECT_GT(total, 0);
-    EXPECT_NEAR(lca[it.key()], total, 1e-6 * total + 0.01);
-    EXPECT_NEAR(i.value("per_m2_year").toDouble(), total / era / years, 1e-5 * total / era / years + 1e-3);
-  }
-  const QJsonObject envelope = b.value("envelope").toObject();
-  for (const auto& [situation, a] : area) {
-    SCOPED_TRACE(situation.toStdString());
-    const QJsonObject e = envelope.value(situation).toObject();
-    EXPECT_NEAR(e.value("area_m2").toDouble(), a, 0.01);
-    if (areaWithU[situation] > 0) {
-      EXPECT_NEAR(e.value("U").toDouble(), ua[situation] / areaWithU[situation], 2e-3);
-    }
-  }
-  EXPECT_EQ(envelope.size(), qsizetype(area.size()));
 }
 
 }  // namespace project_test_ifc_tool
