@@ -208,6 +208,8 @@ class TModelReader {
   TQuantityCause causeOf(int elementIndex, const TMeasure& measure) const;
   void remarkDisagreements(TQuantityCause cause, const std::vector<TDisagreement>& list);
   void measureSpaces(TIfcGeometry& geometry);
+  // Leaves out the spaces whose body is too low to be a room (after the layout, which skips them too).
+  void dropLowSpaces();
   // The openings of the storeys' floor slabs in plan, storey by storey.
   std::vector<std::vector<std::vector<TVec2>>> floorVoids(TIfcGeometry& geometry);
   void addSlabVoids(int elementIndex, TIfcGeometry& geometry,
@@ -232,6 +234,8 @@ class TModelReader {
   std::unordered_map<int, std::vector<int>> FTypeElements;   // type entity -> element indexes
   std::unordered_map<int, int> FOpeningFilledBy;             // element index -> opening entity it fills
   std::vector<int> FEntityOf;                                // element index -> entity index
+  // Space index -> its body is lower than a room (left out after the layout).
+  std::vector<bool> FLowSpace;
   // Element index -> the building element parts aggregated into it (the skins of a wall exported as parts).
   std::unordered_map<int, std::vector<int>> FElementParts;
   // Host element index -> the middle plane of its body, as its windows and doors are seen on it.
@@ -313,6 +317,7 @@ void TModelReader::read() {
   readFigures(geometry);
   checkFigures();
   readLayout(geometry);
+  dropLowSpaces();
 }
 
 void reportProgress(TIfcReadProgress* progress, int done) {
@@ -1253,11 +1258,39 @@ void TModelReader::readFigures(TIfcGeometry& geometry) {
   measureSpaces(geometry);
 }
 
-// Spaces: their net floor area, else the area of their extruded body.
+namespace {
+
+std::pair<double, double> heightRange(const TIfcSolid& s);
+
+// The height of a body from its lowest to its highest point (its extruded solids and faceted faces); none
+// for a body without either.
+std::optional<double> bodyHeight(const TIfcShape& shape) {
+  double low = std::numeric_limits<double>::max(), high = std::numeric_limits<double>::lowest();
+  for (const TIfcSolid& s : shape.solids) {
+    const auto [bottom, top] = heightRange(s);
+    low = std::min(low, bottom);
+    high = std::max(high, top);
+  }
+  for (const TIfcBrep& b : shape.faceSets)
+    for (const TIfcFacet& f : b.faces)
+      for (const std::vector<TVec3>& loop : f.loops)
+        for (const TVec3& p : loop) {
+          low = std::min(low, p.z);
+          high = std::max(high, p.z);
+        }
+  if (!(high >= low)) return std::nullopt;
+  return high - low;
+}
+
+}  // namespace
+
+// Spaces: their net floor area, else the area of their extruded body. A space whose body is lower than
+// IfcMinClearHeight is no room (a beam or a duct exported as a space): it is marked to be left out.
 void TModelReader::measureSpaces(TIfcGeometry& geometry) {
+  FLowSpace.assign(M.spaces.size(), false);
   for (int s : F.ofType(TStepType::IfcSpace)) {
-    TIfcSpace& sp = M.spaces[std::size_t(FSpaceOf[s])];
-    if (sp.netFloorArea.known()) continue;
+    const std::size_t index = std::size_t(FSpaceOf[s]);
+    TIfcSpace& sp = M.spaces[index];
     geometry.budget().startElement();
     TIfcBody body;
     try {
@@ -1266,6 +1299,17 @@ void TModelReader::measureSpaces(TIfcGeometry& geometry) {
       body = std::make_shared<const TIfcShape>();
     }
     const TIfcShape& shape = *body;
+    if (const std::optional<double> height = bodyHeight(shape); height && *height < IfcMinClearHeight) {
+      FLowSpace[index] = true;
+      M.remarks << translated("IfcSpaceTooLow",
+                              "Espace #%1 « %2 » : haut de %3 m seulement, ce n'est pas un local : laissé de "
+                              "côté.")
+                       .arg(sp.entity)
+                       .arg(sp.name)
+                       .arg(QString::number(*height, 'f', 2));
+      continue;
+    }
+    if (sp.netFloorArea.known()) continue;
     double area = 0;
     for (const TIfcSolid& solid : shape.solids) area += floorCovered(solid);
     // A faceted body: half its horizontal faces (floor and ceiling).
@@ -1278,6 +1322,13 @@ void TModelReader::measureSpaces(TIfcGeometry& geometry) {
     }
     sp.netFloorArea = {area, TIfcSource::Geometry};
   }
+}
+
+void TModelReader::dropLowSpaces() {
+  std::vector<TIfcSpace> rooms;
+  for (std::size_t i = 0; i < M.spaces.size(); ++i)
+    if (i >= FLowSpace.size() || !FLowSpace[i]) rooms.push_back(std::move(M.spaces[i]));
+  M.spaces = std::move(rooms);
 }
 
 namespace {
@@ -1625,8 +1676,10 @@ void TModelReader::readLayout(TIfcGeometry& geometry) {
   // The spaces' footprints on each storey's plan.
   std::vector<std::vector<std::vector<TVec2>>> spacePrints(M.storeys.size());
   for (int s : F.ofType(TStepType::IfcSpace)) {
-    const int storey = M.spaces[std::size_t(FSpaceOf[s])].storey;
-    if (storey < 0 || storey >= int(M.storeys.size())) continue;
+    const std::size_t index = std::size_t(FSpaceOf[s]);
+    const int storey = M.spaces[index].storey;
+    if (storey < 0 || storey >= int(M.storeys.size()) || (index < FLowSpace.size() && FLowSpace[index]))
+      continue;
     geometry.budget().startElement();
     TIfcBody body;
     try {
