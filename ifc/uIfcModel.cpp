@@ -1436,6 +1436,8 @@ double highestZ(const TIfcSolid& s) {
 // through it where it reaches within this of both its faces (m); an extrusion within this of the vertical
 // (its direction's z component, and its profile plane's normal's) has its profile's voids in plan.
 constexpr double kFloorLevelReach = 0.5;
+// A face whose outline seen from above is smaller than this is vertical (m²).
+constexpr double kFlatFaceArea = 1e-6;
 constexpr double kThroughReach = 0.01;
 constexpr double kVerticalComponent = 0.999;
 
@@ -1503,6 +1505,26 @@ void TModelReader::addSlabVoids(int i, TIfcGeometry& geometry,
     if (!(low <= bottom + kThroughReach && high >= top - kThroughReach)) continue;
     for (const TIfcSolid& h : hole->solids) voids[st].push_back(IfcSolidFootprint(h));
   }
+}
+
+// A faceted body's footprint: the outer loops of its faces that are not vertical, seen from above (together
+// they cover what the body covers: each vertical line through it crosses such a face).
+std::vector<std::vector<TVec2>> facetFootprints(const TIfcShape& body) {
+  std::vector<std::vector<TVec2>> out;
+  for (const TIfcBrep& b : body.faceSets)
+    for (const TIfcFacet& f : b.faces) {
+      if (f.loops.empty() || f.loops.front().size() < 3) continue;
+      std::vector<TVec2> print;
+      print.reserve(f.loops.front().size());
+      double twiceArea = 0;
+      for (const TVec3& p : f.loops.front()) {
+        if (!print.empty()) twiceArea += print.back().x * p.y - p.x * print.back().y;
+        print.push_back({p.x, p.y});
+      }
+      twiceArea += print.back().x * print.front().y - print.front().x * print.back().y;
+      if (std::abs(twiceArea) > 2 * kFlatFaceArea) out.push_back(std::move(print));
+    }
+  return out;
 }
 
 // Where a product's body comes from (its representation and the frame placing it), with what the plan takes
@@ -1619,7 +1641,15 @@ void TModelReader::readLayout(TIfcGeometry& geometry) {
       continue;  // said by its remark where its area was measured
     }
     const std::vector<TIfcSolid>& solids = body->solids;
-    if (solids.empty()) continue;
+    const bool onPlan = !isRoofElement(M, e) && e.storey >= 0 && e.storey < int(M.storeys.size()) &&
+                        (wall || e.kind == TIfcElementKind::Slab);
+    if (solids.empty()) {
+      // A faceted body (a tapered wall): its faces seen from above.
+      if (onPlan)
+        for (std::vector<TVec2>& f : facetFootprints(*body))
+          prints.add(std::size_t(e.storey), wall, std::move(f));
+      continue;
+    }
     TVec3 c;
     for (const TIfcSolid& s : solids) {
       const TVec3 p = IfcSolidCentre(s);
@@ -1646,8 +1676,7 @@ void TModelReader::readLayout(TIfcGeometry& geometry) {
       roofBodies.push_back(body);
       continue;
     }
-    if (e.storey < 0 || e.storey >= int(M.storeys.size()) || (!wall && e.kind != TIfcElementKind::Slab))
-      continue;
+    if (!onPlan) continue;
     for (const TIfcSolid& s : solids) prints.add(std::size_t(e.storey), wall, IfcSolidFootprint(s));
   }
   auto roofSolid = [&](const TRoofSolid& r) -> const TIfcSolid& {
