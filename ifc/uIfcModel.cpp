@@ -161,6 +161,7 @@ class TModelReader {
                    const std::vector<std::optional<TVec2>>& wallCentre,
                    const std::function<std::optional<TVec3>(int)>& layerDirection, double cells);
   void checkFigures();
+  void checkLayerScale();
   double checkedUnit(const TStepArgs& unit, double scale, double least, double most) const;
   int materialIndex(int materialEntity);
   int layerSetIndex(int setEntity);
@@ -316,6 +317,7 @@ void TModelReader::read() {
   const TIfcBudget::TScope scope(geometry.budget());
   readFigures(geometry);
   checkFigures();
+  checkLayerScale();
   readLayout(geometry);
   dropLowSpaces();
 }
@@ -1336,6 +1338,47 @@ bool plausible(const TIfcFigure& f, double most) {
   return !f.known() || std::abs(f.value) <= most;  // false for NaN as well
 }
 }  // namespace
+
+namespace {
+// A layer set whose thickness is a thousandth of what the bodies of its elements measure (or a thousand
+// times it) was written in another length unit (millimetres taken as metres, or the reverse).
+constexpr double kUnitSlips[] = {1000, 0.001};
+}  // namespace
+
+// Each layer set against the bodies of the elements that use it: where every one of them measures its
+// layers' thickness times a unit slip (within IfcQuantityAgreement), the layers take the bodies' scale and
+// the remarks say so.
+void TModelReader::checkLayerScale() {
+  std::vector<double> least(M.layerSets.size(), std::numeric_limits<double>::max()),
+      most(M.layerSets.size(), 0);
+  for (const TIfcElement& e : M.elements) {
+    if (e.layerSet < 0 || e.layerSet >= int(M.layerSets.size()) ||
+        e.thickness.source != TIfcSource::Geometry || !(e.thickness.value > 0))
+      continue;
+    least[std::size_t(e.layerSet)] = std::min(least[std::size_t(e.layerSet)], e.thickness.value);
+    most[std::size_t(e.layerSet)] = std::max(most[std::size_t(e.layerSet)], e.thickness.value);
+  }
+  for (std::size_t k = 0; k < M.layerSets.size(); ++k) {
+    TIfcLayerSet& set = M.layerSets[k];
+    double total = 0;
+    for (const TIfcLayer& l : set.layers) total += l.thickness;
+    if (!(total > 0) || !(most[k] > 0)) continue;
+    for (const double slip : kUnitSlips) {
+      const double scaled = total * slip;
+      if (least[k] < scaled * (1 - IfcQuantityAgreement) || most[k] > scaled * (1 + IfcQuantityAgreement))
+        continue;
+      for (TIfcLayer& l : set.layers) l.thickness *= slip;
+      M.remarks << translated(
+                       "IfcLayerSetScaled",
+                       "Jeu de couches « %1 » : épaisseur écrite %2 m, ses éléments en mesurent %3 m : "
+                       "ses couches sont prises à l'échelle des éléments (× %4).")
+                       .arg(set.name.isEmpty() ? QStringLiteral("#%1").arg(set.entity) : set.name)
+                       .arg(QString::number(total, 'g', 4), QString::number(most[k], 'g', 4),
+                            QString::number(slip, 'g', 4));
+      break;
+    }
+  }
+}
 
 void TModelReader::checkFigures() {
   for (TIfcElement& e : M.elements) {

@@ -277,6 +277,26 @@ TEST_F(IfcTool, HouseOpeningsBySizesWrittenInTheFile) {
   EXPECT_EQ(windows, 5);
 }
 
+// The BricsCAD roof of six slabs of the layer set "wood" (type "wood 0.4"): the set writes its one layer
+// 0.0004 m thick, the slabs' bodies are 0.4 m thick: the layer is taken at 0.4 m, as the remarks say. Its
+// U-value by hand (EN ISO 6946, heat flowing upwards: Rsi 0.10, Rse 0.04 m²K/W) with the library's λ of
+// timber 0.13 W/(m K): 1 / (0.10 + 0.40 / 0.13 + 0.04) = 0.311 W/(m² K) (0.4 mm would give 6.99).
+TEST_F(IfcTool, WoodRoofLayerAtTheScaleOfItsSlabs) {
+  const double uByHand = 1.0 / (0.10 + 0.40 / 0.13 + 0.04);
+  const ToolRun run = runTool({model("bricscad_roofs.ifc")});
+  ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+  EXPECT_TRUE(run.err.contains("« wood »")) << run.err.toStdString();
+  int slabs = 0;
+  for (const QString& line : run.out.split(u'\n', Qt::SkipEmptyParts)) {
+    const QStringList f = csvFields(line);
+    if (f.value(6) != "wood") continue;
+    ++slabs;
+    EXPECT_EQ(f[1], "IFCSLAB");
+    EXPECT_NEAR(number(f[7]).value_or(0), uByHand, kPrinted);
+  }
+  EXPECT_EQ(slabs, 6);
+}
+
 // A file that is no model, a missing file: the review's message on standard error naming the path as
 // given, nothing on standard output, status 1. A wrong command line: status 2.
 TEST_F(IfcTool, UnreadableFileGivesTheReviewsMessage) {
