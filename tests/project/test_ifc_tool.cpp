@@ -277,6 +277,33 @@ TEST_F(IfcTool, HouseOpeningsBySizesWrittenInTheFile) {
   EXPECT_EQ(windows, 5);
 }
 
+// Proposals taken or not, a plan without energy reference area makes no building: the test wall said
+// external (a storey-less model: no outline, no rooms) stops --building with the plan's line for the area
+// and status 1, nothing on standard output.
+TEST_F(IfcTool, BuildingWithoutEnergyReferenceAreaStops) {
+  QFile wall(model("two-layer-wall.ifc"));
+  ASSERT_TRUE(wall.open(QIODevice::ReadOnly));
+  QByteArray bytes = wall.readAll();
+  const QByteArray external =
+      "#200= IFCPROPERTYSINGLEVALUE('IsExternal',$,IFCBOOLEAN(.T.),$);\n"
+      "#201= IFCPROPERTYSET('0P',$,'Pset_WallCommon',$,(#200));\n"
+      "#202= IFCRELDEFINESBYPROPERTIES('0R',$,$,$,(#59),#201);\n";
+  const qsizetype end = bytes.indexOf("ENDSEC;", bytes.indexOf("DATA;"));
+  ASSERT_GT(end, 0);
+  bytes.insert(end, external);
+  QTemporaryDir dir;
+  const QString path = dir.filePath("external-wall.ifc");
+  QFile out(path);
+  ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+  out.write(bytes);
+  out.close();
+  const ToolRun run = runTool({path, QStringLiteral("--building")});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_TRUE(run.out.isEmpty()) << run.out.toStdString();
+  EXPECT_TRUE(run.err.contains("surface de référence énergétique")) << run.err.toStdString();
+  EXPECT_FALSE(run.err.contains("Situation à préciser")) << run.err.toStdString();
+}
+
 // The BricsCAD roof of six slabs of the layer set "wood" (type "wood 0.4"): the set writes its one layer
 // 0.0004 m thick, the slabs' bodies are 0.4 m thick: the layer is taken at 0.4 m, as the remarks say. Its
 // U-value by hand (EN ISO 6946, heat flowing upwards: Rsi 0.10, Rse 0.04 m²K/W) with the library's λ of
