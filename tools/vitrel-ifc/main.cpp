@@ -243,7 +243,7 @@ std::vector<TRow> rowsOf(const TIfcModel& model, const TIfcImportPlan& plan, con
     if (const int g = groupOf[i]; g >= 0) {
       const TIfcElementGroup& group = plan.groups[size_t(g)];
       row.situation = situationWord(group.situation);
-      row.situationProposed = proposedOfGroup.empty() ? false : proposedOfGroup[size_t(g)];
+      row.situationProposed = !proposedOfGroup.empty() && proposedOfGroup[size_t(g)];
       if (group.isOpening())
         row.construction = frameWord(group.frame);
       else if (!group.libraryConstruction.isEmpty())
