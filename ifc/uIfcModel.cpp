@@ -138,19 +138,10 @@ bool namesAir(const QString& name) {
 }
 
 // A wall drawn by its faces (a surface model, a faceted brep) rather than extruded: the centre of its middle
-// plane in plan, the level direction across it (the plane's normal), its thickness there and its length.
+// plane in plan, the level direction across it (the plane's normal) and its thickness there.
 struct TWallMiddle {
   TVec2 centre, across;
-  double thickness = 0, length = 0;
-  // Its footprint: the rectangle of its length and thickness about its centre.
-  std::vector<TVec2> footprint() const {
-    const TVec2 along{-across.y * length / 2, across.x * length / 2};
-    const TVec2 half{across.x * thickness / 2, across.y * thickness / 2};
-    return {{centre.x - along.x - half.x, centre.y - along.y - half.y},
-            {centre.x + along.x - half.x, centre.y + along.y - half.y},
-            {centre.x + along.x + half.x, centre.y + along.y + half.y},
-            {centre.x - along.x + half.x, centre.y - along.y + half.y}};
-  }
+  double thickness = 0;
 };
 
 class TModelReader {
@@ -183,6 +174,7 @@ class TModelReader {
   // wall without layer set.
   std::optional<TVec3> conventionalLayers(int i, TIfcGeometry& geometry);
   void checkFigures();
+  void checkLayerScale();
   double checkedUnit(const TStepArgs& unit, double scale, double least, double most) const;
   int materialIndex(int materialEntity);
   int layerSetIndex(int setEntity);
@@ -230,6 +222,8 @@ class TModelReader {
   TQuantityCause causeOf(int elementIndex, const TMeasure& measure) const;
   void remarkDisagreements(TQuantityCause cause, const std::vector<TDisagreement>& list);
   void measureSpaces(TIfcGeometry& geometry);
+  // Leaves out the spaces whose body is too low to be a room (after the layout, which skips them too).
+  void dropLowSpaces();
   // The openings of the storeys' floor slabs in plan, storey by storey.
   std::vector<std::vector<std::vector<TVec2>>> floorVoids(TIfcGeometry& geometry);
   void addSlabVoids(int elementIndex, TIfcGeometry& geometry,
@@ -254,6 +248,8 @@ class TModelReader {
   std::unordered_map<int, std::vector<int>> FTypeElements;   // type entity -> element indexes
   std::unordered_map<int, int> FOpeningFilledBy;             // element index -> opening entity it fills
   std::vector<int> FEntityOf;                                // element index -> entity index
+  // Space index -> its body is lower than a room (left out after the layout).
+  std::vector<bool> FLowSpace;
   // Element index -> the building element parts aggregated into it (the skins of a wall exported as parts).
   std::unordered_map<int, std::vector<int>> FElementParts;
   // Host element index -> the middle plane of its body, as its windows and doors are seen on it.
@@ -335,7 +331,9 @@ void TModelReader::read() {
   const TIfcBudget::TScope scope(geometry.budget());
   readFigures(geometry);
   checkFigures();
+  checkLayerScale();
   readLayout(geometry);
+  dropLowSpaces();
 }
 
 void reportProgress(TIfcReadProgress* progress, int done) {
@@ -1279,11 +1277,39 @@ void TModelReader::readFigures(TIfcGeometry& geometry) {
   measureSpaces(geometry);
 }
 
-// Spaces: their net floor area, else the area of their extruded body.
+namespace {
+
+std::pair<double, double> heightRange(const TIfcSolid& s);
+
+// The height of a body from its lowest to its highest point (its extruded solids and faceted faces); none
+// for a body without either.
+std::optional<double> bodyHeight(const TIfcShape& shape) {
+  double low = std::numeric_limits<double>::max(), high = std::numeric_limits<double>::lowest();
+  for (const TIfcSolid& s : shape.solids) {
+    const auto [bottom, top] = heightRange(s);
+    low = std::min(low, bottom);
+    high = std::max(high, top);
+  }
+  for (const TIfcBrep& b : shape.faceSets)
+    for (const TIfcFacet& f : b.faces)
+      for (const std::vector<TVec3>& loop : f.loops)
+        for (const TVec3& p : loop) {
+          low = std::min(low, p.z);
+          high = std::max(high, p.z);
+        }
+  if (!(high >= low)) return std::nullopt;
+  return high - low;
+}
+
+}  // namespace
+
+// Spaces: their net floor area, else the area of their extruded body. A space whose body is lower than
+// IfcMinClearHeight is no room (a beam or a duct exported as a space): it is marked to be left out.
 void TModelReader::measureSpaces(TIfcGeometry& geometry) {
+  FLowSpace.assign(M.spaces.size(), false);
   for (int s : F.ofType(TStepType::IfcSpace)) {
-    TIfcSpace& sp = M.spaces[std::size_t(FSpaceOf[s])];
-    if (sp.netFloorArea.known()) continue;
+    const std::size_t index = std::size_t(FSpaceOf[s]);
+    TIfcSpace& sp = M.spaces[index];
     geometry.budget().startElement();
     TIfcBody body;
     try {
@@ -1292,6 +1318,17 @@ void TModelReader::measureSpaces(TIfcGeometry& geometry) {
       body = std::make_shared<const TIfcShape>();
     }
     const TIfcShape& shape = *body;
+    if (const std::optional<double> height = bodyHeight(shape); height && *height < IfcMinClearHeight) {
+      FLowSpace[index] = true;
+      M.remarks << translated("IfcSpaceTooLow",
+                              "Espace #%1 « %2 » : haut de %3 m seulement, ce n'est pas un local : laissé de "
+                              "côté.")
+                       .arg(sp.entity)
+                       .arg(sp.name)
+                       .arg(QString::number(*height, 'f', 2));
+      continue;
+    }
+    if (sp.netFloorArea.known()) continue;
     double area = 0;
     for (const TIfcSolid& solid : shape.solids) area += floorCovered(solid);
     // A faceted body: half its horizontal faces (floor and ceiling).
@@ -1306,11 +1343,59 @@ void TModelReader::measureSpaces(TIfcGeometry& geometry) {
   }
 }
 
+void TModelReader::dropLowSpaces() {
+  std::vector<TIfcSpace> rooms;
+  for (std::size_t i = 0; i < M.spaces.size(); ++i)
+    if (i >= FLowSpace.size() || !FLowSpace[i]) rooms.push_back(std::move(M.spaces[i]));
+  M.spaces = std::move(rooms);
+}
+
 namespace {
 bool plausible(const TIfcFigure& f, double most) {
   return !f.known() || std::abs(f.value) <= most;  // false for NaN as well
 }
 }  // namespace
+
+namespace {
+// A layer set whose thickness is a thousandth of what the bodies of its elements measure (or a thousand
+// times it) was written in another length unit (millimetres taken as metres, or the reverse).
+constexpr double kUnitSlips[] = {1000, 0.001};
+}  // namespace
+
+// Each layer set against the bodies of the elements that use it: where every one of them measures its
+// layers' thickness times a unit slip (within IfcQuantityAgreement), the layers take the bodies' scale and
+// the remarks say so.
+void TModelReader::checkLayerScale() {
+  std::vector<double> least(M.layerSets.size(), std::numeric_limits<double>::max()),
+      most(M.layerSets.size(), 0);
+  for (const TIfcElement& e : M.elements) {
+    if (e.layerSet < 0 || e.layerSet >= int(M.layerSets.size()) ||
+        e.thickness.source != TIfcSource::Geometry || !(e.thickness.value > 0))
+      continue;
+    least[std::size_t(e.layerSet)] = std::min(least[std::size_t(e.layerSet)], e.thickness.value);
+    most[std::size_t(e.layerSet)] = std::max(most[std::size_t(e.layerSet)], e.thickness.value);
+  }
+  for (std::size_t k = 0; k < M.layerSets.size(); ++k) {
+    TIfcLayerSet& set = M.layerSets[k];
+    double total = 0;
+    for (const TIfcLayer& l : set.layers) total += l.thickness;
+    if (!(total > 0) || !(most[k] > 0)) continue;
+    for (const double slip : kUnitSlips) {
+      const double scaled = total * slip;
+      if (least[k] < scaled * (1 - IfcQuantityAgreement) || most[k] > scaled * (1 + IfcQuantityAgreement))
+        continue;
+      for (TIfcLayer& l : set.layers) l.thickness *= slip;
+      M.remarks << translated(
+                       "IfcLayerSetScaled",
+                       "Jeu de couches « %1 » : épaisseur écrite %2 m, ses éléments en mesurent %3 m : "
+                       "ses couches sont prises à l'échelle des éléments (× %4).")
+                       .arg(set.name.isEmpty() ? QStringLiteral("#%1").arg(set.entity) : set.name)
+                       .arg(QString::number(total, 'g', 4), QString::number(most[k], 'g', 4),
+                            QString::number(slip, 'g', 4));
+      break;
+    }
+  }
+}
 
 void TModelReader::checkFigures() {
   for (TIfcElement& e : M.elements) {
@@ -1411,6 +1496,8 @@ double highestZ(const TIfcSolid& s) {
 // through it where it reaches within this of both its faces (m); an extrusion within this of the vertical
 // (its direction's z component, and its profile plane's normal's) has its profile's voids in plan.
 constexpr double kFloorLevelReach = 0.5;
+// A face whose outline seen from above is smaller than this is vertical (m²).
+constexpr double kFlatFaceArea = 1e-6;
 constexpr double kThroughReach = 0.01;
 constexpr double kVerticalComponent = 0.999;
 
@@ -1480,6 +1567,26 @@ void TModelReader::addSlabVoids(int i, TIfcGeometry& geometry,
   }
 }
 
+// A faceted body's footprint: the outer loops of its faces that are not vertical, seen from above (together
+// they cover what the body covers: each vertical line through it crosses such a face).
+std::vector<std::vector<TVec2>> facetFootprints(const TIfcShape& body) {
+  std::vector<std::vector<TVec2>> out;
+  for (const TIfcBrep& b : body.faceSets)
+    for (const TIfcFacet& f : b.faces) {
+      if (f.loops.empty() || f.loops.front().size() < 3) continue;
+      std::vector<TVec2> print;
+      print.reserve(f.loops.front().size());
+      double twiceArea = 0;
+      for (const TVec3& p : f.loops.front()) {
+        if (!print.empty()) twiceArea += print.back().x * p.y - p.x * print.back().y;
+        print.push_back({p.x, p.y});
+      }
+      twiceArea += print.back().x * print.front().y - print.front().x * print.back().y;
+      if (std::abs(twiceArea) > 2 * kFlatFaceArea) out.push_back(std::move(print));
+    }
+  return out;
+}
+
 // Where a product's body comes from (its representation and the frame placing it), with what the plan takes
 // it as; none when it has no body representation.
 std::optional<TPlacedBody> placedBody(TIfcGeometry& geometry, int entity, const TIfcElement& e, bool roof) {
@@ -1521,8 +1628,7 @@ std::optional<TWallMiddle> wallMiddleOfFaces(const TIfcShape& body) {
   const double mid = (lo + hi) / 2;
   return TWallMiddle{{plane->origin.x + u.x * mid, plane->origin.y + u.y * mid},
                      {plane->n.x / h, plane->n.y / h},
-                     plane->thickness,
-                     hi - lo};
+                     plane->thickness};
 }
 
 std::optional<TVec3> TModelReader::conventionalLayers(int i, TIfcGeometry& geometry) {
@@ -1660,12 +1766,16 @@ void TModelReader::readLayout(TIfcGeometry& geometry) {
     }
     const std::vector<TIfcSolid>& solids = body->solids;
     if (wall) wallMiddle[i] = wallMiddleOfFaces(*body);
-    if (wallMiddle[i]) {
-      wallCentre[i] = wallMiddle[i]->centre;
-      if (e.storey >= 0 && e.storey < int(M.storeys.size()) && !isRoofElement(M, e))
-        prints.add(std::size_t(e.storey), true, wallMiddle[i]->footprint());
+    if (wallMiddle[i]) wallCentre[i] = wallMiddle[i]->centre;
+    const bool onPlan = !isRoofElement(M, e) && e.storey >= 0 && e.storey < int(M.storeys.size()) &&
+                        (wall || e.kind == TIfcElementKind::Slab);
+    if (solids.empty()) {
+      // A faceted body (a tapered wall): its faces seen from above.
+      if (onPlan)
+        for (std::vector<TVec2>& f : facetFootprints(*body))
+          prints.add(std::size_t(e.storey), wall, std::move(f));
+      continue;
     }
-    if (solids.empty()) continue;
     TVec3 c;
     for (const TIfcSolid& s : solids) {
       const TVec3 p = IfcSolidCentre(s);
@@ -1692,8 +1802,7 @@ void TModelReader::readLayout(TIfcGeometry& geometry) {
       roofBodies.push_back(body);
       continue;
     }
-    if (e.storey < 0 || e.storey >= int(M.storeys.size()) || (!wall && e.kind != TIfcElementKind::Slab))
-      continue;
+    if (!onPlan) continue;
     for (const TIfcSolid& s : solids) prints.add(std::size_t(e.storey), wall, IfcSolidFootprint(s));
   }
   auto roofSolid = [&](const TRoofSolid& r) -> const TIfcSolid& {
@@ -1722,8 +1831,10 @@ void TModelReader::readLayout(TIfcGeometry& geometry) {
   // The spaces' footprints on each storey's plan.
   std::vector<std::vector<std::vector<TVec2>>> spacePrints(M.storeys.size());
   for (int s : F.ofType(TStepType::IfcSpace)) {
-    const int storey = M.spaces[std::size_t(FSpaceOf[s])].storey;
-    if (storey < 0 || storey >= int(M.storeys.size())) continue;
+    const std::size_t index = std::size_t(FSpaceOf[s]);
+    const int storey = M.spaces[index].storey;
+    if (storey < 0 || storey >= int(M.storeys.size()) || (index < FLowSpace.size() && FLowSpace[index]))
+      continue;
     geometry.budget().startElement();
     TIfcBody body;
     try {

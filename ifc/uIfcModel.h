@@ -129,7 +129,7 @@ struct TIfcModel {
   std::vector<TIfcMaterial> materials;  // every distinct material the elements use
   std::vector<TIfcLayerSet> layerSets;
   std::vector<TIfcElement> elements;  // in file order
-  std::vector<TIfcSpace> spaces;
+  std::vector<TIfcSpace> spaces;      // rooms: a space lower than IfcMinClearHeight is left out
   QStringList remarks;  // what was read with a remark (e.g. an element whose geometry could not be computed)
 };
 

@@ -40,10 +40,11 @@ struct TCounts {
   int walls, slabs, roofs, coverings, curtainWalls, windows, doors, spaces;
 };
 
-// Counted by type in each file, the IFC++ reading of the same files agreeing.
+// Counted by type in each file, the IFC++ reading of the same files agreeing; of the spaces, those a room
+// high (example.ifc's one IfcSpace is a steel tube 0.11 m high, left out).
 const TCounts kCounts[] = {
     {"duplex.ifc", TIfcSchema::Ifc2x3, 57, 21, 1, 13, 0, 24, 14, 21},
-    {"example.ifc", TIfcSchema::Ifc2x3, 17, 9, 0, 0, 0, 0, 0, 1},
+    {"example.ifc", TIfcSchema::Ifc2x3, 17, 9, 0, 0, 0, 0, 0, 0},
     {"tested_sample_project.ifc", TIfcSchema::Ifc2x3, 3, 2, 0, 0, 1, 9, 1, 0},
     {"IfcOpenHouse_IFC4.ifc", TIfcSchema::Ifc4, 4, 2, 1, 0, 0, 5, 1, 0},
 };

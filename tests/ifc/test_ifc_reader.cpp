@@ -208,6 +208,44 @@ TEST(IfcReader, ReadsTheSyntaxAuthoringToolsWrite) {
   EXPECT_EQ(element(m, TIfcElementKind::Wall).layerSet, 0);
 }
 
+// A layer set against the body of the wall that uses it (5 x 0.3 x 2.5 m, in a file of metres): layers
+// whose sum is a thousandth of the body's 0.3 m (millimetres written as metres) or a thousand times it
+// (millimetres in a file of metres) take the body's scale, each layer in proportion, and the remarks say
+// so; a set as thick as the body, or thinner without a unit's factor (a set that leaves a layer out), is
+// kept as written.
+TEST(IfcReader, LayerSetWrittenInAnotherUnitTakesItsBodysScale) {
+  struct Case {
+    const char *first, *second;      // the layers' thicknesses as written
+    double firstTaken, secondTaken;  // m
+    bool remarked;
+  };
+  const Case cases[] = {
+      {"0.0002", "0.0001", 0.2, 0.1, true},
+      {"200.", "100.", 0.2, 0.1, true},
+      {"0.2", "0.1", 0.2, 0.1, false},
+      {"0.1", "0.1", 0.1, 0.1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.first) + " + " + c.second);
+    QByteArray d = wall(5, 0.3, 2.5);
+    d += "#400=IFCMATERIAL('Brick');\n#401=IFCMATERIAL('Plaster');\n";
+    d += QByteArray("#402=IFCMATERIALLAYER(#400,") + c.first + ",$);\n";
+    d += QByteArray("#403=IFCMATERIALLAYER(#401,") + c.second + ",$);\n";
+    d += "#404=IFCMATERIALLAYERSET((#402,#403),'Wall set');\n";
+    d += "#405=IFCMATERIALLAYERSETUSAGE(#404,.AXIS2.,.POSITIVE.,0.);\n";
+    d += "#406=IFCRELASSOCIATESMATERIAL('0M',$,$,$,(#100),#405);\n";
+    TIfcModel m;
+    QString error;
+    ASSERT_TRUE(read(ifcFile("IFC2X3", kMetre, d), m, error)) << error.toStdString();
+    ASSERT_EQ(m.layerSets.size(), 1u);
+    ASSERT_EQ(m.layerSets[0].layers.size(), 2u);
+    EXPECT_NEAR(m.layerSets[0].layers[0].thickness, c.firstTaken, 1e-9);
+    EXPECT_NEAR(m.layerSets[0].layers[1].thickness, c.secondTaken, 1e-9);
+    EXPECT_EQ(m.remarks.filter(QStringLiteral("Wall set")).size(), c.remarked ? 1 : 0)
+        << m.remarks.join(u'\n').toStdString();
+  }
+}
+
 TEST(IfcReader, ReadsTheIfcFileOfAnIfczip) {
   const QByteArray ifc = ifcFile("IFC2X3", kMetre, slabWithVoid(1));
   QTemporaryDir dir;

@@ -97,17 +97,43 @@ struct TWallLayout {
 // its top at the storey's level, open over 3 x 4 (an opening through it) and 1 x 2 (a void of its profile),
 // with a recess 1 x 1 that stops within it. Screened: four more walls 0.3 thick without material stand
 // 0.7 m outside the box (outer faces x = -1, x = 11, y = -1, y = 7), so that the storey's outline holds both
-// sides of the south wall.
-QByteArray boxModel(const TWallLayout& south, bool roof, bool floor = false, bool screened = false) {
+// sides of the south wall. With a space body of some height: the space stands instead on a storey "Top" at
+// level 6.0 that holds nothing else, its body 2.8 × 0.1 in plan (x from 3.6 to 6.4, y from 2.95 to 3.05)
+// rising from 6.0 by that height. Tapered: the north wall is a faceted body (as exporters write a tapered
+// wall), 0.3 thick at its foot and 0.2 at its top: its outer face at y = 6 upright, its inner face from
+// y = 5.7 at the storey's level 3.0 to 5.8 at 5.5.
+QByteArray boxModel(const TWallLayout& south, bool roof, bool floor = false, bool screened = false,
+                    double spaceHeight = 0, bool tapered = false) {
   TBoxWriter w;
   const int site = w.add("IFCSITE('0W',$,'Site',$,$,$,$,$,.ELEMENT.,$,$,$,$,$)");
   const int building = w.add("IFCBUILDING('0B',$,'Box',$,$,$,$,$,.ELEMENT.,$,$,$)");
   const int storey = w.add("IFCBUILDINGSTOREY('0S',$,'Upper',$,$,$,$,$,.ELEMENT.,3.)");
-  const int space = w.add("IFCSPACE('0R',$,'1',$,$,$,$,'Room',.ELEMENT.,.INTERNAL.,$)");
+  int spaceStorey = storey;
+  QString spacePlace = QStringLiteral("$"), spaceShape = QStringLiteral("$");
+  if (spaceHeight > 0) {
+    spaceStorey = w.add("IFCBUILDINGSTOREY('0T',$,'Top',$,$,$,$,$,.ELEMENT.,6.)");
+    const int centre = w.add(QStringLiteral("IFCAXIS2PLACEMENT2D(#%1,$)").arg(w.point(0, 0, 0)));
+    const int rect = w.add(QStringLiteral("IFCRECTANGLEPROFILEDEF(.AREA.,$,#%1,2.8,0.1)").arg(centre));
+    const int solid = w.add(QStringLiteral("IFCEXTRUDEDAREASOLID(#%1,#%2,#%3,%4)")
+                                .arg(rect)
+                                .arg(w.placement3(w.point(0, 0, 0), -1, -1))
+                                .arg(w.direction(0, 0, 1))
+                                .arg(num(spaceHeight)));
+    spacePlace =
+        w.ref(w.add(QStringLiteral("IFCLOCALPLACEMENT($,#%1)").arg(w.placement3(w.point(5, 3, 6), -1, -1))));
+    spaceShape = w.ref(w.shape(solid));
+  }
+  const int space = w.add(QStringLiteral("IFCSPACE('0R',$,'1',$,$,%1,%2,'Room',.ELEMENT.,.INTERNAL.,$)")
+                              .arg(spacePlace, spaceShape));
   w.add(QStringLiteral("IFCRELAGGREGATES('0A1',$,$,$,#1,(#%1))").arg(site));
   w.add(QStringLiteral("IFCRELAGGREGATES('0A2',$,$,$,#%1,(#%2))").arg(site).arg(building));
-  w.add(QStringLiteral("IFCRELAGGREGATES('0A3',$,$,$,#%1,(#%2))").arg(building).arg(storey));
-  w.add(QStringLiteral("IFCRELAGGREGATES('0A4',$,$,$,#%1,(#%2))").arg(storey).arg(space));
+  w.add(spaceStorey == storey
+            ? QStringLiteral("IFCRELAGGREGATES('0A3',$,$,$,#%1,(#%2))").arg(building).arg(storey)
+            : QStringLiteral("IFCRELAGGREGATES('0A3',$,$,$,#%1,(#%2,#%3))")
+                  .arg(building)
+                  .arg(storey)
+                  .arg(spaceStorey));
+  w.add(QStringLiteral("IFCRELAGGREGATES('0A4',$,$,$,#%1,(#%2))").arg(spaceStorey).arg(space));
   const int up = w.direction(0, 0, 1);
   QStringList contained;
   auto wall = [&](const char* name, double x, double y, double dx, double dy, double length) {
@@ -129,7 +155,35 @@ QByteArray boxModel(const TWallLayout& south, bool roof, bool floor = false, boo
     return e;
   };
   const int southWall = wall("South", south.x, 0.15, south.refX, 0, 10);
-  const int northWall = wall("North", 0, 5.85, 1, 0, 10);
+  int northWall = 0;
+  if (tapered) {
+    const int corners[8] = {w.point(0, 5.7, 3),  w.point(10, 5.7, 3),  w.point(10, 6, 3),
+                            w.point(0, 6, 3),    w.point(0, 5.8, 5.5), w.point(10, 5.8, 5.5),
+                            w.point(10, 6, 5.5), w.point(0, 6, 5.5)};
+    QStringList faces;
+    for (const std::array<int, 4>& f :
+         {std::array{0, 1, 2, 3}, std::array{7, 6, 5, 4}, std::array{3, 2, 6, 7}, std::array{0, 4, 5, 1},
+          std::array{0, 3, 7, 4}, std::array{1, 5, 6, 2}}) {
+      const int loop = w.add(QStringLiteral("IFCPOLYLOOP((#%1,#%2,#%3,#%4))")
+                                 .arg(corners[f[0]])
+                                 .arg(corners[f[1]])
+                                 .arg(corners[f[2]])
+                                 .arg(corners[f[3]]));
+      const int bound = w.add(QStringLiteral("IFCFACEOUTERBOUND(#%1,.T.)").arg(loop));
+      faces << w.ref(w.add(QStringLiteral("IFCFACE((#%1))").arg(bound)));
+    }
+    const int shell = w.add(QStringLiteral("IFCCLOSEDSHELL((%1))").arg(faces.join(u',')));
+    const int brep = w.add(QStringLiteral("IFCFACETEDBREP(#%1)").arg(shell));
+    const int rep = w.add(QStringLiteral("IFCSHAPEREPRESENTATION(#3,'Body','Brep',(#%1))").arg(brep));
+    const int shape = w.add(QStringLiteral("IFCPRODUCTDEFINITIONSHAPE($,$,(#%1))").arg(rep));
+    const int place =
+        w.add(QStringLiteral("IFCLOCALPLACEMENT($,#%1)").arg(w.placement3(w.point(0, 0, 0), -1, -1)));
+    northWall = w.add(
+        QStringLiteral("IFCWALL('0North',$,'North',$,$,#%1,#%2,$,.NOTDEFINED.)").arg(place).arg(shape));
+    contained << w.ref(northWall);
+  } else {
+    northWall = wall("North", 0, 5.85, 1, 0, 10);
+  }
   wall("West", 0.15, 0.3, 0, 1, 5.4);
   wall("East", 9.85, 0.3, 0, 1, 5.4);
   if (screened) {
@@ -722,6 +776,40 @@ TEST(IfcEnergyReferenceArea, OutlineOfTheWallsLessTheFloorUnderALowRoofAndTheFlo
   }
 }
 
+// A space whose body is lower than a room (a beam exported as a space, 0.1 m high) is no room: it is left out
+// with a remark, the model then has no spaces and the storey its walls enclose counts with their outline,
+// 10 × 6 = 60 m². A space of a room's height (2.5 m) stays: its storey "Top", without outline, counts with
+// its floor area 2.8 × 0.1 = 0.28 m², and the walled storey, without space, does not count.
+TEST(IfcEnergyReferenceArea, ASpaceLowerThanARoomIsNoRoom) {
+  struct Case {
+    double spaceHeight;
+    size_t spaces;
+    double era;
+  };
+  for (const Case& c : {Case{0.1, 0, 60}, Case{2.5, 1, 2.8 * 0.1}}) {
+    SCOPED_TRACE(c.spaceHeight);
+    const TIfcModel model = readBytes(boxModel({0, 1, true, -0.15}, false, false, false, c.spaceHeight));
+    EXPECT_EQ(model.spaces.size(), c.spaces);
+    EXPECT_EQ(model.remarks.filter(QStringLiteral("ce n'est pas un local")).size(), qsizetype(1 - c.spaces))
+        << model.remarks.join(u'\n').toStdString();
+    const TIfcImportPlan plan = PlanIfcImport(model, nullptr);
+    ASSERT_EQ(plan.eraStoreys.size(), 2u);
+    EXPECT_EQ(plan.eraStoreys[0].heated, c.spaces == 0);
+    EXPECT_NEAR(plan.energyReferenceArea, c.era, c.era * 1e-3);
+  }
+}
+
+// A storey whose walls close only with a faceted one (a tapered wall): its footprint, seen from above, closes
+// the outline all the same, the outer faces enclosing 10 × 6 = 60 m² (the storey's one space has no body,
+// so no other figure stands in).
+TEST(IfcEnergyReferenceArea, FacetedWallClosesTheOutline) {
+  const TIfcModel model = readBytes(boxModel({0, 1, true, -0.15}, false, false, false, 0, true));
+  const TIfcImportPlan plan = PlanIfcImport(model, nullptr);
+  ASSERT_EQ(plan.eraStoreys.size(), 1u);
+  EXPECT_EQ(plan.eraStoreys[0].outline, TIfcOutlineSource::Walls);
+  EXPECT_NEAR(plan.energyReferenceArea, 60, 60 * 1e-3);
+}
+
 // Each storey of the shared models against its outline by hand from the file's coordinates (cells of 2 cm:
 // within half a per cent).
 //  duplex.ifc, Level 1: the four exterior walls (0.417 thick, centred on their axes) run from (0, -0.2085)
@@ -735,8 +823,20 @@ TEST(IfcEnergyReferenceArea, OutlineOfTheWallsLessTheFloorUnderALowRoofAndTheFlo
 //   starts on the walls' tops 3 m up.
 //  tested_sample_project.ifc: no spaces; its walls on Nivel 1 do not close, so its slab's outline counts:
 //   a rectangle 16.9 x 7.4 = 125.06 m². Nivel 2 holds no wall (its slab covers Nivel 1).
-//  example.ifc: its one space stands on Level 2, which has neither walls nor slabs nor a measured space: no
-//   figure, the user types it.
+//  example.ifc: its one IfcSpace, on Level 2, is a steel tube (see below) 0.11 m high: no room, left out.
+//   The model then has no spaces and Level 1 holds its walls, which do not close: its slabs' outline counts,
+//   the union in plan of the foundation slab #917 (a hexagon of 164.948 m² by the shoelace formula over the
+//   six corners the file gives) with what reaches beyond it of the slab #2480, the strip footing #2413 (two
+//   solids), the footings #2238, #2302, #9704 and #13815 (two solids) and the faceted footings #9420 and
+//   #9634 (2.0 × 2.5 and 2.0 × 2.75 seen from above): 173.303 m², the union worked out row by row 0.5 mm
+//   apart from the corners of their profiles placed as the file places them. Level 2 holds four walls that
+//   enclose nothing and no slab: no outline, no figure.
+//  revit2022_floors_in_parts.ifc: its thirteen walls on 0 - Piano Terra, five of them tapered and written as
+//   faceted breps, enclose 381.94 m² within their outer faces: the footprints of the extruded walls (their
+//   profiles placed as the file places them) and of the breps (their faces seen from above) filled on 5 mm
+//   cells and the outside flooded from a corner. The floor slab #1908 is open over three openings of 0.5 x
+//   5.9, 1.9 x 2.8 and 2.34 m² (the file's quantity): 381.94 - 10.61 = 371.33 m². 1 - Piano Primo holds no
+//   wall: not heated.
 TEST(IfcEnergyReferenceArea, SharedModelsStoreyByStorey) {
   struct Storey {
     const char* name;
@@ -762,13 +862,15 @@ TEST(IfcEnergyReferenceArea, SharedModelsStoreyByStorey) {
         {"Nivel 2", false, TIfcOutlineSource::Slabs, 0}},
        16.9 * 7.4},
       // example.ifc's one IfcSpace, on Level 2, is a 100 x 100 mm steel tube (#9989, "100x6.0SHS") extruded
-      // 2.815 m along x, its section turned 4.5 degrees about x (#9972): its footprint is the section's
-      // extent across, 0.1 * (cos 4.5° + sin 4.5°) = 0.1075 m, times 2.815 m (its rounded corners make it a
-      // little less). Level 2 has no outline, so that figure is what is proposed, and said.
+      // 2.815 m along x, its section turned 4.5 degrees about x (#9972): 0.1 * (cos 4.5° + sin 4.5°) =
+      // 0.1075 m high, no room.
       {"example.ifc",
-       {{"Level 1", false, TIfcOutlineSource::Slabs, 0},
-        {"Level 2", true, TIfcOutlineSource::None, 0.1075 * 2.815}},
-       0.1075 * 2.815},
+       {{"Level 1", true, TIfcOutlineSource::Slabs, 173.303}, {"Level 2", true, TIfcOutlineSource::None, 0}},
+       173.303},
+      {"revit2022_floors_in_parts.ifc",
+       {{"0 - Piano Terra", true, TIfcOutlineSource::Walls, 381.94 - (0.5 * 5.9 + 1.9 * 2.8 + 2.34)},
+        {"1 - Piano Primo", false, TIfcOutlineSource::None, 0}},
+       381.94 - (0.5 * 5.9 + 1.9 * 2.8 + 2.34)},
   };
   constexpr double kGridShare = 0.005;
   constexpr double kRoundedCornersShare = 0.03;

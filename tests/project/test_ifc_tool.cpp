@@ -277,6 +277,53 @@ TEST_F(IfcTool, HouseOpeningsBySizesWrittenInTheFile) {
   EXPECT_EQ(windows, 5);
 }
 
+// Proposals taken or not, a plan without energy reference area makes no building: the test wall said
+// external (a storey-less model: no outline, no rooms) stops --building with the plan's line for the area
+// and status 1, nothing on standard output.
+TEST_F(IfcTool, BuildingWithoutEnergyReferenceAreaStops) {
+  QFile wall(model("two-layer-wall.ifc"));
+  ASSERT_TRUE(wall.open(QIODevice::ReadOnly));
+  QByteArray bytes = wall.readAll();
+  const QByteArray external =
+      "#200= IFCPROPERTYSINGLEVALUE('IsExternal',$,IFCBOOLEAN(.T.),$);\n"
+      "#201= IFCPROPERTYSET('0P',$,'Pset_WallCommon',$,(#200));\n"
+      "#202= IFCRELDEFINESBYPROPERTIES('0R',$,$,$,(#59),#201);\n";
+  const qsizetype end = bytes.indexOf("ENDSEC;", bytes.indexOf("DATA;"));
+  ASSERT_GT(end, 0);
+  bytes.insert(end, external);
+  QTemporaryDir dir;
+  const QString path = dir.filePath("external-wall.ifc");
+  QFile out(path);
+  ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+  out.write(bytes);
+  out.close();
+  const ToolRun run = runTool({path, QStringLiteral("--building")});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_TRUE(run.out.isEmpty()) << run.out.toStdString();
+  EXPECT_TRUE(run.err.contains("surface de référence énergétique")) << run.err.toStdString();
+  EXPECT_FALSE(run.err.contains("Situation à préciser")) << run.err.toStdString();
+}
+
+// The BricsCAD roof of six slabs of the layer set "wood" (type "wood 0.4"): the set writes its one layer
+// 0.0004 m thick, the slabs' bodies are 0.4 m thick: the layer is taken at 0.4 m, as the remarks say. Its
+// U-value by hand (EN ISO 6946, heat flowing upwards: Rsi 0.10, Rse 0.04 m²K/W) with the library's λ of
+// timber 0.13 W/(m K): 1 / (0.10 + 0.40 / 0.13 + 0.04) = 0.311 W/(m² K) (0.4 mm would give 6.99).
+TEST_F(IfcTool, WoodRoofLayerAtTheScaleOfItsSlabs) {
+  const double uByHand = 1.0 / (0.10 + 0.40 / 0.13 + 0.04);
+  const ToolRun run = runTool({model("bricscad_roofs.ifc")});
+  ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+  EXPECT_TRUE(run.err.contains("« wood »")) << run.err.toStdString();
+  int slabs = 0;
+  for (const QString& line : run.out.split(u'\n', Qt::SkipEmptyParts)) {
+    const QStringList f = csvFields(line);
+    if (f.value(6) != "wood") continue;
+    ++slabs;
+    EXPECT_EQ(f[1], "IFCSLAB");
+    EXPECT_NEAR(number(f[7]).value_or(0), uByHand, kPrinted);
+  }
+  EXPECT_EQ(slabs, 6);
+}
+
 // A file that is no model, a missing file: the review's message on standard error naming the path as
 // given, nothing on standard output, status 1. A wrong command line: status 2.
 TEST_F(IfcTool, UnreadableFileGivesTheReviewsMessage) {
@@ -410,57 +457,99 @@ TEST_F(IfcTool, IfczipOfSeveralModelsReadsTheOneAsked) {
 // The building against its element lines, summed by hand: each indicator's total is the sum of the
 // elements' shares, and per m² and year that total over the energy reference area and the study period;
 // the envelope's area of each situation the sum of the areas of its lines, its U-value their area-weighted
-// U. Each line names the bearing layer (none: the plan does not tell it yet).
+// U. Each line names the bearing layer (none: the plan does not tell it yet). A model whose review asks
+// situations (the duplex: walls and slabs where no heated room lies on either side) is summed with the
+// review's proposals taken: its lines give the situation taken and say it was proposed, the building lists
+// the groups taken, which are those the plain run names as still to choose, each with the situation that
+// line proposes, and standard error names them; a model that asks nothing lists none.
 TEST_F(IfcTool, BuildingIsTheSumOfItsElementLines) {
-  const QString file = model("bricscad_roofs.ifc");
-  const ToolRun building = runTool({file, QStringLiteral("--building")});
-  ASSERT_EQ(building.exitCode, 0) << building.err.toStdString();
-  const QJsonObject b = QJsonDocument::fromJson(building.out.toUtf8()).object();
-  ASSERT_FALSE(b.isEmpty()) << building.out.toStdString();
-  const ToolRun json = runTool({file, QStringLiteral("--json")});
-  ASSERT_EQ(json.exitCode, 0) << json.err.toStdString();
+  struct Case {
+    const char* name;
+    bool asks;  // the review asks situations of the model
+  };
+  for (const Case c : {Case{"bricscad_roofs.ifc", false}, Case{"duplex.ifc", true}}) {
+    SCOPED_TRACE(c.name);
+    const QString file = model(c.name);
+    const ToolRun building = runTool({file, QStringLiteral("--building")});
+    ASSERT_EQ(building.exitCode, 0) << building.err.toStdString();
+    const QJsonObject b = QJsonDocument::fromJson(building.out.toUtf8()).object();
+    ASSERT_FALSE(b.isEmpty()) << building.out.toStdString();
+    const ToolRun json = runTool({file, QStringLiteral("--json")});
+    ASSERT_EQ(json.exitCode, 0) << json.err.toStdString();
 
-  std::map<QString, double> lca, area, ua, areaWithU;
-  for (const QString& line : json.out.split(u'\n', Qt::SkipEmptyParts)) {
-    const QJsonObject o = QJsonDocument::fromJson(line.toUtf8()).object();
-    ASSERT_TRUE(o.contains("load_bearing_layer"));
-    EXPECT_TRUE(o.value("load_bearing_layer").isNull());
-    const QJsonObject impacts = o.value("lca").toObject();
-    for (auto it = impacts.begin(); it != impacts.end(); ++it) lca[it.key()] += it.value().toDouble();
-    const QString situation = o.value("situation").toString();
-    if (o.value("construction").toString().isEmpty() || situation == "unknown") continue;
-    const double a = o.value("area_m2").toDouble();
-    area[situation] += a;
-    if (o.value("U").isDouble()) {
-      ua[situation] += a * o.value("U").toDouble();
-      areaWithU[situation] += a;
+    std::map<QString, double> lca, area, ua, areaWithU;
+    int proposedLines = 0;
+    for (const QString& line : json.out.split(u'\n', Qt::SkipEmptyParts)) {
+      const QJsonObject o = QJsonDocument::fromJson(line.toUtf8()).object();
+      ASSERT_TRUE(o.contains("load_bearing_layer"));
+      EXPECT_TRUE(o.value("load_bearing_layer").isNull());
+      ASSERT_TRUE(o.value("situation_proposed").isBool()) << line.toStdString();
+      proposedLines += o.value("situation_proposed").toBool();
+      const QJsonObject impacts = o.value("lca").toObject();
+      for (auto it = impacts.begin(); it != impacts.end(); ++it) lca[it.key()] += it.value().toDouble();
+      const QString situation = o.value("situation").toString();
+      if (o.value("construction").toString().isEmpty() || situation == "unknown") continue;
+      const double a = o.value("area_m2").toDouble();
+      area[situation] += a;
+      if (o.value("U").isDouble()) {
+        ua[situation] += a * o.value("U").toDouble();
+        areaWithU[situation] += a;
+      }
+    }
+    const double era = b.value("energy_reference_area_m2").toDouble();
+    const double years = b.value("study_period_years").toDouble();
+    ASSERT_GT(era, 0);
+    ASSERT_GT(years, 0);
+    const QJsonObject indicators = b.value("indicators").toObject();
+    ASSERT_EQ(indicators.size(), 4);
+    ASSERT_EQ(lca.size(), 4u);
+    for (auto it = indicators.begin(); it != indicators.end(); ++it) {
+      SCOPED_TRACE(it.key().toStdString());
+      const QJsonObject i = it.value().toObject();
+      const double total = i.value("total").toDouble();
+      EXPECT_GT(total, 0);
+      EXPECT_NEAR(lca[it.key()], total, 1e-6 * total + 0.01);
+      EXPECT_NEAR(i.value("per_m2_year").toDouble(), total / era / years, 1e-5 * total / era / years + 1e-3);
+    }
+    const QJsonObject envelope = b.value("envelope").toObject();
+    for (const auto& [situation, a] : area) {
+      SCOPED_TRACE(situation.toStdString());
+      const QJsonObject e = envelope.value(situation).toObject();
+      EXPECT_NEAR(e.value("area_m2").toDouble(), a, 0.01);
+      if (areaWithU[situation] > 0) {
+        EXPECT_NEAR(e.value("U").toDouble(), ua[situation] / areaWithU[situation], 2e-3);
+      }
+    }
+    EXPECT_EQ(envelope.size(), qsizetype(area.size()));
+
+    // The groups the plain run asks, with what each line proposes (French: "Situation à préciser : NAME
+    // (… proposé : SITUATION)" or "(… trouvé : SITUATION)").
+    const ToolRun plain = runTool({file});
+    std::map<QString, QString> asked;
+    const QString askedMark = QStringLiteral(": Situation à préciser : ");
+    for (const QString& line : plain.err.split(u'\n', Qt::SkipEmptyParts)) {
+      const qsizetype at = line.indexOf(askedMark);
+      if (at < 0) continue;
+      const QString rest = line.mid(at + askedMark.size());
+      const qsizetype open = rest.lastIndexOf(QStringLiteral(" ("));
+      ASSERT_GT(open, 0) << line.toStdString();
+      const QString why = rest.mid(open);
+      asked[rest.left(open)] = why.mid(why.lastIndexOf(QStringLiteral(" : ")) + 3).chopped(1);
+    }
+    const QJsonArray taken = b.value("situations_proposed").toArray();
+    EXPECT_EQ(asked.empty(), !c.asks);
+    EXPECT_EQ(taken.size(), qsizetype(asked.size()));
+    EXPECT_EQ(proposedLines > 0, !asked.empty());
+    const QStringList said = building.err.split(u'\n', Qt::SkipEmptyParts);
+    for (const QJsonValue& v : taken) {
+      const QString group = v.toObject().value("group").toString();
+      const QString situation = v.toObject().value("situation").toString();
+      SCOPED_TRACE(group.toStdString());
+      ASSERT_TRUE(asked.count(group));
+      EXPECT_TRUE(said.filter(group).join(u'\n').contains(asked[group])) << building.err.toStdString();
+      EXPECT_TRUE(envelope.contains(situation));
     }
   }
-  const double era = b.value("energy_reference_area_m2").toDouble();
-  const double years = b.value("study_period_years").toDouble();
-  ASSERT_GT(era, 0);
-  ASSERT_GT(years, 0);
-  const QJsonObject indicators = b.value("indicators").toObject();
-  ASSERT_EQ(indicators.size(), 4);
-  ASSERT_EQ(lca.size(), 4u);
-  for (auto it = indicators.begin(); it != indicators.end(); ++it) {
-    SCOPED_TRACE(it.key().toStdString());
-    const QJsonObject i = it.value().toObject();
-    const double total = i.value("total").toDouble();
-    EXPECT_GT(total, 0);
-    EXPECT_NEAR(lca[it.key()], total, 1e-6 * total + 0.01);
-    EXPECT_NEAR(i.value("per_m2_year").toDouble(), total / era / years, 1e-5 * total / era / years + 1e-3);
-  }
-  const QJsonObject envelope = b.value("envelope").toObject();
-  for (const auto& [situation, a] : area) {
-    SCOPED_TRACE(situation.toStdString());
-    const QJsonObject e = envelope.value(situation).toObject();
-    EXPECT_NEAR(e.value("area_m2").toDouble(), a, 0.01);
-    if (areaWithU[situation] > 0) {
-      EXPECT_NEAR(e.value("U").toDouble(), ua[situation] / areaWithU[situation], 2e-3);
-    }
-  }
-  EXPECT_EQ(envelope.size(), qsizetype(area.size()));
 }
 
 }  // namespace project_test_ifc_tool

@@ -28,12 +28,19 @@
 // With --building, one JSON object instead: the building as the project made of the plan computes it (see
 // printBuilding).
 //
+// With --json and --building the plan is taken as the review takes it when the user accepts every proposal:
+// a group whose situation is asked takes the one found against the model's word, else the one proposed where
+// no heated room lies on either side (takeProposals). The lines then give the situation taken (with
+// situation_proposed true), its U-value and its LCA; the building lists the groups in situations_proposed,
+// and standard error names each. The CSV lines keep the plan as read.
+//
 // Standard error: the import's remarks, and what stops the tool, each line "vitrel-ifc: " and the model's
 // path as given. Messages are in the user's language (LC_ALL, LC_MESSAGES, LANG: French, German, Italian),
 // else English.
 //
 // Exit codes: 0 the lines were printed; 1 the model cannot be read, the data folder does not load or (with
-// --building) the plan lacks what the project needs; 2 the command line is wrong.
+// --building) the plan lacks what the project needs once the proposals are taken (a situation nothing
+// proposes, the energy reference area); 2 the command line is wrong.
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -161,6 +168,7 @@ struct TRow {
   std::optional<double> area;
   QString areaSource;
   QString situation = situationWord(TIfcSituation::Unknown);
+  bool situationProposed = false;  // the situation is the review's proposal, taken
   QString construction;
   std::optional<double> u;
   std::optional<QString> loadBearingLayer;
@@ -217,7 +225,7 @@ std::optional<TLCAImpacts> shareOf(const TIfcElementGroup& group, const TRow& ro
 }
 
 std::vector<TRow> rowsOf(const TIfcModel& model, const TIfcImportPlan& plan, const TMaterialList& registry,
-                         const TBuilt* built) {
+                         const TBuilt* built, const std::vector<bool>& proposedOfGroup) {
   const std::vector<int> groupOf = groupOfElements(model, plan);
   std::vector<std::optional<double>> uOfGroup(plan.groups.size());
   for (size_t g = 0; g < plan.groups.size(); ++g)
@@ -235,6 +243,7 @@ std::vector<TRow> rowsOf(const TIfcModel& model, const TIfcImportPlan& plan, con
     if (const int g = groupOf[i]; g >= 0) {
       const TIfcElementGroup& group = plan.groups[size_t(g)];
       row.situation = situationWord(group.situation);
+      row.situationProposed = !proposedOfGroup.empty() && proposedOfGroup[size_t(g)];
       if (group.isOpening())
         row.construction = frameWord(group.frame);
       else if (!group.libraryConstruction.isEmpty())
@@ -283,6 +292,7 @@ void printJson(const std::vector<TRow>& rows, const TBuilt* built) {
     o.insert(QStringLiteral("area_source"),
              r.areaSource.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(r.areaSource));
     o.insert(QStringLiteral("situation"), r.situation);
+    o.insert(QStringLiteral("situation_proposed"), r.situationProposed);
     o.insert(QStringLiteral("construction"), r.construction);
     o.insert(QStringLiteral("U"), jsonNumber(r.u, UDecimals));
     o.insert(QStringLiteral("load_bearing_layer"),
@@ -291,6 +301,59 @@ void printJson(const std::vector<TRow>& rows, const TBuilt* built) {
                                                    : QJsonValue(QJsonValue::Null));
     printLine(QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact)));
   }
+}
+
+// ---- The proposals
+
+// A group whose situation the review asks, with the situation it proposes.
+struct TProposal {
+  size_t group = 0;
+  TIfcSituation situation = TIfcSituation::Unknown;
+};
+
+// The situation the review proposes for a group whose situation is asked: the one found against the model's
+// word, else the one proposed where no heated room lies on either side; Unknown when it asks nothing or
+// proposes nothing, or when the group is left out for want of a construction.
+TIfcSituation proposedSituation(const TIfcElementGroup& g) {
+  if (g.situation != TIfcSituation::Unknown || g.needsConstruction()) return TIfcSituation::Unknown;
+  return g.contradicted != TIfcSituation::Unknown ? g.contradicted : g.proposed;
+}
+
+// The plan as the review builds it when the user accepts every proposal: each proposed situation taken.
+std::vector<TProposal> takeProposals(TIfcImportPlan& plan) {
+  std::vector<TProposal> taken;
+  for (size_t g = 0; g < plan.groups.size(); ++g) {
+    const TIfcSituation s = proposedSituation(plan.groups[g]);
+    if (s == TIfcSituation::Unknown) continue;
+    plan.groups[g].situation = s;
+    taken.push_back({g, s});
+  }
+  return taken;
+}
+
+// Per group of the plan, whether its situation is a proposal taken.
+std::vector<bool> proposedOfGroups(const TIfcImportPlan& plan, const std::vector<TProposal>& taken) {
+  std::vector<bool> out(plan.groups.size(), false);
+  for (const TProposal& p : taken) out[p.group] = true;
+  return out;
+}
+
+// One remark per proposal taken, naming the group and its situation.
+QStringList proposalRemarks(const TIfcImportPlan& plan, const std::vector<TProposal>& taken) {
+  QStringList out;
+  for (const TProposal& p : taken)
+    out << translated("IfcToolProposalTaken", "situation proposée prise pour %1 : %2")
+               .arg(plan.groups[p.group].name, IfcSituationText(p.situation));
+  return out;
+}
+
+// The groups whose situation is a proposal taken, each with its name and the situation.
+QJsonArray jsonProposals(const TIfcImportPlan& plan, const std::vector<TProposal>& taken) {
+  QJsonArray out;
+  for (const TProposal& p : taken)
+    out.append(QJsonObject{{QStringLiteral("group"), plan.groups[p.group].name},
+                           {QStringLiteral("situation"), situationWord(p.situation)}});
+  return out;
 }
 
 // ---- The building
@@ -357,10 +420,11 @@ QJsonObject envelopeOf(const TIfcModel& model, const TIfcImportPlan& plan, const
 
 // The building as one JSON object: energy_reference_area_m2, study_period_years, indicators (each
 // indicator's unit, its total over the study period and per m² and year: of the project's whole result,
-// and of its construction elements and windows alone) and envelope (by situation: area_m2 and the
-// area-weighted U).
+// and of its construction elements and windows alone), envelope (by situation: area_m2 and the
+// area-weighted U) and situations_proposed (the groups whose proposed situation was taken: group and
+// situation).
 void printBuilding(const TIfcModel& model, const TIfcImportPlan& plan, const TMaterialList& registry,
-                   const TBuilt& built) {
+                   const TBuilt& built, const std::vector<TProposal>& taken) {
   const TLCABuilding& b = built.project->LCABuilding();
   const double era = plan.energyReferenceArea;
   const double years = b.input.lifeSpan;
@@ -387,6 +451,7 @@ void printBuilding(const TIfcModel& model, const TIfcImportPlan& plan, const TMa
   o.insert(QStringLiteral("study_period_years"), years);
   o.insert(QStringLiteral("indicators"), indicators);
   o.insert(QStringLiteral("envelope"), envelopeOf(model, plan, registry));
+  o.insert(QStringLiteral("situations_proposed"), jsonProposals(plan, taken));
   printLine(QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Indented)).trimmed());
 }
 
@@ -494,22 +559,26 @@ int main(int argc, char** argv) {
   }
   TIfcModel model;
   if (!readModel(options, model)) return ExitUnreadable;
-  const TIfcImportPlan plan = PlanIfcImport(model, &program.materials(), options.choices);
+  TIfcImportPlan plan = PlanIfcImport(model, &program.materials(), options.choices);
   for (const QString& remark : plan.remarks) printAbout(options.model, remark);
+  // The CSV lines show the plan as read; the project is made with the review's proposals taken.
+  const bool project = options.json || options.building;
+  const std::vector<TProposal> taken = project ? takeProposals(plan) : std::vector<TProposal>();
+  for (const QString& remark : proposalRemarks(plan, taken)) printAbout(options.model, remark);
   const QStringList missing = IfcPlanMissing(plan);
   for (const QString& line : missing) printAbout(options.model, line);
   std::optional<TBuilt> built;
-  if (missing.isEmpty() && (options.json || options.building))
-    built = buildProject(model, plan, program.materials());
+  if (missing.isEmpty() && project) built = buildProject(model, plan, program.materials());
   if (options.building) {
     if (!built) {
       printAbout(options.model, translated("IfcToolNoProject",
                                            "le projet ne peut pas être fait : le plan n'est pas complet"));
       return ExitUnreadable;
     }
-    printBuilding(model, plan, program.materials(), *built);
+    printBuilding(model, plan, program.materials(), *built, taken);
   } else {
-    const std::vector<TRow> rows = rowsOf(model, plan, program.materials(), built ? &*built : nullptr);
+    const std::vector<TRow> rows =
+        rowsOf(model, plan, program.materials(), built ? &*built : nullptr, proposedOfGroups(plan, taken));
     if (options.json)
       printJson(rows, built ? &*built : nullptr);
     else
