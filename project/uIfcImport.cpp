@@ -1188,9 +1188,11 @@ void IfcPlanGroups(TIfcPlanIndex& index, const std::vector<TIfcElementSituation>
 }
 
 // ---- proposals
-void IfcProposeMaterials(TIfcImportPlan& plan, const TMaterialList* registry, const QString& choicesFile) {
+namespace {
+
+void proposeMaterials(TIfcImportPlan& plan, const TMaterialList* registry, const QString& choicesFile,
+                      const TLibraryIndex& library) {
   const QHash<QString, QString> remembered = readChoices(choicesFile);
-  const TLibraryIndex library(registry);
   for (TIfcMaterialChoice& c : plan.materials) {
     const QString& key = c.key;
     if (registry) {
@@ -1214,6 +1216,12 @@ void IfcProposeMaterials(TIfcImportPlan& plan, const TMaterialList* registry, co
   }
 }
 
+}  // namespace
+
+void IfcProposeMaterials(TIfcImportPlan& plan, const TMaterialList* registry, const QString& choicesFile) {
+  proposeMaterials(plan, registry, choicesFile, TLibraryIndex(registry));
+}
+
 namespace {
 
 // Whether the group's construction has a layer of the plan material.
@@ -1230,15 +1238,19 @@ bool groupUses(const TIfcModel& model, const TIfcImportPlan& plan, const TIfcEle
   return false;
 }
 
+std::optional<double> groupUValue(const TIfcModel& model, const TIfcImportPlan& plan,
+                                  const TIfcElementGroup& group, const TMaterialList* registry,
+                                  const TLibraryIndex& library);
+
 // How far the U-values the plan computes lie from those the model states, relative, summed over the
 // groups that state one and use the material.
 double statedUGap(const TIfcModel& model, const TIfcImportPlan& plan, const std::vector<int>& groups,
-                  const TMaterialList* registry) {
+                  const TMaterialList* registry, const TLibraryIndex& library) {
   double gap = 0;
   for (int g : groups) {
     const TIfcElementGroup& group = plan.groups[size_t(g)];
     const double stated = (group.statedUMin + group.statedUMax) / 2;
-    const std::optional<double> u = IfcGroupUValue(model, plan, group, registry);
+    const std::optional<double> u = groupUValue(model, plan, group, registry, library);
     gap += u ? std::fabs(*u - stated) / stated : std::numeric_limits<double>::max() / 4;
   }
   return gap;
@@ -1247,9 +1259,9 @@ double statedUGap(const TIfcModel& model, const TIfcImportPlan& plan, const std:
 // A material proposed by kind whose kind the library holds in several records (two densities of
 // lightweight or aerated concrete): where the model states the U-value of constructions of it, the record
 // that brings their computed U-values nearest the stated ones is proposed instead.
-void preferRecordsFittingStatedU(const TIfcModel& model, TIfcImportPlan& plan, const TMaterialList* registry) {
+void preferRecordsFittingStatedU(const TIfcModel& model, TIfcImportPlan& plan, const TMaterialList* registry,
+                                 const TLibraryIndex& library) {
   if (!registry) return;
-  std::optional<TLibraryIndex> library;
   for (size_t m = 0; m < plan.materials.size(); ++m) {
     TIfcMaterialChoice& c = plan.materials[m];
     if (c.origin != TIfcMatchOrigin::Kind || c.air) continue;
@@ -1261,13 +1273,12 @@ void preferRecordsFittingStatedU(const TIfcModel& model, TIfcImportPlan& plan, c
         stating.push_back(int(g));
     if (stating.empty()) continue;
     QString best = c.libraryId;
-    double bestGap = statedUGap(model, plan, stating, registry);
-    if (!library) library.emplace(registry);
+    double bestGap = statedUGap(model, plan, stating, registry, library);
     for (const QString& rec : records) {
-      const TMaterial* candidate = nearest(library->ofRecord(rec), c.typicalThickness);
+      const TMaterial* candidate = nearest(library.ofRecord(rec), c.typicalThickness);
       if (!candidate || candidate->id() == best) continue;
       plan.materials[m].libraryId = candidate->id();
-      const double gap = statedUGap(model, plan, stating, registry);
+      const double gap = statedUGap(model, plan, stating, registry, library);
       if (gap < bestGap) {
         bestGap = gap;
         best = candidate->id();
@@ -1416,8 +1427,10 @@ TBearingClaims bearingClaims(const TIfcModel& model, const TIfcImportPlan& plan,
 
 }  // namespace
 
-void IfcPlanBearingLayers(const TIfcModel& model, TIfcImportPlan& plan, const TMaterialList* registry) {
-  const TLibraryIndex library(registry);
+namespace {
+
+void planBearingLayers(const TIfcModel& model, TIfcImportPlan& plan, const TMaterialList* registry,
+                       const TLibraryIndex& library) {
   for (size_t ci = 0; ci < plan.constructions.size(); ++ci) {
     TIfcConstructionPlan& c = plan.constructions[ci];
     const TBearingClaims claims = bearingClaims(model, plan, int(ci));
@@ -1452,6 +1465,12 @@ void IfcPlanBearingLayers(const TIfcModel& model, TIfcImportPlan& plan, const TM
     for (size_t i = 0; i < layers.size(); ++i)
       c.bearing[i] = layers[i].thickness > 0 && layers[i].name == layers[size_t(chosen)].name;
   }
+}
+
+}  // namespace
+
+void IfcPlanBearingLayers(const TIfcModel& model, TIfcImportPlan& plan, const TMaterialList* registry) {
+  planBearingLayers(model, plan, registry, TLibraryIndex(registry));
 }
 
 // ---- energy reference area. Each heated storey counts with the floor within the outer faces of its
@@ -1525,13 +1544,14 @@ TIfcImportPlan PlanIfcImport(const TIfcModel& model, const TMaterialList* regist
   plan.title = IfcPlanTitle(model);
   plan.remarks = model.remarks;
   TIfcPlanIndex index(model, plan);
+  const TLibraryIndex library(registry);
   const std::function<void()> stages[] = {
       [&] { IfcPlanGroups(index, IfcElementSituations(model)); },
       [&] { IfcPlanEnvelopeGaps(model, plan); },
-      [&] { IfcProposeMaterials(plan, registry, choicesFile); },
-      [&] { preferRecordsFittingStatedU(model, plan, registry); },
+      [&] { proposeMaterials(plan, registry, choicesFile, library); },
+      [&] { preferRecordsFittingStatedU(model, plan, registry, library); },
       [&] { IfcPlanLayerSides(model, plan); },
-      [&] { IfcPlanBearingLayers(model, plan, registry); },
+      [&] { planBearingLayers(model, plan, registry, library); },
       [&] { IfcPlanEnergyReferenceArea(model, plan); },
   };
   for (const std::function<void()>& stage : stages) {
@@ -1860,8 +1880,11 @@ TOrmaItem* addItemOfGroup(TOrmaProject& project, const TIfcElementGroup& g, cons
 
 }  // namespace
 
-std::optional<double> IfcGroupUValue(const TIfcModel& model, const TIfcImportPlan& plan,
-                                     const TIfcElementGroup& group, const TMaterialList* registry) {
+namespace {
+
+std::optional<double> groupUValue(const TIfcModel& model, const TIfcImportPlan& plan,
+                                  const TIfcElementGroup& group, const TMaterialList* registry,
+                                  const TLibraryIndex& library) {
   // The element the project makes of the group, in a project of its own, computes its U-value itself.
   TOrmaProject project;
   std::vector<std::pair<TIfcSituation, TOrmaGroup*>> situations;
@@ -1874,8 +1897,8 @@ std::optional<double> IfcGroupUValue(const TIfcModel& model, const TIfcImportPla
     if (!registry || !group.libraryConstruction.isEmpty() || group.construction < 0 ||
         group.construction >= int(plan.constructions.size()))
       return std::nullopt;
-    const std::vector<TImportedLayer> layers = importedLayers(
-        model, plan, plan.constructions[size_t(group.construction)], registry, TLibraryIndex(registry));
+    const std::vector<TImportedLayer> layers =
+        importedLayers(model, plan, plan.constructions[size_t(group.construction)], registry, library);
     const std::unique_ptr<TMaterial> placeholder = placeholderForCalculation();
     TMatSections sections;
     if (!sectionsOf(layers, *registry, *placeholder, sections)) return std::nullopt;
@@ -1890,6 +1913,15 @@ std::optional<double> IfcGroupUValue(const TIfcModel& model, const TIfcImportPla
   }
   if (!(u > 0) || !std::isfinite(double(u))) return std::nullopt;
   return double(u);
+}
+
+}  // namespace
+
+std::optional<double> IfcGroupUValue(const TIfcModel& model, const TIfcImportPlan& plan,
+                                     const TIfcElementGroup& group, const TMaterialList* registry) {
+  // Only a construction's layers look up the library.
+  const bool layered = !group.isOpening() && group.libraryConstruction.isEmpty() && group.construction >= 0;
+  return groupUValue(model, plan, group, registry, TLibraryIndex(layered ? registry : nullptr));
 }
 
 bool IfcStatedUDiffers(const TIfcElementGroup& group, double computedU) {
@@ -1982,7 +2014,7 @@ std::unique_ptr<TOrmaProject> CreateIfcProject(const TIfcModel& model, const TIf
   // The U-values the model states that differ from the computed ones.
   for (const TIfcElementGroup& g : plan.groups) {
     if (!(g.statedUMax > 0)) continue;
-    const std::optional<double> u = IfcGroupUValue(model, plan, g, registry);
+    const std::optional<double> u = groupUValue(model, plan, g, registry, library);
     if (u && IfcStatedUDiffers(g, *u))
       remarks << translated("IfcRemarkStatedU", "Valeur U du modèle %1 W/(m²·K), calculée %2 W/(m²·K) :")
                          .arg(IfcStatedUText(g), FloatToStrDot(std::round(*u * 1000) / 1000)) +
