@@ -1381,6 +1381,49 @@ double highestZ(const TIfcSolid& s) {
   return heightRange(s).second;
 }
 
+// A roof's solid that comes down low over a storey, and its box in plan.
+struct TLowRoof {
+  const TIfcSolid* solid = nullptr;
+  TBox box;
+};
+
+// The floor of the grid under the roofs' undersides less than the minimum clear height above the level
+// (m²), sampled on at most about kRoofTests cells and roofs: every stride-th cell in the order of
+// enclosedCentres stands for itself and the cells up to the next one.
+double lowRoofArea(const TIfcPlanGrid& grid, const std::vector<TLowRoof>& roofs, double level,
+                   const TIfcBudget& budget) {
+  std::size_t total = 0;
+  grid.forEachEnclosedRun([&](int, int from, int to) { total += std::size_t(to - from + 1); });
+  const std::size_t stride =
+      std::max<std::size_t>(1, std::size_t(std::ceil(double(total) * double(roofs.size()) / kRoofTests)));
+  long long cells = 0;
+  std::vector<double> heights;
+  std::vector<const TLowRoof*> across;  // the roofs whose boxes the row crosses
+  std::size_t next = 0;                 // index of the run's first cell in that order
+  grid.forEachEnclosedRun([&](int j, int from, int to) {
+    const std::size_t first = next;
+    next += std::size_t(to - from + 1);
+    const std::size_t sampled = (first + stride - 1) / stride * stride;
+    if (sampled >= next) return;
+    const double y = grid.centreOf(from, j).y;
+    across.clear();
+    for (const TLowRoof& r : roofs)
+      if (y >= r.box.y0 && y <= r.box.y1) across.push_back(&r);
+    for (std::size_t k = sampled; k < next; k += stride) {
+      budget.poll();
+      const TVec2 c = grid.centreOf(from + int(k - first), j);
+      double under = std::numeric_limits<double>::max();
+      for (const TLowRoof* r : across) {
+        if (!r->box.holds(c)) continue;
+        if (const auto z = IfcSolidUnderside(*r->solid, c.x, c.y, heights); z && *z >= level)
+          under = std::min(under, *z);
+      }
+      if (under < level + IfcMinClearHeight) cells += std::min<long long>(stride, (long long)(total - k));
+    }
+  });
+  return double(cells) * grid.cell() * grid.cell();
+}
+
 // A slab is a storey's floor where its top lies within this of the storey's level (m); an opening passes
 // through it where it reaches within this of both its faces (m); an extrusion within this of the vertical
 // (its direction's z component, and its profile plane's normal's) has its profile's voids in plan.
@@ -1674,24 +1717,9 @@ void TModelReader::readLayout(TIfcGeometry& geometry) {
           IfcSolidCentre(roofSolid(r)).z > storey.elevation + IfcMinClearHeight / 2)
         low.push_back(r);
     if (!low.empty()) {
-      const std::vector<TVec2> centres = grid->enclosedCentres();
-      const std::size_t stride = std::max<std::size_t>(
-          1, std::size_t(std::ceil(double(centres.size()) * double(low.size()) / kRoofTests)));
-      long long cells = 0;
-      std::vector<double> heights;
-      for (std::size_t k = 0; k < centres.size(); k += stride) {
-        geometry.budget().poll();
-        const TVec2& c = centres[k];
-        double under = std::numeric_limits<double>::max();
-        for (const TRoofSolid& r : low) {
-          if (!r.box.holds(c)) continue;
-          if (const auto z = IfcSolidUnderside(roofSolid(r), c.x, c.y, heights); z && *z >= storey.elevation)
-            under = std::min(under, *z);
-        }
-        if (under < storey.elevation + IfcMinClearHeight)
-          cells += std::min<long long>(stride, (long long)(centres.size() - k));
-      }
-      storey.lowRoofArea = double(cells) * grid->cell() * grid->cell();
+      std::vector<TLowRoof> lowRoofs;
+      for (const TRoofSolid& r : low) lowRoofs.push_back({&roofSolid(r), r.box});
+      storey.lowRoofArea = lowRoofArea(*grid, lowRoofs, storey.elevation, geometry.budget());
     }
     sideOfWalls(geometry, *grid, spacePrints[st], onStorey[st], wallCentre, layerDirection, storeyCells);
     for (const std::size_t i : onStorey[st])
