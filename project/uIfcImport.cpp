@@ -315,9 +315,29 @@ char16_t asciiWordChar(char16_t c) {
 
 // Lower case, accents removed, anything but letters and digits one space. A text of ASCII alone has no accent
 // to take apart: it is lowered letter by letter.
+QString normalisedAscii(const QString& text) {
+  QString out(text.size(), Qt::Uninitialized);
+  char16_t* const o = reinterpret_cast<char16_t*>(out.data());
+  qsizetype length = 0;
+  bool space = true;
+  for (const QChar c : text) {
+    if (const char16_t word = asciiWordChar(c.unicode())) {
+      o[length++] = word;
+      space = false;
+    } else if (!space) {
+      o[length++] = u' ';
+      space = true;
+    }
+  }
+  if (length > 0 && o[length - 1] == u' ') --length;
+  out.truncate(length);
+  return out;
+}
+
 QString normalised(const QString& text) {
   constexpr char16_t kAsciiEnd = 0x80;
   const bool ascii = std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < kAsciiEnd; });
+  if (ascii) return normalisedAscii(text);
   const QString d = ascii ? text : text.normalized(QString::NormalizationForm_D).toLower();
   QString out;
   out.reserve(d.size());
@@ -390,10 +410,24 @@ const TMaterial* nearest(const std::vector<const TMaterial*>& materials, double 
   return best;
 }
 
-// Names of a library record in all its languages, normalised.
+// Names of a library record in all its languages, normalised: read from its names themselves, or from the
+// text of its names where a code holds the colon or a name the broken bar that separate them there.
 QStringList recordNames(const TBasicMaterialDB& record) {
+  constexpr QChar kNamesSeparator(0x00A6);
   QStringList out;
-  for (const QString& entry : record.NamesText().split(QChar(0x00A6))) {
+  const TArrayOfOMatDB& names = record.information()->Names;
+  const bool plain = std::none_of(names.begin(), names.end(), [&](const auto& item) {
+    const auto& n = static_cast<const TOMatdb_name&>(*item);
+    return n.lang.contains(u':') || n.country.contains(u':') || n.text.contains(kNamesSeparator);
+  });
+  if (plain) {
+    for (const auto& item : names) {
+      const QString n = normalised(static_cast<const TOMatdb_name&>(*item).text);
+      if (!n.isEmpty()) out << n;
+    }
+    return out;
+  }
+  for (const QString& entry : record.NamesText().split(kNamesSeparator)) {
     const qsizetype colon = entry.indexOf(u':');
     const QString n = normalised(colon >= 0 ? entry.mid(colon + 1) : entry);
     if (!n.isEmpty()) out << n;
@@ -415,9 +449,17 @@ class TLibraryIndex {
  public:
   explicit TLibraryIndex(const TMaterialList* registry) {
     if (!registry) return;
+    // The layers of a record follow one another: whether its file is an earlier one is asked once.
+    const TBasicMaterialDB* lastRecord = nullptr;
+    bool lastLeft = false;
     for (int i = 0; i < registry->mctCount(); ++i) {
       const TMaterial* m = registry->GetMct(i);
-      if (!m || !m->ParentMaterial() || leftByEarlierFiles(*registry, *m)) continue;
+      if (!m || !m->ParentMaterial()) continue;
+      if (m->ParentMaterial() != lastRecord) {
+        lastRecord = m->ParentMaterial();
+        lastLeft = leftByEarlierFiles(*registry, *m);
+      }
+      if (lastLeft) continue;
       const QString rec = bareId(m->ParentMaterial()->id);
       auto it = FByRecord.find(rec);
       if (it != FByRecord.end()) {
