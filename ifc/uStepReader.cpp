@@ -143,13 +143,17 @@ class TTypeTable {
       FSlots[slot] = n;
     }
   }
+  static constexpr std::uint32_t kHashBasis = 2166136261u;
+  static constexpr std::uint32_t kHashPrime = 16777619u;
+  static std::uint32_t hashStep(std::uint32_t h, char c) { return (h ^ std::uint8_t(c)) * kHashPrime; }
   static std::uint32_t hash(std::string_view upper) {
-    std::uint32_t h = 2166136261u;
-    for (char c : upper) h = (h ^ std::uint8_t(c)) * 16777619u;
+    std::uint32_t h = kHashBasis;
+    for (char c : upper) h = hashStep(h, c);
     return h;
   }
-  TStepType find(std::string_view upper) const {
-    for (std::size_t slot = hash(upper) & kMask;; slot = (slot + 1) & kMask) {
+  // The type of the upper-case name whose hash is given.
+  TStepType find(std::string_view upper, std::uint32_t hash) const {
+    for (std::size_t slot = hash & kMask;; slot = (slot + 1) & kMask) {
       const TTypeName& n = FSlots[slot];
       if (n.name.empty()) return TStepType::Other;
       if (n.name == upper) return n.type;
@@ -171,9 +175,16 @@ const TTypeTable& typeTable() {
 inline bool isSpace(char c) {
   return c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\f' || c == '\v';
 }
-inline bool isNameChar(char c) {
+constexpr bool isNameChar(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
 }
+// The upper case of each character of a name (as isNameChar tells), 0 for any other character.
+constexpr std::array<char, 256> kNameUpper = [] {
+  std::array<char, 256> t{};
+  for (int c = 0; c < 256; ++c)
+    if (isNameChar(char(c))) t[std::size_t(c)] = c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : char(c);
+  return t;
+}();
 // The first character of a typed value's type name.
 inline bool isTypeStart(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
@@ -381,8 +392,13 @@ void TStepFile::indexData(std::size_t pos) {
       failAt(start, translated("IfcUnreadableEntity", "l'entité #%1 ne peut pas être lue.").arg(id));
     ++pos;
     if (!skipBlank(d, n, pos) || pos >= n) throw EStepError{msgCut(lineOf(n), lastId)};
+    // The type's name, read once: its upper case (kept while it fits) and its hash.
     const std::size_t typeBegin = pos;
-    while (pos < n && isNameChar(d[pos])) ++pos;
+    std::uint32_t typeHash = TTypeTable::kHashBasis;
+    for (char u; pos < n && (u = kNameUpper[static_cast<unsigned char>(d[pos])]) != 0; ++pos) {
+      if (pos - typeBegin < upper.size()) upper[pos - typeBegin] = u;
+      typeHash = TTypeTable::hashStep(typeHash, u);
+    }
     const std::size_t typeLength = pos - typeBegin;
     if (!skipBlank(d, n, pos) || pos >= n) throw EStepError{msgEntityCut(lineOf(start), int(id))};
     if (d[pos] != '(')
@@ -400,20 +416,8 @@ void TStepFile::indexData(std::size_t pos) {
     if (argsEnd <= argsBegin)
       failAt(start, translated("IfcUnreadableEntity", "l'entité #%1 ne peut pas être lue.").arg(id));
     TStepType type = TStepType::Other;
-    if (typeLength > 0 && typeLength < upper.size()) {
-      bool isUpper = true;
-      for (std::size_t i = 0; i < typeLength; ++i) {
-        char c = d[typeBegin + i];
-        if (c >= 'a' && c <= 'z') {
-          c = char(c - 'a' + 'A');
-          isUpper = false;
-        }
-        upper[i] = c;
-      }
-      const std::string_view name =
-          isUpper ? std::string_view(d + typeBegin, typeLength) : std::string_view(upper.data(), typeLength);
-      type = table.find(name);
-    }
+    if (typeLength > 0 && typeLength < upper.size())
+      type = table.find(std::string_view(upper.data(), typeLength), typeHash);
     const int index = int(FEntities.size());
     FEntities.push_back({int(id), type, std::uint32_t(typeBegin), std::uint32_t(typeLength),
                          std::uint32_t(argsBegin), std::uint32_t(argsEnd)});
