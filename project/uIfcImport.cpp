@@ -392,6 +392,39 @@ bool tells(const QString& name, const QString& words) {
   });
 }
 
+// The kind table with its words taken apart once: per row, its alternatives (each a list of words, none
+// empty) and its records.
+struct TKindRow {
+  std::vector<std::vector<QString>> alternatives;
+  QStringList records;
+};
+
+const std::vector<TKindRow>& parsedKindTable() {
+  static const std::vector<TKindRow> rows = [] {
+    std::vector<TKindRow> out;
+    for (const auto& [words, recs] : kindTable()) {
+      TKindRow row;
+      for (const QString& alternative : words.split(u'|', Qt::SkipEmptyParts)) {
+        const QStringList w = alternative.split(u' ', Qt::SkipEmptyParts);
+        if (!w.isEmpty()) row.alternatives.emplace_back(w.begin(), w.end());
+      }
+      row.records = recs.split(u'|', Qt::SkipEmptyParts);
+      out.push_back(std::move(row));
+    }
+    return out;
+  }();
+  return rows;
+}
+
+// Whether the words of a name (normalised, taken apart) tell one of the row's alternatives, as tells does.
+bool tellsRow(const std::vector<QStringView>& tokens, const TKindRow& row) {
+  return std::any_of(row.alternatives.begin(), row.alternatives.end(), [&](const std::vector<QString>& words) {
+    return std::all_of(words.begin(), words.end(), [&](const QString& w) {
+      return std::any_of(tokens.begin(), tokens.end(), [&](QStringView t) { return wordIs(t, w); });
+    });
+  });
+}
+
 QString bareId(const QString& id) {
   return StripGUIDBraces(id.trimmed()).toUpper();
 }
@@ -493,8 +526,13 @@ class TLibraryIndex {
   static QStringList kindRecords(const QString& name) {
     const QString n = normalised(name);
     if (n.isEmpty()) return {};
-    for (const auto& [words, recs] : kindTable())
-      if (tells(n, words)) return recs.split(u'|', Qt::SkipEmptyParts);
+    std::vector<QStringView> tokens;
+    anyPiece(n, u' ', [&](QStringView t) {
+      tokens.push_back(t);
+      return false;
+    });
+    for (const TKindRow& row : parsedKindTable())
+      if (tellsRow(tokens, row)) return row.records;
     return {};
   }
   // Another layer of the same record nearer the thickness (a fixed-thickness product), else the material.
