@@ -621,6 +621,13 @@ void TModelReader::readProperties() {
     std::optional<double> thermalTransmittance;
   };
   std::unordered_map<int, TCommon> commonOfPset;
+  // The name of a property or quantity as UTF-8, read in place where it needs no decoding.
+  std::string buffer;
+  auto nameOf = [](const TStepArgs& v, std::string& decoded) -> std::string_view {
+    if (const auto plain = v.plainString(0)) return *plain;
+    decoded = v.string(0).toStdString();
+    return decoded;
+  };
   auto commonOf = [&](int pset) -> const TCommon& {
     const auto it = commonOfPset.find(pset);
     if (it != commonOfPset.end()) return it->second;
@@ -630,12 +637,12 @@ void TModelReader::readProperties() {
       for (int prop : p.refs(4)) {
         if (F.type(prop) != TStepType::IfcPropertySingleValue) continue;
         const TStepArgs v = F.args(prop);
-        const QString name = v.string(0);
-        if (name == QLatin1String("IsExternal")) {
+        const std::string_view name = nameOf(v, buffer);
+        if (name == "IsExternal") {
           result.isExternal = v.logical(2);
-        } else if (name == QLatin1String("LoadBearing")) {
+        } else if (name == "LoadBearing") {
           result.loadBearing = v.logical(2);
-        } else if (name == QLatin1String("ThermalTransmittance")) {
+        } else if (name == "ThermalTransmittance") {
           if (const auto u = v.number(2); u && std::isfinite(*u) && *u > 0) result.thermalTransmittance = u;
         }
       }
@@ -652,11 +659,11 @@ void TModelReader::readProperties() {
     static const char* const spaceAreas[] = {"NetFloorArea", "GrossFloorArea"};
     for (int item : a.refs(5)) {
       const TStepArgs v = F.args(item);
-      const QString name = v.string(0);
+      const std::string_view name = nameOf(v, buffer);
       if (F.type(item) == TStepType::IfcQuantityArea) {
         auto rank = [&](const auto& names) {
           for (int k = 0; k < int(std::size(names)); ++k)
-            if (name == QLatin1String(names[k])) return k;
+            if (name == names[k]) return k;
           return kNoRank;
         };
         const int r = space                           ? rank(spaceAreas)
@@ -666,14 +673,14 @@ void TModelReader::readProperties() {
           if (const auto x = v.number(3)) {
             area = {*x * FArea, TIfcSource::Quantity};
             bestRank = r;
-            if (gross) *gross = name.startsWith(QLatin1String("Gross"));
+            if (gross) *gross = name.starts_with("Gross");
           }
         }
       } else if (F.type(item) == TStepType::IfcQuantityLength) {
         if (const auto x = v.number(3)) {
-          if (name == QLatin1String("Width"))
+          if (name == "Width")
             width = {*x * FLength, TIfcSource::Quantity};
-          else if (name == QLatin1String("Height"))
+          else if (name == "Height")
             height = {*x * FLength, TIfcSource::Quantity};
         }
       }

@@ -535,6 +535,9 @@ class TArgParser {
 
  private:
   void blank() {
+    // Nearly always a value's separator or end follows at once: no blank (all lie at or below ' ') and no
+    // comment.
+    if (P < End && static_cast<unsigned char>(*P) > ' ' && *P != '/') return;
     for (;;) {
       while (P < End && isSpace(*P)) ++P;
       if (End - P >= 2 && P[0] == '/' && P[1] == '*') {
@@ -866,6 +869,15 @@ QString TStepArgs::string(int i) const {
   if (!TStepFile::decodeString(text(*v), s))
     fail(translated("IfcBadString", "un texte est mal codé (attribut %1).").arg(i + 1));
   return s;
+}
+
+std::optional<std::string_view> TStepArgs::plainString(int i) const {
+  const TStepValue* v = &at(i);
+  if (v->kind == TStepKind::Typed) v = &values[std::size_t(v->first)];
+  if (v->kind != TStepKind::String) return std::nullopt;
+  const std::string_view raw = text(*v);
+  if (raw.find_first_of("\\'") != std::string_view::npos) return std::nullopt;
+  return raw;
 }
 
 std::string_view TStepArgs::text(const TStepValue& v) const {
