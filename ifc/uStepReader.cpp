@@ -231,6 +231,8 @@ namespace {
 
 // Skips white space and comments from pos; false when a comment is not closed.
 bool skipBlank(const char* d, std::size_t n, std::size_t& pos) {
+  // Mostly nothing to skip: no blank (all lie at or below ' ') and no comment.
+  if (pos < n && static_cast<unsigned char>(d[pos]) > ' ' && d[pos] != '/') return true;
   for (;;) {
     while (pos < n && isSpace(d[pos])) ++pos;
     if (pos + 1 < n && d[pos] == '/' && d[pos + 1] == '*') {
