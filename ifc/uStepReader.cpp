@@ -690,6 +690,9 @@ void TStepFile::args(int index, TStepArgs& out) const {
     const std::size_t separators = std::size_t(std::count(begin, begin + span, ',')) +
                                    2 * std::size_t(std::count(begin, begin + span, '('));
     out.values.reserve(separators + 1);
+  } else {
+    // A short one is given room for a value every other byte at once, in place of growing step by step.
+    out.values.reserve(span / 2 + 1);
   }
   TArgParser parser(FData, FData + e.argsBegin, FData + e.argsEnd, out.values, stack);
   TStepValue top;
