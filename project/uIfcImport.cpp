@@ -2004,6 +2004,15 @@ std::optional<double> IfcGroupUValue(const TIfcModel& model, const TIfcImportPla
   return groupUValue(model, plan, group, registry, TLibraryIndex(layered ? registry : nullptr));
 }
 
+std::vector<std::optional<double>> IfcGroupUValues(const TIfcModel& model, const TIfcImportPlan& plan,
+                                                   const TMaterialList* registry) {
+  const TLibraryIndex library(registry);
+  std::vector<std::optional<double>> out;
+  out.reserve(plan.groups.size());
+  for (const TIfcElementGroup& g : plan.groups) out.push_back(groupUValue(model, plan, g, registry, library));
+  return out;
+}
+
 bool IfcStatedUDiffers(const TIfcElementGroup& group, double computedU) {
   if (!(group.statedUMax > 0) || !(computedU > 0)) return false;
   const double limit = IfcStatedUTolerance * computedU;
