@@ -642,6 +642,13 @@ void TModelReader::readProperties() {
     std::optional<double> thermalTransmittance;
   };
   std::unordered_map<int, TCommon> commonOfPset;
+  // The name of a property or quantity as UTF-8, read in place where it needs no decoding.
+  std::string buffer;
+  auto nameOf = [](const TStepArgs& v, std::string& decoded) -> std::string_view {
+    if (const auto plain = v.plainString(0)) return *plain;
+    decoded = v.string(0).toStdString();
+    return decoded;
+  };
   auto commonOf = [&](int pset) -> const TCommon& {
     const auto it = commonOfPset.find(pset);
     if (it != commonOfPset.end()) return it->second;
@@ -651,12 +658,12 @@ void TModelReader::readProperties() {
       for (int prop : p.refs(4)) {
         if (F.type(prop) != TStepType::IfcPropertySingleValue) continue;
         const TStepArgs v = F.args(prop);
-        const QString name = v.string(0);
-        if (name == QLatin1String("IsExternal")) {
+        const std::string_view name = nameOf(v, buffer);
+        if (name == "IsExternal") {
           result.isExternal = v.logical(2);
-        } else if (name == QLatin1String("LoadBearing")) {
+        } else if (name == "LoadBearing") {
           result.loadBearing = v.logical(2);
-        } else if (name == QLatin1String("ThermalTransmittance")) {
+        } else if (name == "ThermalTransmittance") {
           if (const auto u = v.number(2); u && std::isfinite(*u) && *u > 0) result.thermalTransmittance = u;
         }
       }
@@ -673,11 +680,11 @@ void TModelReader::readProperties() {
     static const char* const spaceAreas[] = {"NetFloorArea", "GrossFloorArea"};
     for (int item : a.refs(5)) {
       const TStepArgs v = F.args(item);
-      const QString name = v.string(0);
+      const std::string_view name = nameOf(v, buffer);
       if (F.type(item) == TStepType::IfcQuantityArea) {
         auto rank = [&](const auto& names) {
           for (int k = 0; k < int(std::size(names)); ++k)
-            if (name == QLatin1String(names[k])) return k;
+            if (name == names[k]) return k;
           return kNoRank;
         };
         const int r = space                           ? rank(spaceAreas)
@@ -687,14 +694,14 @@ void TModelReader::readProperties() {
           if (const auto x = v.number(3)) {
             area = {*x * FArea, TIfcSource::Quantity};
             bestRank = r;
-            if (gross) *gross = name.startsWith(QLatin1String("Gross"));
+            if (gross) *gross = name.starts_with("Gross");
           }
         }
       } else if (F.type(item) == TStepType::IfcQuantityLength) {
         if (const auto x = v.number(3)) {
-          if (name == QLatin1String("Width"))
+          if (name == "Width")
             width = {*x * FLength, TIfcSource::Quantity};
-          else if (name == QLatin1String("Height"))
+          else if (name == "Height")
             height = {*x * FLength, TIfcSource::Quantity};
         }
       }
@@ -1492,6 +1499,49 @@ double highestZ(const TIfcSolid& s) {
   return heightRange(s).second;
 }
 
+// A roof's solid that comes down low over a storey, and its box in plan.
+struct TLowRoof {
+  const TIfcSolid* solid = nullptr;
+  TBox box;
+};
+
+// The floor of the grid under the roofs' undersides less than the minimum clear height above the level
+// (m²), sampled on at most about kRoofTests cells and roofs: every stride-th cell in the order of
+// enclosedCentres stands for itself and the cells up to the next one.
+double lowRoofArea(const TIfcPlanGrid& grid, const std::vector<TLowRoof>& roofs, double level,
+                   const TIfcBudget& budget) {
+  std::size_t total = 0;
+  grid.forEachEnclosedRun([&](int, int from, int to) { total += std::size_t(to - from + 1); });
+  const std::size_t stride =
+      std::max<std::size_t>(1, std::size_t(std::ceil(double(total) * double(roofs.size()) / kRoofTests)));
+  long long cells = 0;
+  std::vector<double> heights;
+  std::vector<const TLowRoof*> across;  // the roofs whose boxes the row crosses
+  std::size_t next = 0;                 // index of the run's first cell in that order
+  grid.forEachEnclosedRun([&](int j, int from, int to) {
+    const std::size_t first = next;
+    next += std::size_t(to - from + 1);
+    const std::size_t sampled = (first + stride - 1) / stride * stride;
+    if (sampled >= next) return;
+    const double y = grid.centreOf(from, j).y;
+    across.clear();
+    for (const TLowRoof& r : roofs)
+      if (y >= r.box.y0 && y <= r.box.y1) across.push_back(&r);
+    for (std::size_t k = sampled; k < next; k += stride) {
+      budget.poll();
+      const TVec2 c = grid.centreOf(from + int(k - first), j);
+      double under = std::numeric_limits<double>::max();
+      for (const TLowRoof* r : across) {
+        if (!r->box.holds(c)) continue;
+        if (const auto z = IfcSolidUnderside(*r->solid, c.x, c.y, heights); z && *z >= level)
+          under = std::min(under, *z);
+      }
+      if (under < level + IfcMinClearHeight) cells += std::min<long long>(stride, (long long)(total - k));
+    }
+  });
+  return double(cells) * grid.cell() * grid.cell();
+}
+
 // A slab is a storey's floor where its top lies within this of the storey's level (m); an opening passes
 // through it where it reaches within this of both its faces (m); an extrusion within this of the vertical
 // (its direction's z component, and its profile plane's normal's) has its profile's voids in plan.
@@ -1882,24 +1932,9 @@ void TModelReader::readLayout(TIfcGeometry& geometry) {
           IfcSolidCentre(roofSolid(r)).z > storey.elevation + IfcMinClearHeight / 2)
         low.push_back(r);
     if (!low.empty()) {
-      const std::vector<TVec2> centres = grid->enclosedCentres();
-      const std::size_t stride = std::max<std::size_t>(
-          1, std::size_t(std::ceil(double(centres.size()) * double(low.size()) / kRoofTests)));
-      long long cells = 0;
-      std::vector<double> heights;
-      for (std::size_t k = 0; k < centres.size(); k += stride) {
-        geometry.budget().poll();
-        const TVec2& c = centres[k];
-        double under = std::numeric_limits<double>::max();
-        for (const TRoofSolid& r : low) {
-          if (!r.box.holds(c)) continue;
-          if (const auto z = IfcSolidUnderside(roofSolid(r), c.x, c.y, heights); z && *z >= storey.elevation)
-            under = std::min(under, *z);
-        }
-        if (under < storey.elevation + IfcMinClearHeight)
-          cells += std::min<long long>(stride, (long long)(centres.size() - k));
-      }
-      storey.lowRoofArea = double(cells) * grid->cell() * grid->cell();
+      std::vector<TLowRoof> lowRoofs;
+      for (const TRoofSolid& r : low) lowRoofs.push_back({&roofSolid(r), r.box});
+      storey.lowRoofArea = lowRoofArea(*grid, lowRoofs, storey.elevation, geometry.budget());
     }
     sideOfWalls(geometry, *grid, spacePrints[st], onStorey[st], wallCentre, wallMiddle, layerDirection,
                 storeyCells);

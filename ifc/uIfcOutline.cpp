@@ -250,10 +250,9 @@ bool TIfcPlanGrid::enclosed(double x, double y) const {
 std::vector<TVec2> TIfcPlanGrid::enclosedCentres() const {
   std::vector<TVec2> out;
   out.reserve(size_t(FEnclosed));
-  for (int j = 0; j < FHeight; ++j)
-    for (int r = FRowStart[size_t(j)]; r < FRowStart[size_t(j) + 1]; ++r)
-      for (int i = FInside[size_t(r)].from; i <= FInside[size_t(r)].to; ++i)
-        out.push_back({FX0 + (i + 0.5) * FCell, FY0 + (j + 0.5) * FCell});
+  forEachEnclosedRun([&](int j, int from, int to) {
+    for (int i = from; i <= to; ++i) out.push_back(centreOf(i, j));
+  });
   return out;
 }
 
@@ -363,12 +362,22 @@ double IfcEnclosedWithin(const TIfcPlanGrid& grid, const std::vector<std::vector
     bounds.push_back(b);
   }
   long long cells = 0;
-  for (const TVec2& c : grid.enclosedCentres())
-    for (std::size_t k = 0; k < polygons.size(); ++k) {
-      const TBounds& b = bounds[k];
-      if (c.x < b.x0 || c.x > b.x1 || c.y < b.y0 || c.y > b.y1 || !inPolygon(polygons[k], c.x, c.y)) continue;
-      ++cells;
-      break;
+  std::vector<std::size_t> across;  // the polygons the row's centres lie within the bounds of, in y
+  grid.forEachEnclosedRun([&](int j, int from, int to) {
+    const double y = grid.centreOf(from, j).y;
+    across.clear();
+    for (std::size_t k = 0; k < polygons.size(); ++k)
+      if (y >= bounds[k].y0 && y <= bounds[k].y1) across.push_back(k);
+    if (across.empty()) return;
+    for (int i = from; i <= to; ++i) {
+      const TVec2 c = grid.centreOf(i, j);
+      for (const std::size_t k : across) {
+        const TBounds& b = bounds[k];
+        if (c.x < b.x0 || c.x > b.x1 || !inPolygon(polygons[k], c.x, c.y)) continue;
+        ++cells;
+        break;
+      }
     }
+  });
   return double(cells) * grid.cell() * grid.cell();
 }

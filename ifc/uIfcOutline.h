@@ -26,6 +26,15 @@ class TIfcPlanGrid {
   bool enclosed(double x, double y) const;
   // The centres of the enclosed cells.
   std::vector<TVec2> enclosedCentres() const;
+  // The same without listing them: visit(row, from, to) for each run of enclosed cells, in the order of
+  // enclosedCentres, whose centres are centreOf(from .. to, row).
+  template <class Visit>
+  void forEachEnclosedRun(Visit&& visit) const {
+    for (int j = 0; j < FHeight; ++j)
+      for (int r = FRowStart[std::size_t(j)]; r < FRowStart[std::size_t(j) + 1]; ++r)
+        visit(j, FInside[std::size_t(r)].from, FInside[std::size_t(r)].to);
+  }
+  TVec2 centreOf(int i, int j) const { return {FX0 + (i + 0.5) * FCell, FY0 + (j + 0.5) * FCell}; }
   // The mean of those centres, without listing them; none when the grid encloses nothing.
   std::optional<TVec2> enclosedCentroid() const;
 

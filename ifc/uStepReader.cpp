@@ -148,13 +148,17 @@ class TTypeTable {
       FSlots[slot] = n;
     }
   }
+  static constexpr std::uint32_t kHashBasis = 2166136261u;
+  static constexpr std::uint32_t kHashPrime = 16777619u;
+  static std::uint32_t hashStep(std::uint32_t h, char c) { return (h ^ std::uint8_t(c)) * kHashPrime; }
   static std::uint32_t hash(std::string_view upper) {
-    std::uint32_t h = 2166136261u;
-    for (char c : upper) h = (h ^ std::uint8_t(c)) * 16777619u;
+    std::uint32_t h = kHashBasis;
+    for (char c : upper) h = hashStep(h, c);
     return h;
   }
-  TStepType find(std::string_view upper) const {
-    for (std::size_t slot = hash(upper) & kMask;; slot = (slot + 1) & kMask) {
+  // The type of the upper-case name whose hash is given.
+  TStepType find(std::string_view upper, std::uint32_t hash) const {
+    for (std::size_t slot = hash & kMask;; slot = (slot + 1) & kMask) {
       const TTypeName& n = FSlots[slot];
       if (n.name.empty()) return TStepType::Other;
       if (n.name == upper) return n.type;
@@ -176,9 +180,16 @@ const TTypeTable& typeTable() {
 inline bool isSpace(char c) {
   return c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\f' || c == '\v';
 }
-inline bool isNameChar(char c) {
+constexpr bool isNameChar(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
 }
+// The upper case of each character of a name (as isNameChar tells), 0 for any other character.
+constexpr std::array<char, 256> kNameUpper = [] {
+  std::array<char, 256> t{};
+  for (int c = 0; c < 256; ++c)
+    if (isNameChar(char(c))) t[std::size_t(c)] = c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : char(c);
+  return t;
+}();
 // The first character of a typed value's type name.
 inline bool isTypeStart(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
@@ -225,6 +236,8 @@ namespace {
 
 // Skips white space and comments from pos; false when a comment is not closed.
 bool skipBlank(const char* d, std::size_t n, std::size_t& pos) {
+  // Mostly nothing to skip: no blank (all lie at or below ' ') and no comment.
+  if (pos < n && static_cast<unsigned char>(d[pos]) > ' ' && d[pos] != '/') return true;
   for (;;) {
     while (pos < n && isSpace(d[pos])) ++pos;
     if (pos + 1 < n && d[pos] == '/' && d[pos + 1] == '*') {
@@ -386,8 +399,13 @@ void TStepFile::indexData(std::size_t pos) {
       failAt(start, translated("IfcUnreadableEntity", "l'entité #%1 ne peut pas être lue.").arg(id));
     ++pos;
     if (!skipBlank(d, n, pos) || pos >= n) throw EStepError{msgCut(lineOf(n), lastId)};
+    // The type's name, read once: its upper case (kept while it fits) and its hash.
     const std::size_t typeBegin = pos;
-    while (pos < n && isNameChar(d[pos])) ++pos;
+    std::uint32_t typeHash = TTypeTable::kHashBasis;
+    for (char u; pos < n && (u = kNameUpper[static_cast<unsigned char>(d[pos])]) != 0; ++pos) {
+      if (pos - typeBegin < upper.size()) upper[pos - typeBegin] = u;
+      typeHash = TTypeTable::hashStep(typeHash, u);
+    }
     const std::size_t typeLength = pos - typeBegin;
     if (!skipBlank(d, n, pos) || pos >= n) throw EStepError{msgEntityCut(lineOf(start), int(id))};
     if (d[pos] != '(')
@@ -405,20 +423,8 @@ void TStepFile::indexData(std::size_t pos) {
     if (argsEnd <= argsBegin)
       failAt(start, translated("IfcUnreadableEntity", "l'entité #%1 ne peut pas être lue.").arg(id));
     TStepType type = TStepType::Other;
-    if (typeLength > 0 && typeLength < upper.size()) {
-      bool isUpper = true;
-      for (std::size_t i = 0; i < typeLength; ++i) {
-        char c = d[typeBegin + i];
-        if (c >= 'a' && c <= 'z') {
-          c = char(c - 'a' + 'A');
-          isUpper = false;
-        }
-        upper[i] = c;
-      }
-      const std::string_view name =
-          isUpper ? std::string_view(d + typeBegin, typeLength) : std::string_view(upper.data(), typeLength);
-      type = table.find(name);
-    }
+    if (typeLength > 0 && typeLength < upper.size())
+      type = table.find(std::string_view(upper.data(), typeLength), typeHash);
     const int index = int(FEntities.size());
     FEntities.push_back({int(id), type, std::uint32_t(typeBegin), std::uint32_t(typeLength),
                          std::uint32_t(argsBegin), std::uint32_t(argsEnd)});
@@ -536,6 +542,9 @@ class TArgParser {
 
  private:
   void blank() {
+    // Nearly always a value's separator or end follows at once: no blank (all lie at or below ' ') and no
+    // comment.
+    if (P < End && static_cast<unsigned char>(*P) > ' ' && *P != '/') return;
     for (;;) {
       while (P < End && isSpace(*P)) ++P;
       if (End - P >= 2 && P[0] == '/' && P[1] == '*') {
@@ -686,6 +695,9 @@ void TStepFile::args(int index, TStepArgs& out) const {
     const std::size_t separators = std::size_t(std::count(begin, begin + span, ',')) +
                                    2 * std::size_t(std::count(begin, begin + span, '('));
     out.values.reserve(separators + 1);
+  } else {
+    // A short one is given room for a value every other byte at once, in place of growing step by step.
+    out.values.reserve(span / 2 + 1);
   }
   TArgParser parser(FData, FData + e.argsBegin, FData + e.argsEnd, out.values, stack);
   TStepValue top;
@@ -867,6 +879,15 @@ QString TStepArgs::string(int i) const {
   if (!TStepFile::decodeString(text(*v), s))
     fail(translated("IfcBadString", "un texte est mal codé (attribut %1).").arg(i + 1));
   return s;
+}
+
+std::optional<std::string_view> TStepArgs::plainString(int i) const {
+  const TStepValue* v = &at(i);
+  if (v->kind == TStepKind::Typed) v = &values[std::size_t(v->first)];
+  if (v->kind != TStepKind::String) return std::nullopt;
+  const std::string_view raw = text(*v);
+  if (raw.find_first_of("\\'") != std::string_view::npos) return std::nullopt;
+  return raw;
 }
 
 std::string_view TStepArgs::text(const TStepValue& v) const {

@@ -161,6 +161,9 @@ struct TStepArgs {
   const TStepValue& at(int i) const;                 // a Null value beyond the list
   bool isNull(int i) const;                          // $ or * or absent
   QString string(int i) const;                       // decoded; empty for $
+  // The bytes of a string that reads as it is written (no quote, no encoding), as string would decode them
+  // from UTF-8; none for any other string or value.
+  std::optional<std::string_view> plainString(int i) const;
   std::string_view text(const TStepValue& v) const;  // the text of a String, Enum, Binary or Typed value
   std::string_view enumName(int i) const;            // empty unless an enumeration
   std::optional<bool> logical(int i) const;          // .T. / .F.; none for .U. or $

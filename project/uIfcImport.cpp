@@ -315,9 +315,29 @@ char16_t asciiWordChar(char16_t c) {
 
 // Lower case, accents removed, anything but letters and digits one space. A text of ASCII alone has no accent
 // to take apart: it is lowered letter by letter.
+QString normalisedAscii(const QString& text) {
+  QString out(text.size(), Qt::Uninitialized);
+  char16_t* const o = reinterpret_cast<char16_t*>(out.data());
+  qsizetype length = 0;
+  bool space = true;
+  for (const QChar c : text) {
+    if (const char16_t word = asciiWordChar(c.unicode())) {
+      o[length++] = word;
+      space = false;
+    } else if (!space) {
+      o[length++] = u' ';
+      space = true;
+    }
+  }
+  if (length > 0 && o[length - 1] == u' ') --length;
+  out.truncate(length);
+  return out;
+}
+
 QString normalised(const QString& text) {
   constexpr char16_t kAsciiEnd = 0x80;
   const bool ascii = std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < kAsciiEnd; });
+  if (ascii) return normalisedAscii(text);
   const QString d = ascii ? text : text.normalized(QString::NormalizationForm_D).toLower();
   QString out;
   out.reserve(d.size());
@@ -372,6 +392,39 @@ bool tells(const QString& name, const QString& words) {
   });
 }
 
+// The kind table with its words taken apart once: per row, its alternatives (each a list of words, none
+// empty) and its records.
+struct TKindRow {
+  std::vector<std::vector<QString>> alternatives;
+  QStringList records;
+};
+
+const std::vector<TKindRow>& parsedKindTable() {
+  static const std::vector<TKindRow> rows = [] {
+    std::vector<TKindRow> out;
+    for (const auto& [words, recs] : kindTable()) {
+      TKindRow row;
+      for (const QString& alternative : words.split(u'|', Qt::SkipEmptyParts)) {
+        const QStringList w = alternative.split(u' ', Qt::SkipEmptyParts);
+        if (!w.isEmpty()) row.alternatives.emplace_back(w.begin(), w.end());
+      }
+      row.records = recs.split(u'|', Qt::SkipEmptyParts);
+      out.push_back(std::move(row));
+    }
+    return out;
+  }();
+  return rows;
+}
+
+// Whether the words of a name (normalised, taken apart) tell one of the row's alternatives, as tells does.
+bool tellsRow(const std::vector<QStringView>& tokens, const TKindRow& row) {
+  return std::any_of(row.alternatives.begin(), row.alternatives.end(), [&](const std::vector<QString>& words) {
+    return std::all_of(words.begin(), words.end(), [&](const QString& w) {
+      return std::any_of(tokens.begin(), tokens.end(), [&](QStringView t) { return wordIs(t, w); });
+    });
+  });
+}
+
 QString bareId(const QString& id) {
   return StripGUIDBraces(id.trimmed()).toUpper();
 }
@@ -390,10 +443,24 @@ const TMaterial* nearest(const std::vector<const TMaterial*>& materials, double 
   return best;
 }
 
-// Names of a library record in all its languages, normalised.
+// Names of a library record in all its languages, normalised: read from its names themselves, or from the
+// text of its names where a code holds the colon or a name the broken bar that separate them there.
 QStringList recordNames(const TBasicMaterialDB& record) {
+  constexpr QChar kNamesSeparator(0x00A6);
   QStringList out;
-  for (const QString& entry : record.NamesText().split(QChar(0x00A6))) {
+  const TArrayOfOMatDB& names = record.information()->Names;
+  const bool plain = std::none_of(names.begin(), names.end(), [&](const auto& item) {
+    const auto& n = static_cast<const TOMatdb_name&>(*item);
+    return n.lang.contains(u':') || n.country.contains(u':') || n.text.contains(kNamesSeparator);
+  });
+  if (plain) {
+    for (const auto& item : names) {
+      const QString n = normalised(static_cast<const TOMatdb_name&>(*item).text);
+      if (!n.isEmpty()) out << n;
+    }
+    return out;
+  }
+  for (const QString& entry : record.NamesText().split(kNamesSeparator)) {
     const qsizetype colon = entry.indexOf(u':');
     const QString n = normalised(colon >= 0 ? entry.mid(colon + 1) : entry);
     if (!n.isEmpty()) out << n;
@@ -415,9 +482,17 @@ class TLibraryIndex {
  public:
   explicit TLibraryIndex(const TMaterialList* registry) {
     if (!registry) return;
+    // The layers of a record follow one another: whether its file is an earlier one is asked once.
+    const TBasicMaterialDB* lastRecord = nullptr;
+    bool lastLeft = false;
     for (int i = 0; i < registry->mctCount(); ++i) {
       const TMaterial* m = registry->GetMct(i);
-      if (!m || !m->ParentMaterial() || leftByEarlierFiles(*registry, *m)) continue;
+      if (!m || !m->ParentMaterial()) continue;
+      if (m->ParentMaterial() != lastRecord) {
+        lastRecord = m->ParentMaterial();
+        lastLeft = leftByEarlierFiles(*registry, *m);
+      }
+      if (lastLeft) continue;
       const QString rec = bareId(m->ParentMaterial()->id);
       auto it = FByRecord.find(rec);
       if (it != FByRecord.end()) {
@@ -451,8 +526,13 @@ class TLibraryIndex {
   static QStringList kindRecords(const QString& name) {
     const QString n = normalised(name);
     if (n.isEmpty()) return {};
-    for (const auto& [words, recs] : kindTable())
-      if (tells(n, words)) return recs.split(u'|', Qt::SkipEmptyParts);
+    std::vector<QStringView> tokens;
+    anyPiece(n, u' ', [&](QStringView t) {
+      tokens.push_back(t);
+      return false;
+    });
+    for (const TKindRow& row : parsedKindTable())
+      if (tellsRow(tokens, row)) return row.records;
     return {};
   }
   // Another layer of the same record nearer the thickness (a fixed-thickness product), else the material.
@@ -1188,9 +1268,11 @@ void IfcPlanGroups(TIfcPlanIndex& index, const std::vector<TIfcElementSituation>
 }
 
 // ---- proposals
-void IfcProposeMaterials(TIfcImportPlan& plan, const TMaterialList* registry, const QString& choicesFile) {
+namespace {
+
+void proposeMaterials(TIfcImportPlan& plan, const TMaterialList* registry, const QString& choicesFile,
+                      const TLibraryIndex& library) {
   const QHash<QString, QString> remembered = readChoices(choicesFile);
-  const TLibraryIndex library(registry);
   for (TIfcMaterialChoice& c : plan.materials) {
     const QString& key = c.key;
     if (registry) {
@@ -1214,6 +1296,12 @@ void IfcProposeMaterials(TIfcImportPlan& plan, const TMaterialList* registry, co
   }
 }
 
+}  // namespace
+
+void IfcProposeMaterials(TIfcImportPlan& plan, const TMaterialList* registry, const QString& choicesFile) {
+  proposeMaterials(plan, registry, choicesFile, TLibraryIndex(registry));
+}
+
 namespace {
 
 // Whether the group's construction has a layer of the plan material.
@@ -1230,15 +1318,19 @@ bool groupUses(const TIfcModel& model, const TIfcImportPlan& plan, const TIfcEle
   return false;
 }
 
+std::optional<double> groupUValue(const TIfcModel& model, const TIfcImportPlan& plan,
+                                  const TIfcElementGroup& group, const TMaterialList* registry,
+                                  const TLibraryIndex& library);
+
 // How far the U-values the plan computes lie from those the model states, relative, summed over the
 // groups that state one and use the material.
 double statedUGap(const TIfcModel& model, const TIfcImportPlan& plan, const std::vector<int>& groups,
-                  const TMaterialList* registry) {
+                  const TMaterialList* registry, const TLibraryIndex& library) {
   double gap = 0;
   for (int g : groups) {
     const TIfcElementGroup& group = plan.groups[size_t(g)];
     const double stated = (group.statedUMin + group.statedUMax) / 2;
-    const std::optional<double> u = IfcGroupUValue(model, plan, group, registry);
+    const std::optional<double> u = groupUValue(model, plan, group, registry, library);
     gap += u ? std::fabs(*u - stated) / stated : std::numeric_limits<double>::max() / 4;
   }
   return gap;
@@ -1247,9 +1339,9 @@ double statedUGap(const TIfcModel& model, const TIfcImportPlan& plan, const std:
 // A material proposed by kind whose kind the library holds in several records (two densities of
 // lightweight or aerated concrete): where the model states the U-value of constructions of it, the record
 // that brings their computed U-values nearest the stated ones is proposed instead.
-void preferRecordsFittingStatedU(const TIfcModel& model, TIfcImportPlan& plan, const TMaterialList* registry) {
+void preferRecordsFittingStatedU(const TIfcModel& model, TIfcImportPlan& plan, const TMaterialList* registry,
+                                 const TLibraryIndex& library) {
   if (!registry) return;
-  std::optional<TLibraryIndex> library;
   for (size_t m = 0; m < plan.materials.size(); ++m) {
     TIfcMaterialChoice& c = plan.materials[m];
     if (c.origin != TIfcMatchOrigin::Kind || c.air) continue;
@@ -1261,13 +1353,12 @@ void preferRecordsFittingStatedU(const TIfcModel& model, TIfcImportPlan& plan, c
         stating.push_back(int(g));
     if (stating.empty()) continue;
     QString best = c.libraryId;
-    double bestGap = statedUGap(model, plan, stating, registry);
-    if (!library) library.emplace(registry);
+    double bestGap = statedUGap(model, plan, stating, registry, library);
     for (const QString& rec : records) {
-      const TMaterial* candidate = nearest(library->ofRecord(rec), c.typicalThickness);
+      const TMaterial* candidate = nearest(library.ofRecord(rec), c.typicalThickness);
       if (!candidate || candidate->id() == best) continue;
       plan.materials[m].libraryId = candidate->id();
-      const double gap = statedUGap(model, plan, stating, registry);
+      const double gap = statedUGap(model, plan, stating, registry, library);
       if (gap < bestGap) {
         bestGap = gap;
         best = candidate->id();
@@ -1416,8 +1507,10 @@ TBearingClaims bearingClaims(const TIfcModel& model, const TIfcImportPlan& plan,
 
 }  // namespace
 
-void IfcPlanBearingLayers(const TIfcModel& model, TIfcImportPlan& plan, const TMaterialList* registry) {
-  const TLibraryIndex library(registry);
+namespace {
+
+void planBearingLayers(const TIfcModel& model, TIfcImportPlan& plan, const TMaterialList* registry,
+                       const TLibraryIndex& library) {
   for (size_t ci = 0; ci < plan.constructions.size(); ++ci) {
     TIfcConstructionPlan& c = plan.constructions[ci];
     const TBearingClaims claims = bearingClaims(model, plan, int(ci));
@@ -1452,6 +1545,12 @@ void IfcPlanBearingLayers(const TIfcModel& model, TIfcImportPlan& plan, const TM
     for (size_t i = 0; i < layers.size(); ++i)
       c.bearing[i] = layers[i].thickness > 0 && layers[i].name == layers[size_t(chosen)].name;
   }
+}
+
+}  // namespace
+
+void IfcPlanBearingLayers(const TIfcModel& model, TIfcImportPlan& plan, const TMaterialList* registry) {
+  planBearingLayers(model, plan, registry, TLibraryIndex(registry));
 }
 
 // ---- energy reference area. Each heated storey counts with the floor within the outer faces of its
@@ -1525,13 +1624,14 @@ TIfcImportPlan PlanIfcImport(const TIfcModel& model, const TMaterialList* regist
   plan.title = IfcPlanTitle(model);
   plan.remarks = model.remarks;
   TIfcPlanIndex index(model, plan);
+  const TLibraryIndex library(registry);
   const std::function<void()> stages[] = {
       [&] { IfcPlanGroups(index, IfcElementSituations(model)); },
       [&] { IfcPlanEnvelopeGaps(model, plan); },
-      [&] { IfcProposeMaterials(plan, registry, choicesFile); },
-      [&] { preferRecordsFittingStatedU(model, plan, registry); },
+      [&] { proposeMaterials(plan, registry, choicesFile, library); },
+      [&] { preferRecordsFittingStatedU(model, plan, registry, library); },
       [&] { IfcPlanLayerSides(model, plan); },
-      [&] { IfcPlanBearingLayers(model, plan, registry); },
+      [&] { planBearingLayers(model, plan, registry, library); },
       [&] { IfcPlanEnergyReferenceArea(model, plan); },
   };
   for (const std::function<void()>& stage : stages) {
@@ -1860,8 +1960,11 @@ TOrmaItem* addItemOfGroup(TOrmaProject& project, const TIfcElementGroup& g, cons
 
 }  // namespace
 
-std::optional<double> IfcGroupUValue(const TIfcModel& model, const TIfcImportPlan& plan,
-                                     const TIfcElementGroup& group, const TMaterialList* registry) {
+namespace {
+
+std::optional<double> groupUValue(const TIfcModel& model, const TIfcImportPlan& plan,
+                                  const TIfcElementGroup& group, const TMaterialList* registry,
+                                  const TLibraryIndex& library) {
   // The element the project makes of the group, in a project of its own, computes its U-value itself.
   TOrmaProject project;
   std::vector<std::pair<TIfcSituation, TOrmaGroup*>> situations;
@@ -1874,8 +1977,8 @@ std::optional<double> IfcGroupUValue(const TIfcModel& model, const TIfcImportPla
     if (!registry || !group.libraryConstruction.isEmpty() || group.construction < 0 ||
         group.construction >= int(plan.constructions.size()))
       return std::nullopt;
-    const std::vector<TImportedLayer> layers = importedLayers(
-        model, plan, plan.constructions[size_t(group.construction)], registry, TLibraryIndex(registry));
+    const std::vector<TImportedLayer> layers =
+        importedLayers(model, plan, plan.constructions[size_t(group.construction)], registry, library);
     const std::unique_ptr<TMaterial> placeholder = placeholderForCalculation();
     TMatSections sections;
     if (!sectionsOf(layers, *registry, *placeholder, sections)) return std::nullopt;
@@ -1890,6 +1993,24 @@ std::optional<double> IfcGroupUValue(const TIfcModel& model, const TIfcImportPla
   }
   if (!(u > 0) || !std::isfinite(double(u))) return std::nullopt;
   return double(u);
+}
+
+}  // namespace
+
+std::optional<double> IfcGroupUValue(const TIfcModel& model, const TIfcImportPlan& plan,
+                                     const TIfcElementGroup& group, const TMaterialList* registry) {
+  // Only a construction's layers look up the library.
+  const bool layered = !group.isOpening() && group.libraryConstruction.isEmpty() && group.construction >= 0;
+  return groupUValue(model, plan, group, registry, TLibraryIndex(layered ? registry : nullptr));
+}
+
+std::vector<std::optional<double>> IfcGroupUValues(const TIfcModel& model, const TIfcImportPlan& plan,
+                                                   const TMaterialList* registry) {
+  const TLibraryIndex library(registry);
+  std::vector<std::optional<double>> out;
+  out.reserve(plan.groups.size());
+  for (const TIfcElementGroup& g : plan.groups) out.push_back(groupUValue(model, plan, g, registry, library));
+  return out;
 }
 
 bool IfcStatedUDiffers(const TIfcElementGroup& group, double computedU) {
@@ -1982,7 +2103,7 @@ std::unique_ptr<TOrmaProject> CreateIfcProject(const TIfcModel& model, const TIf
   // The U-values the model states that differ from the computed ones.
   for (const TIfcElementGroup& g : plan.groups) {
     if (!(g.statedUMax > 0)) continue;
-    const std::optional<double> u = IfcGroupUValue(model, plan, g, registry);
+    const std::optional<double> u = groupUValue(model, plan, g, registry, library);
     if (u && IfcStatedUDiffers(g, *u))
       remarks << translated("IfcRemarkStatedU", "Valeur U du modèle %1 W/(m²·K), calculée %2 W/(m²·K) :")
                          .arg(IfcStatedUText(g), FloatToStrDot(std::round(*u * 1000) / 1000)) +

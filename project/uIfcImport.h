@@ -239,6 +239,9 @@ QStringList IfcMaterialThicknessTexts(const TIfcImportPlan& plan, const TMateria
 // when the calculation gives none.
 std::optional<double> IfcGroupUValue(const TIfcModel& model, const TIfcImportPlan& plan,
                                      const TIfcElementGroup& group, const TMaterialList* registry);
+// The same of every group of the plan, in its order, the library looked up once for all of them.
+std::vector<std::optional<double>> IfcGroupUValues(const TIfcModel& model, const TIfcImportPlan& plan,
+                                                   const TMaterialList* registry);
 // Whether a U-value the model states for the group is more than IfcStatedUTolerance away from the computed
 // one (relative to the computed one).
 inline constexpr double IfcStatedUTolerance = 0.10;

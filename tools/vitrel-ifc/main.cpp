@@ -227,9 +227,7 @@ std::optional<TLCAImpacts> shareOf(const TIfcElementGroup& group, const TRow& ro
 std::vector<TRow> rowsOf(const TIfcModel& model, const TIfcImportPlan& plan, const TMaterialList& registry,
                          const TBuilt* built, const std::vector<bool>& proposedOfGroup) {
   const std::vector<int> groupOf = groupOfElements(model, plan);
-  std::vector<std::optional<double>> uOfGroup(plan.groups.size());
-  for (size_t g = 0; g < plan.groups.size(); ++g)
-    uOfGroup[g] = IfcGroupUValue(model, plan, plan.groups[g], &registry);
+  const std::vector<std::optional<double>> uOfGroup = IfcGroupUValues(model, plan, &registry);
 
   std::vector<TRow> rows;
   rows.reserve(model.elements.size());
@@ -397,12 +395,14 @@ QJsonObject envelopeOf(const TIfcModel& model, const TIfcImportPlan& plan, const
     double area = 0, areaWithU = 0, ua = 0;
   };
   std::map<QString, TSum> sums;
-  for (const TIfcElementGroup& g : plan.groups) {
+  const std::vector<std::optional<double>> uOfGroup = IfcGroupUValues(model, plan, &registry);
+  for (std::size_t k = 0; k < plan.groups.size(); ++k) {
+    const TIfcElementGroup& g = plan.groups[k];
     if (g.needsConstruction()) continue;  // left out of the project
     const double area = g.isOpening() ? g.area * g.count() : g.area;
     TSum& s = sums[situationWord(g.situation)];
     s.area += area;
-    if (const std::optional<double> u = IfcGroupUValue(model, plan, g, &registry)) {
+    if (const std::optional<double> u = uOfGroup[k]) {
       s.areaWithU += area;
       s.ua += *u * area;
     }
