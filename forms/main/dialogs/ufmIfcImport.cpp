@@ -328,8 +328,8 @@ void TfmIfcImport::fillGroups() {
       FGroups->setCellWidget(r, gcBearing, bearing);
     else
       FGroups->setItem(r, gcBearing, readOnly(QString()));
-    fillUValues(r);
   }
+  fillAllUValues();
   fitGroupColumns();
 }
 
@@ -382,7 +382,7 @@ void TfmIfcImport::fitGroupColumns() {
 
 void TfmIfcImport::setModel(const TIfcModel* model) {
   FModel = model;
-  for (int r = 0; r < FGroups->rowCount(); ++r) fillUValues(r);
+  fillAllUValues();
   fitGroupColumns();
   if (!isVisible()) fitToScreen();
 }
@@ -393,9 +393,22 @@ void TfmIfcImport::showNotes() {
 }
 
 void TfmIfcImport::fillUValues(int group) {
+  if (group < 0 || group >= int(FPlan.groups.size())) return;
+  const TIfcElementGroup& g = FPlan.groups[size_t(group)];
+  fillUValues(group, FModel ? IfcGroupUValue(*FModel, FPlan, g, FRegistry) : std::nullopt);
+}
+
+// Every group's U, the library looked up once for all of them.
+void TfmIfcImport::fillAllUValues() {
+  const std::vector<std::optional<double>> u =
+      FModel ? IfcGroupUValues(*FModel, FPlan, FRegistry) : std::vector<std::optional<double>>();
+  for (int r = 0; r < FGroups->rowCount() && r < int(FPlan.groups.size()); ++r)
+    fillUValues(r, size_t(r) < u.size() ? u[size_t(r)] : std::nullopt);
+}
+
+void TfmIfcImport::fillUValues(int group, std::optional<double> u) {
   if (group < 0 || group >= int(FPlan.groups.size()) || group >= FGroups->rowCount()) return;
   const TIfcElementGroup& g = FPlan.groups[size_t(group)];
-  const std::optional<double> u = FModel ? IfcGroupUValue(*FModel, FPlan, g, FRegistry) : std::nullopt;
   const bool computed = u.has_value();
   const double uValue = u.value_or(0);
   const QString stated = IfcStatedUText(g);
@@ -492,7 +505,7 @@ void TfmIfcImport::replaceMaterial(int material) {
   FPlan.materials[size_t(material)].libraryId = id;
   FPlan.materials[size_t(material)].origin = TIfcMatchOrigin::User;
   fillMaterials();
-  for (int r = 0; r < FGroups->rowCount(); ++r) fillUValues(r);
+  fillAllUValues();
 }
 
 void TfmIfcImport::okClicked() {

@@ -86,6 +86,8 @@ class TfmIfcImport : public QDialog {
   void fitToScreen();
   void fitGroupColumns();
   void fillUValues(int group);
+  void fillUValues(int group, std::optional<double> u);
+  void fillAllUValues();
   void chooseConstruction(int group);
   void turnRound(int construction);
   QWidget* bearingCell(int group);
