@@ -1470,7 +1470,7 @@ TIfcOutline TIfcGeometry::silhouette(const TIfcShape& body, const TIfcPlane& pla
 TIfcOutline TIfcGeometry::outline(const TIfcShape& body, const TIfcPlane& plane,
                                   const std::vector<TIfcBody>& holes,
                                   std::vector<TIfcOutline>* holeOutlines) {
-  return outline(body, plane, holes, kParallelCosine, holeOutlines);
+  return outline(body, plane, holes, kParallelCosine, holeOutlines, true);
 }
 
 namespace {
@@ -1565,6 +1565,80 @@ TRegion lessRemovedAt(TRegion face, const TIfcShape& body, const TIfcPlane& p, d
   return face;
 }
 
+// A face of a body parallel to the plane: its outline on the plane, the cuts taken off where they cross the
+// plane, and its offset from the plane.
+struct TPlaneFace {
+  TRegion region;
+  double offset = 0;
+};
+
+// Faces whose offsets differ by less than this (m) lie on one plane.
+constexpr double kSamePlane = 1e-4;
+// A face shows past the faces nearer a side where more than this share of it is left uncovered by them.
+constexpr double kShowsShare = 1e-6;
+
+// The faces of a body within parallelCosine of the plane.
+std::vector<TPlaneFace> parallelFaces(const TIfcShape& body, const TIfcPlane& plane, double parallelCosine) {
+  std::vector<TPlaneFace> faces;
+  eachFace(body, [&](const TIfcFacet& f, const std::vector<TIfcCut>& cuts) {
+    const TVec3 n = newell(f.loops.front());
+    const double twice = norm(n);
+    if (twice < 2 * kNoArea || std::abs(dot(n, plane.n)) / twice < parallelCosine) return;
+    double offset = 0;
+    for (const TVec3& q : f.loops.front()) offset += dot(sub(q, plane.origin), plane.n);
+    offset /= double(f.loops.front().size());
+    TRegion r = faceRegion(f, cuts, plane);
+    if (!r.empty()) faces.push_back({std::move(r), offset});
+  });
+  return faces;
+}
+
+// Whether the faces lie on more than two planes: a body whose thickness steps.
+bool onMoreThanTwoPlanes(const std::vector<TPlaneFace>& faces) {
+  std::vector<double> at;
+  at.reserve(faces.size());
+  for (const TPlaneFace& f : faces) at.push_back(f.offset);
+  std::sort(at.begin(), at.end());
+  int planes = at.empty() ? 0 : 1;
+  for (std::size_t k = 1; k < at.size() && planes <= 2; ++k)
+    if (at[k] - at[k - 1] > kSamePlane) ++planes;
+  return planes > 2;
+}
+
+// The faces seen from the side the plane's normal points to (front) or from the other: taken in order from
+// that side, each that shows past the faces nearer it.
+std::vector<bool> seenFrom(const std::vector<TPlaneFace>& faces, bool front) {
+  std::vector<std::size_t> order(faces.size());
+  for (std::size_t k = 0; k < order.size(); ++k) order[k] = k;
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    return front ? faces[a].offset > faces[b].offset : faces[a].offset < faces[b].offset;
+  });
+  std::vector<bool> seen(faces.size(), false);
+  TRegion covered;
+  for (const std::size_t k : order) {
+    IfcPoll();
+    const TRegion& face = faces[k].region;
+    seen[k] = regionArea(minus(face, covered)) > std::max(kNoArea, kShowsShare * regionArea(face));
+    TRegion grown;
+    bg::union_(covered, face, grown);
+    covered = std::move(grown);
+  }
+  return seen;
+}
+
+// The side or sides each face belongs to: the side of the middle plane it lies on, as the faces of a surface
+// model may face either way; with bySight, where the thickness steps, the sides it is seen from, so that a
+// thin part's face lying on or past the middle plane counts on the side it faces.
+std::pair<std::vector<bool>, std::vector<bool>> sidesOf(const std::vector<TPlaneFace>& faces, bool bySight) {
+  if (bySight && onMoreThanTwoPlanes(faces)) return {seenFrom(faces, true), seenFrom(faces, false)};
+  std::vector<bool> front(faces.size()), back(faces.size());
+  for (std::size_t k = 0; k < faces.size(); ++k) {
+    front[k] = faces[k].offset >= 0;
+    back[k] = !front[k];
+  }
+  return {front, back};
+}
+
 // Whether a hole is drawn as extrusions of which one runs at a slant to the plane's normal.
 bool slantedThrough(const TIfcShape& hole, const TIfcPlane& p) {
   return std::any_of(hole.solids.begin(), hole.solids.end(),
@@ -1575,25 +1649,26 @@ bool slantedThrough(const TIfcShape& hole, const TIfcPlane& p) {
 
 TIfcOutline TIfcGeometry::outline(const TIfcShape& body, const TIfcPlane& plane,
                                   const std::vector<TIfcBody>& holes, double parallelCosine,
-                                  std::vector<TIfcOutline>* holeOutlines) {
-  // The faces parallel to the plane, on either side of it (by where they lie: the faces of a surface model
-  // may face either way).
+                                  std::vector<TIfcOutline>* holeOutlines, bool bySight) {
+  // The faces parallel to the plane, on the side or sides they belong to.
+  const std::vector<TPlaneFace> faces = parallelFaces(body, plane, parallelCosine);
+  const auto [inFront, inBack] = sidesOf(faces, bySight);
   std::vector<TRegion> front, back;
   std::vector<double> frontAt, backAt;  // each face's offset from the middle plane
-  eachFace(body, [&](const TIfcFacet& f, const std::vector<TIfcCut>& cuts) {
-    const TVec3 n = newell(f.loops.front());
-    const double twice = norm(n);
-    if (twice < 2 * kNoArea || std::abs(dot(n, plane.n)) / twice < parallelCosine) return;
-    double offset = 0;
-    for (const TVec3& q : f.loops.front()) offset += dot(sub(q, plane.origin), plane.n);
-    offset /= double(f.loops.front().size());
-    TRegion r = faceRegion(f, cuts, plane);
+  for (std::size_t k = 0; k < faces.size(); ++k) {
     // A solid taken away (a boolean difference) is taken off each face where it cuts that face.
-    if (!r.empty() && !body.removed.empty()) r = lessRemovedAt(std::move(r), body, plane, offset);
-    if (r.empty()) return;
-    (offset >= 0 ? front : back).push_back(std::move(r));
-    (offset >= 0 ? frontAt : backAt).push_back(offset);
-  });
+    TRegion r =
+        body.removed.empty() ? faces[k].region : lessRemovedAt(faces[k].region, body, plane, faces[k].offset);
+    if (r.empty()) continue;
+    if (inFront[k]) {
+      front.push_back(r);
+      frontAt.push_back(faces[k].offset);
+    }
+    if (inBack[k]) {
+      back.push_back(std::move(r));
+      backAt.push_back(faces[k].offset);
+    }
+  }
   // Holes through the plate square to it are taken off as their outline on the plane; holes set at a slant
   // through it (an opening across a corner) off each face where they cut that face.
   std::vector<TRegion> holeParts;
