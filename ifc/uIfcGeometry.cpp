@@ -1401,37 +1401,62 @@ TRegion projection(const TIfcShape& body, const TIfcPlane& plane) {
 }  // namespace
 
 namespace {
-// The span of a body's points along the plane's normal, from the middle plane.
-std::pair<double, double> spanAlong(const TIfcShape& body, const TIfcPlane& plane) {
+// Where a body's points lie from the middle plane: their span along its normal, and their box on it.
+struct TExtent {
   double lo = 1e300, hi = -1e300;
+  TVec2 min{1e300, 1e300}, max{-1e300, -1e300};
+  void add(const TIfcPlane& plane, const TVec3& q) {
+    const double at = dot(sub(q, plane.origin), plane.n);
+    lo = std::min(lo, at);
+    hi = std::max(hi, at);
+    const TVec2 p = onPlane(plane, q);
+    min = {std::min(min.x, p.x), std::min(min.y, p.y)};
+    max = {std::max(max.x, p.x), std::max(max.y, p.y)};
+  }
+  // Whether the boxes of two extents overlap by more than margin both ways.
+  bool overlaps(const TExtent& o, double margin) const {
+    return std::min(max.x, o.max.x) - std::max(min.x, o.min.x) > margin &&
+           std::min(max.y, o.max.y) - std::max(min.y, o.min.y) > margin;
+  }
+};
+
+TExtent extentOf(const TIfcShape& body, const TIfcPlane& plane) {
+  TExtent e;
   eachFace(body, [&](const TIfcFacet& f, const std::vector<TIfcCut>&) {
-    for (const TVec3& q : f.loops.front()) {
-      const double at = dot(sub(q, plane.origin), plane.n);
-      lo = std::min(lo, at);
-      hi = std::max(hi, at);
-    }
+    for (const TVec3& q : f.loops.front()) e.add(plane, q);
   });
-  return {lo, hi};
+  return e;
 }
 }  // namespace
 
 bool TIfcGeometry::passesThrough(const TIfcShape& hole, const TIfcShape& body, const TIfcPlane& plane) {
-  // The nearest face of the body parallel to the plane on each side: a step in the body's thickness leaves
-  // a hole through its thinner part passing through.
-  double front = 1e300, back = -1e300;
+  // The body's faces parallel to the plane that lie across the hole (all of them when none does), and the
+  // nearest of them on each side of their middle: a step in the body's thickness leaves a hole through its
+  // thinner part passing through, whichever side of the body's middle plane that part lies on.
+  const TExtent through = extentOf(hole, plane);
+  std::vector<double> across, all;
   eachFace(body, [&](const TIfcFacet& f, const std::vector<TIfcCut>&) {
     const TVec3 n = newell(f.loops.front());
     const double twice = norm(n);
     if (twice < 2 * kNoArea || std::abs(dot(n, plane.n)) / twice < kParallelCosine) return;
     const double at = dot(sub(f.loops.front().front(), plane.origin), plane.n);
-    if (at >= 0)
+    TExtent face;
+    for (const TVec3& q : f.loops.front()) face.add(plane, q);
+    all.push_back(at);
+    if (face.overlaps(through, kThroughSlack)) across.push_back(at);
+  });
+  const std::vector<double>& faces = across.empty() ? all : across;
+  if (faces.empty()) return true;  // a surface: nothing to pass through
+  const auto [first, last] = std::minmax_element(faces.begin(), faces.end());
+  const double middle = (*first + *last) / 2;
+  double front = 1e300, back = -1e300;
+  for (const double at : faces)
+    if (at >= middle)
       front = std::min(front, at);
     else
       back = std::max(back, at);
-  });
-  if (front == 1e300 || back == -1e300) return true;  // a surface: nothing to pass through
-  const auto [lo, hi] = spanAlong(hole, plane);
-  return lo <= back + kThroughSlack && hi >= front - kThroughSlack;
+  if (back == -1e300) return true;  // faces on one plane: a surface
+  return through.lo <= back + kThroughSlack && through.hi >= front - kThroughSlack;
 }
 
 std::optional<TIfcPlane> TIfcGeometry::planPlane(const TIfcShape& body) {

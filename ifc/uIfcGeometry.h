@@ -209,8 +209,9 @@ class TIfcGeometry {
   static TIfcOutline outline(const TIfcShape& body, const TIfcPlane& plane,
                              const std::vector<TIfcBody>& holes, double parallelCosine,
                              std::vector<TIfcOutline>* holeOutlines, bool bySight = false);
-  // Whether a hole reaches through a plate-like body: from its nearest face on one side of its middle plane
-  // to its nearest face on the other (within kThroughSlack); a recess does not.
+  // Whether a hole reaches through a plate-like body: of the body's faces parallel to the plane that lie
+  // across the hole (all of them when none does), from its nearest face on one side of their middle to its
+  // nearest face on the other (within kThroughSlack); a recess does not.
   static bool passesThrough(const TIfcShape& hole, const TIfcShape& body, const TIfcPlane& plane);
   static constexpr double kThroughSlack = 0.005;  // m
   // The level plane halfway up a body, its thickness the body's height: the plane a footing's plan is drawn

@@ -330,17 +330,16 @@ QByteArray cutWallFaces(double length, double thickness, double height, const st
   return w.data();
 }
 
-// An opening element #id voiding the wall #100: the rectangle r in the wall's plane, from y -0.1 through
-// a wall of the given thickness.
-QByteArray openingThrough(int id, const TRect& r, double thickness) {
+// An opening element #id voiding the wall #100: the rectangle r in the wall's plane, from y0 to y1 across it.
+QByteArray openingThrough(int id, const TRect& r, double y0, double y1) {
   auto n = [](double v) { return QByteArray::number(v, 'f', 6); };
   auto at = [&](int k) { return "#" + QByteArray::number(id + k); };
   return at(0) + "=IFCOPENINGELEMENT('0O" + QByteArray::number(id) + "',$,$,$,$," + at(1) + "," + at(4) +
          ",$,$);\n" + at(1) + "=IFCLOCALPLACEMENT(#101," + at(2) + ");\n" + at(2) + "=IFCAXIS2PLACEMENT3D(" +
-         at(3) + ",#16,#17);\n" + at(3) + "=IFCCARTESIANPOINT((" + n(r.x0 + r.w / 2) + ",-0.1," +
+         at(3) + ",#16,#17);\n" + at(3) + "=IFCCARTESIANPOINT((" + n(r.x0 + r.w / 2) + "," + n(y0) + "," +
          n(r.z0 + r.h / 2) + "));\n" + at(4) + "=IFCPRODUCTDEFINITIONSHAPE($,$,(" + at(5) + "));\n" + at(5) +
          "=IFCSHAPEREPRESENTATION($,'Body','SweptSolid',(" + at(6) + "));\n" + at(6) +
-         "=IFCEXTRUDEDAREASOLID(" + at(7) + ",$,#13," + n(thickness + 0.2) + ");\n" + at(7) +
+         "=IFCEXTRUDEDAREASOLID(" + at(7) + ",$,#13," + n(y1 - y0) + ");\n" + at(7) +
          "=IFCRECTANGLEPROFILEDEF(.AREA.,$,$," + n(r.w) + "," + n(r.h) + ");\n" + at(8) +
          "=IFCRELVOIDSELEMENT('0V" + QByteArray::number(id) + "',$,$,$,#100," + at(0) + ");\n";
 }
@@ -388,7 +387,7 @@ TEST(IfcBodies, BrepAlreadyCutLosesEachOpeningOnce) {
     const QByteArray body = cutWallFaces(5, 0.2, 3, c.cut, c.split, faces);
     QByteArray openings;
     for (std::size_t k = 0; k < c.open.size(); ++k)
-      openings += openingThrough(int(1000 + 20 * k), c.open[k], 0.2);
+      openings += openingThrough(int(1000 + 20 * k), c.open[k], -0.1, 0.3);
     const TIfcModel m = readBodies(brepWall(faces, c.mapped) + body + openings);
     EXPECT_NEAR(byEntity(m, 100).area.value, c.area, 1e-6) << c.name;
   }
@@ -419,11 +418,22 @@ QByteArray profileWall(const std::vector<std::array<double, 2>>& points, const Q
 // The placement of a profile drawn in the wall's y-z section, extruded along x.
 const char* const kSection = "#115";
 
+// Wall outlines 5 long (in plan, x, y) or 3 high (in section, y, z) whose thickness steps.
+using TOutline = std::vector<std::array<double, 2>>;
+// In plan, 0.30 thick over x 0 to 2.5 and thinner beyond, flush on y = 0.
+TOutline planFlush(double thin) {
+  return {{0, 0}, {5, 0}, {5, thin}, {2.5, thin}, {2.5, 0.3}, {0, 0.3}};
+}
+// In section, a base 0.5 high and thicker under a wall 0.20 thick, flush on y = 0.
+TOutline baseFlush(double base) {
+  return {{0, 0}, {base, 0}, {base, 0.5}, {0.2, 0.5}, {0.2, 3}, {0, 3}};
+}
+
 struct TStepCase {
   const char* name;
-  std::vector<std::array<double, 2>> outline;
-  bool section;  // the outline in y, z extruded 5 along x; else in x, y extruded 3 up
-  std::vector<TRect> openings;
+  TOutline outline;
+  bool section;                 // the outline in y, z extruded 5 along x; else in x, y extruded 3 up
+  double openingY0, openingY1;  // the span across the wall of an opening 1 x 1.5 at x 3, z 1; none if equal
   double area;
 };
 
@@ -431,68 +441,48 @@ struct TStepCase {
 
 // Walls 5 long and 3 high whose thickness steps, in plan or up the wall, on one face or both: seen from
 // either side each is 5 x 3, whichever of its faces lies on, before or behind the plane halfway through its
-// greatest thickness: 15, less an opening 1 x 1.5 where there is one. Each face belongs to the side it faces
-// from, not to the side of that plane it lies on.
+// greatest thickness: 15, less 1 x 1.5 for an opening through it, where the wall is thin too (a recess takes
+// nothing off). Each face belongs to the side it faces from, not to the side of that plane it lies on.
 TEST(IfcBodies, WallWithAStepMeasuredOnBothItsFaces) {
-  const TRect window{3, 1, 1, 1.5};
   const TStepCase cases[] = {
-      {"plan, 0.30 then 0.15 flush: a face on the middle plane",
-       {{0, 0}, {5, 0}, {5, 0.15}, {2.5, 0.15}, {2.5, 0.3}, {0, 0.3}},
-       false,
-       {},
-       15},
-      {"plan, 0.30 then 0.10 flush: a face behind it",
-       {{0, 0}, {5, 0}, {5, 0.1}, {2.5, 0.1}, {2.5, 0.3}, {0, 0.3}},
-       false,
-       {},
-       15},
-      {"plan, 0.30 then 0.20 flush",
-       {{0, 0}, {5, 0}, {5, 0.2}, {2.5, 0.2}, {2.5, 0.3}, {0, 0.3}},
-       false,
-       {},
-       15},
+      {"plan, 0.30 then 0.15 flush: a face on the middle plane", planFlush(0.15), false, 0, 0, 15},
+      {"plan, 0.30 then 0.10 flush: a face behind it", planFlush(0.1), false, 0, 0, 15},
+      {"plan, 0.30 then 0.20 flush", planFlush(0.2), false, 0, 0, 15},
       {"plan, 0.30 then 0.10 centred",
        {{0, 0}, {2.5, 0}, {2.5, 0.1}, {5, 0.1}, {5, 0.2}, {2.5, 0.2}, {2.5, 0.3}, {0, 0.3}},
        false,
-       {},
+       0,
+       0,
        15},
       {"plan, three thicknesses flush",
        {{0, 0}, {5, 0}, {5, 0.1}, {3, 0.1}, {3, 0.2}, {1.5, 0.2}, {1.5, 0.4}, {0, 0.4}},
        false,
-       {},
+       0,
+       0,
        15},
-      {"plan, 0.30 then 0.10 flush, an opening through the thin part",
-       {{0, 0}, {5, 0}, {5, 0.1}, {2.5, 0.1}, {2.5, 0.3}, {0, 0.3}},
-       false,
-       {window},
+      {"plan, 0.30 then 0.10 flush, an opening through all", planFlush(0.1), false, -0.1, 0.4, 13.5},
+      {"plan, 0.30 then 0.10 flush, an opening just through the thin part", planFlush(0.1), false, 0, 0.1,
        13.5},
-      {"section, base 0.40 to 0.5 then 0.20 flush: a face on the middle plane",
-       {{0, 0}, {0.4, 0}, {0.4, 0.5}, {0.2, 0.5}, {0.2, 3}, {0, 3}},
-       true,
-       {},
-       15},
-      {"section, base 0.50 to 0.5 then 0.20 flush: a face behind it",
-       {{0, 0}, {0.5, 0}, {0.5, 0.5}, {0.2, 0.5}, {0.2, 3}, {0, 3}},
-       true,
-       {},
-       15},
-      {"section, base 0.50 to 0.5 then 0.20 flush, an opening above",
-       {{0, 0}, {0.5, 0}, {0.5, 0.5}, {0.2, 0.5}, {0.2, 3}, {0, 3}},
-       true,
-       {window},
+      {"plan, 0.30 then 0.15 flush, an opening just through the thin part", planFlush(0.15), false, 0, 0.15,
        13.5},
-      {"section, base 0.50 to 0.5 then 0.20 centred",
+      {"plan, 0.30 then 0.10 flush, a recess in the thin part", planFlush(0.1), false, -0.1, 0.05, 15},
+      {"section, base 0.40 then 0.20 flush: a face on the middle plane", baseFlush(0.4), true, 0, 0, 15},
+      {"section, base 0.50 then 0.20 flush: a face behind it", baseFlush(0.5), true, 0, 0, 15},
+      {"section, base 0.50 then 0.20 flush, an opening through all", baseFlush(0.5), true, -0.1, 0.6, 13.5},
+      {"section, base 0.50 then 0.20 flush, an opening just through the wall above", baseFlush(0.5), true, 0,
+       0.2, 13.5},
+      {"section, base 0.50 then 0.20 centred",
        {{0, 0}, {0.5, 0}, {0.5, 0.5}, {0.35, 0.5}, {0.35, 3}, {0.15, 3}, {0.15, 0.5}, {0, 0.5}},
        true,
-       {},
+       0,
+       0,
        15},
   };
   for (const TStepCase& c : cases) {
-    QByteArray openings;
-    for (std::size_t k = 0; k < c.openings.size(); ++k)
-      openings += openingThrough(int(1000 + 20 * k), c.openings[k], 0.5);
+    const QByteArray opening =
+        c.openingY1 > c.openingY0 ? openingThrough(1000, {3, 1, 1, 1.5}, c.openingY0, c.openingY1) : "";
     const TIfcModel m =
-        readBodies(profileWall(c.outline, c.section ? kSection : "#11", c.section ? 5 : 3) + openings);
+        readBodies(profileWall(c.outline, c.section ? kSection : "#11", c.section ? 5 : 3) + opening);
     EXPECT_NEAR(byEntity(m, 100).area.value, c.area, 1e-6) << c.name;
   }
 }
