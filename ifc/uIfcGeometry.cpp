@@ -1729,4 +1729,22 @@ TIfcOutline TIfcGeometry::outline(const TIfcShape& body, const TIfcPlane& plane,
                    mean(grossFront, grossBack), mean(netFront, netBack));
 }
 
+double TIfcGeometry::uncoveredShare(const TIfcShape& part, const TIfcShape& body, const TIfcPlane& plane) {
+  const TRegion outline = projection(part, plane);
+  const double area = regionArea(outline);
+  if (!(area > kNoArea)) return 0;
+  std::vector<TRegion> faces;
+  for (TPlaneFace& f : parallelFaces(body, plane, kParallelCosine)) faces.push_back(std::move(f.region));
+  const TRegion covered = merged(std::move(faces));
+  if (covered.empty()) return 0;
+  // Only within the box of the faces: a part placed beside the body is no hole cut in it, one in a notch at
+  // its edge (a door) is.
+  const TEnvelope box = bg::return_envelope<TEnvelope>(covered);
+  const TPoint &lo = box.min_corner(), &hi = box.max_corner();
+  TRegion within, boxRegion;
+  boxRegion.push_back(polygonOf({{{lo.x(), lo.y()}, {hi.x(), lo.y()}, {hi.x(), hi.y()}, {lo.x(), hi.y()}}}));
+  bg::intersection(outline, boxRegion, within);
+  return regionArea(minus(within, covered)) / area;
+}
+
 #pragma GCC diagnostic pop

@@ -214,6 +214,10 @@ class TIfcGeometry {
   // nearest face on the other (within kThroughSlack); a recess does not.
   static bool passesThrough(const TIfcShape& hole, const TIfcShape& body, const TIfcPlane& plane);
   static constexpr double kThroughSlack = 0.005;  // m
+  // The share of a part's outline on the plane (a window's or door's) that the faces of a plate-like body
+  // parallel to the plane do not cover within their box: 1 where those faces are already cut for it, 0 where
+  // they are whole or the part lies beside them.
+  static double uncoveredShare(const TIfcShape& part, const TIfcShape& body, const TIfcPlane& plane);
   // The level plane halfway up a body, its thickness the body's height: the plane a footing's plan is drawn
   // on. None when the body has no face.
   static std::optional<TIfcPlane> planPlane(const TIfcShape& body);

@@ -486,3 +486,61 @@ TEST(IfcBodies, WallWithAStepMeasuredOnBothItsFaces) {
     EXPECT_NEAR(byEntity(m, 100).area.value, c.area, 1e-6) << c.name;
   }
 }
+
+namespace {
+
+// An opening element #id voiding the wall #100 drawn without a body, filled by a window of overall size
+// r.w x r.h whose body (when asked for) is the rectangle r in the wall's plane, 0.1 thick in the wall's
+// middle (y 0.05 to 0.15).
+QByteArray unshapedOpening(int id, const TRect& r, bool fillerBody) {
+  auto n = [](double v) { return QByteArray::number(v, 'f', 6); };
+  auto at = [&](int k) { return "#" + QByteArray::number(id + k); };
+  const QByteArray tag = QByteArray::number(id);
+  return at(0) + "=IFCOPENINGELEMENT('0O" + tag + "',$,$,$,$,#101,$,$,$);\n" + at(1) +
+         "=IFCRELVOIDSELEMENT('0V" + tag + "',$,$,$,#100," + at(0) + ");\n" + at(2) + "=IFCWINDOW('0N" + tag +
+         "',$,'Window',$,$," + at(4) + "," + (fillerBody ? at(7) : "$") + ",$," + n(r.h) + "," + n(r.w) +
+         ");\n" + at(3) + "=IFCRELFILLSELEMENT('0F" + tag + "',$,$,$," + at(0) + "," + at(2) + ");\n" +
+         at(4) + "=IFCLOCALPLACEMENT(#101," + at(5) + ");\n" + at(5) + "=IFCAXIS2PLACEMENT3D(" + at(6) +
+         ",#16,#17);\n" + at(6) + "=IFCCARTESIANPOINT((" + n(r.x0 + r.w / 2) + ",0.05," + n(r.z0 + r.h / 2) +
+         "));\n" + at(7) + "=IFCPRODUCTDEFINITIONSHAPE($,$,(" + at(8) + "));\n" + at(8) +
+         "=IFCSHAPEREPRESENTATION($,'Body','SweptSolid',(" + at(9) + "));\n" + at(9) +
+         "=IFCEXTRUDEDAREASOLID(" + at(10) + ",$,#13,0.1);\n" + at(10) +
+         "=IFCRECTANGLEPROFILEDEF(.AREA.,$,$," + n(r.w) + "," + n(r.h) + ");\n";
+}
+
+struct TUnshapedCase {
+  const char* name;
+  std::vector<TRect> cut, open;    // holes in the faces; openings without a body, filled by a window
+  bool fillerBody, mapped, split;  // the windows have a body; the wall's brep is mapped; its faces split
+  double area;
+};
+
+}  // namespace
+
+// Openings drawn without a body are taken off by their window's overall size, save where the wall's faces
+// already lack the window's outline: a brep wall 5 x 3, 0.2 thick, cut for a window 1 x 1.5 loses it once,
+// 13.5; a second window 1 x 2 where the faces are whole is taken off, 11.5; cut for a door 1 x 2 at its foot
+// (a notch in its faces' outline), 13. A wall whose faces are whole loses both, 11.5; a window beside the
+// wall or without a body is no hole cut in it and is taken off, 13.5.
+TEST(IfcBodies, OpeningWithoutBodyTakenOffUnlessTheFacesLackIt) {
+  const TRect window{1, 1, 1, 1.5}, door{3, 0, 1, 2}, beside{6, 1, 1, 1.5};
+  const TUnshapedCase cases[] = {
+      {"cut for its window", {window}, {window}, true, false, false, 13.5},
+      {"mapped, cut for its window", {window}, {window}, true, true, false, 13.5},
+      {"cut for one of two", {window}, {window, door}, true, false, false, 11.5},
+      {"mapped, cut for one of two", {window}, {door, window}, true, true, false, 11.5},
+      {"cut for a door at its foot", {door}, {door}, true, false, true, 13},
+      {"not cut", {}, {window, door}, true, false, false, 11.5},
+      {"window beside the wall", {}, {beside}, true, false, false, 13.5},
+      {"window without a body", {}, {window}, false, false, false, 13.5},
+  };
+  for (const TUnshapedCase& c : cases) {
+    QByteArray faces;
+    const QByteArray body = cutWallFaces(5, 0.2, 3, c.cut, c.split, faces);
+    QByteArray openings;
+    for (std::size_t k = 0; k < c.open.size(); ++k)
+      openings += unshapedOpening(int(1000 + 20 * k), c.open[k], c.fillerBody);
+    const TIfcModel m = readBodies(brepWall(faces, c.mapped) + body + openings);
+    EXPECT_NEAR(byEntity(m, 100).area.value, c.area, 1e-6) << c.name;
+  }
+}
