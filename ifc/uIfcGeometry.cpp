@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <ranges>
 #include <stdexcept>
 #include <unordered_map>
 #include <utility>
@@ -1599,7 +1600,7 @@ struct TPlaneFace {
 
 // Faces whose offsets differ by less than this (m) lie on one plane.
 constexpr double kSamePlane = 1e-4;
-// A face shows past the faces nearer a side where more than this share of it is left uncovered by them.
+// A plane's faces show past the faces nearer a side where more than this share of them is left uncovered.
 constexpr double kShowsShare = 1e-6;
 
 // The faces of a body within parallelCosine of the plane.
@@ -1618,50 +1619,93 @@ std::vector<TPlaneFace> parallelFaces(const TIfcShape& body, const TIfcPlane& pl
   return faces;
 }
 
-// Whether the faces lie on more than two planes: a body whose thickness steps.
-bool onMoreThanTwoPlanes(const std::vector<TPlaneFace>& faces) {
-  std::vector<double> at;
-  at.reserve(faces.size());
-  for (const TPlaneFace& f : faces) at.push_back(f.offset);
-  std::sort(at.begin(), at.end());
-  int planes = at.empty() ? 0 : 1;
-  for (std::size_t k = 1; k < at.size() && planes <= 2; ++k)
-    if (at[k] - at[k - 1] > kSamePlane) ++planes;
-  return planes > 2;
-}
+// A body whose faces lie on more planes than this is faceted rather than stepped.
+constexpr std::size_t kMostStepPlanes = 16;
 
-// The faces seen from the side the plane's normal points to (front) or from the other: taken in order from
-// that side, each that shows past the faces nearer it.
-std::vector<bool> seenFrom(const std::vector<TPlaneFace>& faces, bool front) {
+// The planes the faces lie on, from the front (the side the plane's normal points to) to the back: the faces
+// on each (faces whose offsets differ by less than kSamePlane lie on one).
+std::vector<std::vector<std::size_t>> planesOf(const std::vector<TPlaneFace>& faces) {
   std::vector<std::size_t> order(faces.size());
   for (std::size_t k = 0; k < order.size(); ++k) order[k] = k;
-  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-    return front ? faces[a].offset > faces[b].offset : faces[a].offset < faces[b].offset;
-  });
-  std::vector<bool> seen(faces.size(), false);
-  TRegion covered;
+  std::stable_sort(order.begin(), order.end(),
+                   [&](std::size_t a, std::size_t b) { return faces[a].offset > faces[b].offset; });
+  std::vector<std::vector<std::size_t>> planes;
   for (const std::size_t k : order) {
-    IfcPoll();
-    const TRegion& face = faces[k].region;
-    seen[k] = regionArea(minus(face, covered)) > std::max(kNoArea, kShowsShare * regionArea(face));
-    TRegion grown;
-    bg::union_(covered, face, grown);
-    covered = std::move(grown);
+    if (planes.empty() || faces[planes.back().back()].offset - faces[k].offset > kSamePlane)
+      planes.emplace_back();
+    planes.back().push_back(k);
   }
-  return seen;
+  return planes;
 }
 
-// The side or sides each face belongs to: the side of the middle plane it lies on, as the faces of a surface
-// model may face either way; with bySight, where the thickness steps, the sides it is seen from, so that a
-// thin part's face lying on or past the middle plane counts on the side it faces.
-std::pair<std::vector<bool>, std::vector<bool>> sidesOf(const std::vector<TPlaneFace>& faces, bool bySight) {
-  if (bySight && onMoreThanTwoPlanes(faces)) return {seenFrom(faces, true), seenFrom(faces, false)};
+// Marks seen the faces of each plane that shows past the planes before it, taken in the order given.
+template <class Planes>
+void markSeen(const std::vector<TPlaneFace>& faces, const Planes& planes, std::vector<bool>& seen) {
+  TRegion covered;
+  for (const std::vector<std::size_t>& plane : planes) {
+    std::vector<TRegion> parts;
+    for (const std::size_t k : plane) parts.push_back(faces[k].region);
+    const TRegion here = merged(std::move(parts));
+    const double area = regionArea(here);
+    if (regionArea(minus(here, covered)) > std::max(kNoArea, kShowsShare * area))
+      for (const std::size_t k : plane) seen[k] = true;
+    TRegion grown;
+    bg::union_(covered, here, grown);
+    covered = std::move(grown);
+  }
+}
+
+// The side each face belongs to by where it lies, on the side of the middle plane the normal points to
+// (front) or on the other: the faces of a surface model may face either way.
+std::pair<std::vector<bool>, std::vector<bool>> sidesByPlace(const std::vector<TPlaneFace>& faces) {
   std::vector<bool> front(faces.size()), back(faces.size());
   for (std::size_t k = 0; k < faces.size(); ++k) {
     front[k] = faces[k].offset >= 0;
     back[k] = !front[k];
   }
   return {front, back};
+}
+
+// The side or sides each face belongs to by the sides its plane is seen from: a thin part's face lying on or
+// past the middle plane counts on the side it faces.
+std::pair<std::vector<bool>, std::vector<bool>> sidesBySight(
+    const std::vector<TPlaneFace>& faces, const std::vector<std::vector<std::size_t>>& planes) {
+  std::vector<bool> front(faces.size(), false), back(faces.size(), false);
+  markSeen(faces, planes, front);
+  markSeen(faces, std::ranges::reverse_view(planes), back);
+  return {front, back};
+}
+
+// The faces of one side, each less the solids a boolean difference takes away where they cut it, with their
+// offsets (when kept), and their outline merged.
+struct TSide {
+  std::vector<TRegion> faces;
+  std::vector<double> at;
+  TRegion gross;
+};
+
+// The side of the faces marked; take: moves their regions out of faces, each being on one side only.
+TSide sideOf(std::vector<TPlaneFace>& faces, const std::vector<bool>& marked, const TIfcShape& body,
+             const TIfcPlane& plane, bool take, bool keepFaces) {
+  TSide side;
+  for (std::size_t k = 0; k < faces.size(); ++k) {
+    if (!marked[k]) continue;
+    TRegion r = !body.removed.empty() ? lessRemovedAt(faces[k].region, body, plane, faces[k].offset)
+                : take                ? std::move(faces[k].region)
+                                      : faces[k].region;
+    if (r.empty()) continue;
+    side.faces.push_back(std::move(r));
+    side.at.push_back(faces[k].offset);
+  }
+  side.gross = keepFaces ? merged(side.faces) : merged(std::move(side.faces));
+  return side;
+}
+
+// Whether two outlines cover the same ground.
+bool sameOutline(const TRegion& a, const TRegion& b) {
+  TRegion apart;
+  bg::sym_difference(a, b, apart);
+  return regionArea(apart) <= std::max(kNoArea, kShowsShare * (regionArea(a) + regionArea(b)));
 }
 
 // Whether a hole is drawn as extrusions of which one runs at a slant to the plane's normal.
@@ -1675,25 +1719,6 @@ bool slantedThrough(const TIfcShape& hole, const TIfcPlane& p) {
 TIfcOutline TIfcGeometry::outline(const TIfcShape& body, const TIfcPlane& plane,
                                   const std::vector<TIfcBody>& holes, double parallelCosine,
                                   std::vector<TIfcOutline>* holeOutlines, bool bySight) {
-  // The faces parallel to the plane, on the side or sides they belong to.
-  const std::vector<TPlaneFace> faces = parallelFaces(body, plane, parallelCosine);
-  const auto [inFront, inBack] = sidesOf(faces, bySight);
-  std::vector<TRegion> front, back;
-  std::vector<double> frontAt, backAt;  // each face's offset from the middle plane
-  for (std::size_t k = 0; k < faces.size(); ++k) {
-    // A solid taken away (a boolean difference) is taken off each face where it cuts that face.
-    TRegion r =
-        body.removed.empty() ? faces[k].region : lessRemovedAt(faces[k].region, body, plane, faces[k].offset);
-    if (r.empty()) continue;
-    if (inFront[k]) {
-      front.push_back(r);
-      frontAt.push_back(faces[k].offset);
-    }
-    if (inBack[k]) {
-      back.push_back(std::move(r));
-      backAt.push_back(faces[k].offset);
-    }
-  }
   // Holes through the plate square to it are taken off as their outline on the plane; holes set at a slant
   // through it (an opening across a corner) off each face where they cut that face.
   std::vector<TRegion> holeParts;
@@ -1707,16 +1732,32 @@ TIfcOutline TIfcGeometry::outline(const TIfcShape& body, const TIfcPlane& plane,
       holeParts.push_back(outline);
   }
   const TRegion hole = merged(std::move(holeParts));
-  auto netOf = [&](const std::vector<TRegion>& faces, const std::vector<double>& at) {
-    if (slanted.removed.empty()) return merged(faces);
+  const bool keepFaces = !slanted.removed.empty();
+  // The faces parallel to the plane on either side of it, each less the solids taken away (a boolean
+  // difference) where they cut that face. Where the thickness steps (the faces lie on three planes or a few
+  // more) and the two sides so taken do not cover the same outline, each side's faces are those it sees.
+  std::vector<TPlaneFace> faces = parallelFaces(body, plane, parallelCosine);
+  const std::vector<std::vector<std::size_t>> planes =
+      bySight ? planesOf(faces) : std::vector<std::vector<std::size_t>>();
+  const bool stepped = planes.size() > 2 && planes.size() <= kMostStepPlanes;
+  const auto [inFront, inBack] = sidesByPlace(faces);
+  TSide front = sideOf(faces, inFront, body, plane, !stepped, keepFaces),
+        back = sideOf(faces, inBack, body, plane, !stepped, keepFaces);
+  if (stepped && !sameOutline(front.gross, back.gross)) {
+    const auto [seenFront, seenBack] = sidesBySight(faces, planes);
+    front = sideOf(faces, seenFront, body, plane, false, keepFaces);
+    back = sideOf(faces, seenBack, body, plane, false, keepFaces);
+  }
+  auto netOf = [&](const TSide& side) {
+    if (slanted.removed.empty()) return side.gross;
     std::vector<TRegion> cut;
-    for (std::size_t k = 0; k < faces.size(); ++k)
-      cut.push_back(lessRemovedAt(faces[k], slanted, plane, at[k]));
+    for (std::size_t k = 0; k < side.faces.size(); ++k)
+      cut.push_back(lessRemovedAt(side.faces[k], slanted, plane, side.at[k]));
     return merged(std::move(cut));
   };
-  const TRegion netFront = minus(netOf(front, frontAt), hole), netBack = minus(netOf(back, backAt), hole);
-  const TRegion grossFront = merged(std::move(front));
-  const TRegion grossBack = merged(std::move(back));
+  const TRegion netFront = minus(netOf(front), hole), netBack = minus(netOf(back), hole);
+  const TRegion& grossFront = front.gross;
+  const TRegion& grossBack = back.gross;
   // Both sides are cut where the cuts meet the middle plane; their average takes a side face that a step
   // in the thickness shortens by half. A body with faces on one side only (a surface) is measured on those.
   auto mean = [](const TRegion& a, const TRegion& b) {

@@ -895,11 +895,16 @@ double TModelReader::cutFor(const std::vector<int>& fillers, const TIfcShape& bo
                             TIfcGeometry& geometry) {
   double cut = 0;
   for (int i : fillers) {
-    const TIfcBody shape = geometry.body(FEntityOf[std::size_t(i)]);
-    if (shape->solids.empty() && shape->faceSets.empty()) continue;  // nowhere to look for it
-    const TIfcElement& filler = M.elements[std::size_t(i)];
-    if (TIfcGeometry::uncoveredShare(*shape, body, plane) >= kCutForFiller)
-      cut += filler.width.value * filler.height.value;
+    // A filler whose body cannot be read or measured is nowhere to look for: its size is taken off.
+    try {
+      const TIfcBody shape = geometry.body(FEntityOf[std::size_t(i)]);
+      if (shape->solids.empty() && shape->faceSets.empty()) continue;
+      const TIfcElement& filler = M.elements[std::size_t(i)];
+      if (TIfcGeometry::uncoveredShare(*shape, body, plane) >= kCutForFiller)
+        cut += filler.width.value * filler.height.value;
+    } catch (const EIfcOverBudget&) {
+    } catch (const std::exception&) {
+    }
   }
   return cut;
 }
