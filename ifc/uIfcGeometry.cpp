@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
-#include <ranges>
 #include <stdexcept>
 #include <unordered_map>
 #include <utility>
@@ -1638,11 +1637,12 @@ std::vector<std::vector<std::size_t>> planesOf(const std::vector<TPlaneFace>& fa
   return planes;
 }
 
-// Marks seen the faces of each plane that shows past the planes before it, taken in the order given.
-template <class Planes>
-void markSeen(const std::vector<TPlaneFace>& faces, const Planes& planes, std::vector<bool>& seen) {
+// Marks seen the faces of each plane that shows past the planes nearer the front (or the back) than it.
+void markSeen(const std::vector<TPlaneFace>& faces, const std::vector<std::vector<std::size_t>>& planes,
+              bool fromFront, std::vector<bool>& seen) {
   TRegion covered;
-  for (const std::vector<std::size_t>& plane : planes) {
+  for (std::size_t p = 0; p < planes.size(); ++p) {
+    const std::vector<std::size_t>& plane = planes[fromFront ? p : planes.size() - 1 - p];
     std::vector<TRegion> parts;
     for (const std::size_t k : plane) parts.push_back(faces[k].region);
     const TRegion here = merged(std::move(parts));
@@ -1671,8 +1671,8 @@ std::pair<std::vector<bool>, std::vector<bool>> sidesByPlace(const std::vector<T
 std::pair<std::vector<bool>, std::vector<bool>> sidesBySight(
     const std::vector<TPlaneFace>& faces, const std::vector<std::vector<std::size_t>>& planes) {
   std::vector<bool> front(faces.size(), false), back(faces.size(), false);
-  markSeen(faces, planes, front);
-  markSeen(faces, std::ranges::reverse_view(planes), back);
+  markSeen(faces, planes, true, front);
+  markSeen(faces, planes, false, back);
   return {front, back};
 }
 
