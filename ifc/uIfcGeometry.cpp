@@ -1783,37 +1783,62 @@ TRegion projection(const TIfcShape& body, const TIfcPlane& plane) {
 }  // namespace
 
 namespace {
-// The span of a body's points along the plane's normal, from the middle plane.
-std::pair<double, double> spanAlong(const TIfcShape& body, const TIfcPlane& plane) {
+// Where a body's points lie from the middle plane: their span along its normal, and their box on it.
+struct TExtent {
   double lo = 1e300, hi = -1e300;
+  TVec2 min{1e300, 1e300}, max{-1e300, -1e300};
+  void add(const TIfcPlane& plane, const TVec3& q) {
+    const double at = dot(sub(q, plane.origin), plane.n);
+    lo = std::min(lo, at);
+    hi = std::max(hi, at);
+    const TVec2 p = onPlane(plane, q);
+    min = {std::min(min.x, p.x), std::min(min.y, p.y)};
+    max = {std::max(max.x, p.x), std::max(max.y, p.y)};
+  }
+  // Whether the boxes of two extents overlap by more than margin both ways.
+  bool overlaps(const TExtent& o, double margin) const {
+    return std::min(max.x, o.max.x) - std::max(min.x, o.min.x) > margin &&
+           std::min(max.y, o.max.y) - std::max(min.y, o.min.y) > margin;
+  }
+};
+
+TExtent extentOf(const TIfcShape& body, const TIfcPlane& plane) {
+  TExtent e;
   eachFace(body, [&](const TIfcFacet& f, const std::vector<TIfcCut>&) {
-    for (const TVec3& q : f.loops.front()) {
-      const double at = dot(sub(q, plane.origin), plane.n);
-      lo = std::min(lo, at);
-      hi = std::max(hi, at);
-    }
+    for (const TVec3& q : f.loops.front()) e.add(plane, q);
   });
-  return {lo, hi};
+  return e;
 }
 }  // namespace
 
 bool TIfcGeometry::passesThrough(const TIfcShape& hole, const TIfcShape& body, const TIfcPlane& plane) {
-  // The nearest face of the body parallel to the plane on each side: a step in the body's thickness leaves
-  // a hole through its thinner part passing through.
-  double front = 1e300, back = -1e300;
+  // The body's faces parallel to the plane that lie across the hole (all of them when none does), and the
+  // nearest of them on each side of their middle: a step in the body's thickness leaves a hole through its
+  // thinner part passing through, whichever side of the body's middle plane that part lies on.
+  const TExtent through = extentOf(hole, plane);
+  std::vector<double> across, all;
   eachFace(body, [&](const TIfcFacet& f, const std::vector<TIfcCut>&) {
     const TVec3 n = newell(f.loops.front());
     const double twice = norm(n);
     if (twice < 2 * kNoArea || std::abs(dot(n, plane.n)) / twice < kParallelCosine) return;
     const double at = dot(sub(f.loops.front().front(), plane.origin), plane.n);
-    if (at >= 0)
+    TExtent face;
+    for (const TVec3& q : f.loops.front()) face.add(plane, q);
+    all.push_back(at);
+    if (face.overlaps(through, kThroughSlack)) across.push_back(at);
+  });
+  const std::vector<double>& faces = across.empty() ? all : across;
+  if (faces.empty()) return true;  // a surface: nothing to pass through
+  const auto [first, last] = std::minmax_element(faces.begin(), faces.end());
+  const double middle = (*first + *last) / 2;
+  double front = 1e300, back = -1e300;
+  for (const double at : faces)
+    if (at >= middle)
       front = std::min(front, at);
     else
       back = std::max(back, at);
-  });
-  if (front == 1e300 || back == -1e300) return true;  // a surface: nothing to pass through
-  const auto [lo, hi] = spanAlong(hole, plane);
-  return lo <= back + kThroughSlack && hi >= front - kThroughSlack;
+  if (back == -1e300) return true;  // faces on one plane: a surface
+  return through.lo <= back + kThroughSlack && through.hi >= front - kThroughSlack;
 }
 
 std::optional<TIfcPlane> TIfcGeometry::planPlane(const TIfcShape& body) {
@@ -1852,7 +1877,7 @@ TIfcOutline TIfcGeometry::silhouette(const TIfcShape& body, const TIfcPlane& pla
 TIfcOutline TIfcGeometry::outline(const TIfcShape& body, const TIfcPlane& plane,
                                   const std::vector<TIfcBody>& holes,
                                   std::vector<TIfcOutline>* holeOutlines) {
-  return outline(body, plane, holes, kParallelCosine, holeOutlines);
+  return outline(body, plane, holes, kParallelCosine, holeOutlines, true);
 }
 
 namespace {
@@ -1947,6 +1972,124 @@ TRegion lessRemovedAt(TRegion face, const TIfcShape& body, const TIfcPlane& p, d
   return face;
 }
 
+// A face of a body parallel to the plane: its outline on the plane, the cuts taken off where they cross the
+// plane, and its offset from the plane.
+struct TPlaneFace {
+  TRegion region;
+  double offset = 0;
+};
+
+// Faces whose offsets differ by less than this (m) lie on one plane.
+constexpr double kSamePlane = 1e-4;
+// A plane's faces show past the faces nearer a side where more than this share of them is left uncovered.
+constexpr double kShowsShare = 1e-6;
+
+// The faces of a body within parallelCosine of the plane.
+std::vector<TPlaneFace> parallelFaces(const TIfcShape& body, const TIfcPlane& plane, double parallelCosine) {
+  std::vector<TPlaneFace> faces;
+  eachFace(body, [&](const TIfcFacet& f, const std::vector<TIfcCut>& cuts) {
+    const TVec3 n = newell(f.loops.front());
+    const double twice = norm(n);
+    if (twice < 2 * kNoArea || std::abs(dot(n, plane.n)) / twice < parallelCosine) return;
+    double offset = 0;
+    for (const TVec3& q : f.loops.front()) offset += dot(sub(q, plane.origin), plane.n);
+    offset /= double(f.loops.front().size());
+    TRegion r = faceRegion(f, cuts, plane);
+    if (!r.empty()) faces.push_back({std::move(r), offset});
+  });
+  return faces;
+}
+
+// A body whose faces lie on more planes than this is faceted rather than stepped.
+constexpr std::size_t kMostStepPlanes = 16;
+
+// The planes the faces lie on, from the front (the side the plane's normal points to) to the back: the faces
+// on each (faces whose offsets differ by less than kSamePlane lie on one).
+std::vector<std::vector<std::size_t>> planesOf(const std::vector<TPlaneFace>& faces) {
+  std::vector<std::size_t> order(faces.size());
+  for (std::size_t k = 0; k < order.size(); ++k) order[k] = k;
+  std::stable_sort(order.begin(), order.end(),
+                   [&](std::size_t a, std::size_t b) { return faces[a].offset > faces[b].offset; });
+  std::vector<std::vector<std::size_t>> planes;
+  for (const std::size_t k : order) {
+    if (planes.empty() || faces[planes.back().back()].offset - faces[k].offset > kSamePlane)
+      planes.emplace_back();
+    planes.back().push_back(k);
+  }
+  return planes;
+}
+
+// Marks seen the faces of each plane that shows past the planes nearer the front (or the back) than it.
+void markSeen(const std::vector<TPlaneFace>& faces, const std::vector<std::vector<std::size_t>>& planes,
+              bool fromFront, std::vector<bool>& seen) {
+  TRegion covered;
+  for (std::size_t p = 0; p < planes.size(); ++p) {
+    const std::vector<std::size_t>& plane = planes[fromFront ? p : planes.size() - 1 - p];
+    std::vector<TRegion> parts;
+    for (const std::size_t k : plane) parts.push_back(faces[k].region);
+    const TRegion here = merged(std::move(parts));
+    const double area = regionArea(here);
+    if (regionArea(minus(here, covered)) > std::max(kNoArea, kShowsShare * area))
+      for (const std::size_t k : plane) seen[k] = true;
+    TRegion grown;
+    bg::union_(covered, here, grown);
+    covered = std::move(grown);
+  }
+}
+
+// The side each face belongs to by where it lies, on the side of the middle plane the normal points to
+// (front) or on the other: the faces of a surface model may face either way.
+std::pair<std::vector<bool>, std::vector<bool>> sidesByPlace(const std::vector<TPlaneFace>& faces) {
+  std::vector<bool> front(faces.size()), back(faces.size());
+  for (std::size_t k = 0; k < faces.size(); ++k) {
+    front[k] = faces[k].offset >= 0;
+    back[k] = !front[k];
+  }
+  return {front, back};
+}
+
+// The side or sides each face belongs to by the sides its plane is seen from: a thin part's face lying on or
+// past the middle plane counts on the side it faces.
+std::pair<std::vector<bool>, std::vector<bool>> sidesBySight(
+    const std::vector<TPlaneFace>& faces, const std::vector<std::vector<std::size_t>>& planes) {
+  std::vector<bool> front(faces.size(), false), back(faces.size(), false);
+  markSeen(faces, planes, true, front);
+  markSeen(faces, planes, false, back);
+  return {front, back};
+}
+
+// The faces of one side, each less the solids a boolean difference takes away where they cut it, with their
+// offsets (when kept), and their outline merged.
+struct TSide {
+  std::vector<TRegion> faces;
+  std::vector<double> at;
+  TRegion gross;
+};
+
+// The side of the faces marked; take: moves their regions out of faces, each being on one side only.
+TSide sideOf(std::vector<TPlaneFace>& faces, const std::vector<bool>& marked, const TIfcShape& body,
+             const TIfcPlane& plane, bool take, bool keepFaces) {
+  TSide side;
+  for (std::size_t k = 0; k < faces.size(); ++k) {
+    if (!marked[k]) continue;
+    TRegion r = !body.removed.empty() ? lessRemovedAt(faces[k].region, body, plane, faces[k].offset)
+                : take                ? std::move(faces[k].region)
+                                      : faces[k].region;
+    if (r.empty()) continue;
+    side.faces.push_back(std::move(r));
+    side.at.push_back(faces[k].offset);
+  }
+  side.gross = keepFaces ? merged(side.faces) : merged(std::move(side.faces));
+  return side;
+}
+
+// Whether two outlines cover the same ground.
+bool sameOutline(const TRegion& a, const TRegion& b) {
+  TRegion apart;
+  bg::sym_difference(a, b, apart);
+  return regionArea(apart) <= std::max(kNoArea, kShowsShare * (regionArea(a) + regionArea(b)));
+}
+
 // Whether a hole is drawn as extrusions of which one runs at a slant to the plane's normal.
 bool slantedThrough(const TIfcShape& hole, const TIfcPlane& p) {
   return std::any_of(hole.solids.begin(), hole.solids.end(),
@@ -1957,25 +2100,7 @@ bool slantedThrough(const TIfcShape& hole, const TIfcPlane& p) {
 
 TIfcOutline TIfcGeometry::outline(const TIfcShape& body, const TIfcPlane& plane,
                                   const std::vector<TIfcBody>& holes, double parallelCosine,
-                                  std::vector<TIfcOutline>* holeOutlines) {
-  // The faces parallel to the plane, on either side of it (by where they lie: the faces of a surface model
-  // may face either way).
-  std::vector<TRegion> front, back;
-  std::vector<double> frontAt, backAt;  // each face's offset from the middle plane
-  eachFace(body, [&](const TIfcFacet& f, const std::vector<TIfcCut>& cuts) {
-    const TVec3 n = newell(f.loops.front());
-    const double twice = norm(n);
-    if (twice < 2 * kNoArea || std::abs(dot(n, plane.n)) / twice < parallelCosine) return;
-    double offset = 0;
-    for (const TVec3& q : f.loops.front()) offset += dot(sub(q, plane.origin), plane.n);
-    offset /= double(f.loops.front().size());
-    TRegion r = faceRegion(f, cuts, plane);
-    // A solid taken away (a boolean difference) is taken off each face where it cuts that face.
-    if (!r.empty() && !body.removed.empty()) r = lessRemovedAt(std::move(r), body, plane, offset);
-    if (r.empty()) return;
-    (offset >= 0 ? front : back).push_back(std::move(r));
-    (offset >= 0 ? frontAt : backAt).push_back(offset);
-  });
+                                  std::vector<TIfcOutline>* holeOutlines, bool bySight) {
   // Holes through the plate square to it are taken off as their outline on the plane; holes set at a slant
   // through it (an opening across a corner) off each face where they cut that face.
   std::vector<TRegion> holeParts;
@@ -1989,16 +2114,32 @@ TIfcOutline TIfcGeometry::outline(const TIfcShape& body, const TIfcPlane& plane,
       holeParts.push_back(outline);
   }
   const TRegion hole = merged(std::move(holeParts));
-  auto netOf = [&](const std::vector<TRegion>& faces, const std::vector<double>& at) {
-    if (slanted.removed.empty()) return merged(faces);
+  const bool keepFaces = !slanted.removed.empty();
+  // The faces parallel to the plane on either side of it, each less the solids taken away (a boolean
+  // difference) where they cut that face. Where the thickness steps (the faces lie on three planes or a few
+  // more) and the two sides so taken do not cover the same outline, each side's faces are those it sees.
+  std::vector<TPlaneFace> faces = parallelFaces(body, plane, parallelCosine);
+  const std::vector<std::vector<std::size_t>> planes =
+      bySight ? planesOf(faces) : std::vector<std::vector<std::size_t>>();
+  const bool stepped = planes.size() > 2 && planes.size() <= kMostStepPlanes;
+  const auto [inFront, inBack] = sidesByPlace(faces);
+  TSide front = sideOf(faces, inFront, body, plane, !stepped, keepFaces),
+        back = sideOf(faces, inBack, body, plane, !stepped, keepFaces);
+  if (stepped && !sameOutline(front.gross, back.gross)) {
+    const auto [seenFront, seenBack] = sidesBySight(faces, planes);
+    front = sideOf(faces, seenFront, body, plane, false, keepFaces);
+    back = sideOf(faces, seenBack, body, plane, false, keepFaces);
+  }
+  auto netOf = [&](const TSide& side) {
+    if (slanted.removed.empty()) return side.gross;
     std::vector<TRegion> cut;
-    for (std::size_t k = 0; k < faces.size(); ++k)
-      cut.push_back(lessRemovedAt(faces[k], slanted, plane, at[k]));
+    for (std::size_t k = 0; k < side.faces.size(); ++k)
+      cut.push_back(lessRemovedAt(side.faces[k], slanted, plane, side.at[k]));
     return merged(std::move(cut));
   };
-  const TRegion netFront = minus(netOf(front, frontAt), hole), netBack = minus(netOf(back, backAt), hole);
-  const TRegion grossFront = merged(std::move(front));
-  const TRegion grossBack = merged(std::move(back));
+  const TRegion netFront = minus(netOf(front), hole), netBack = minus(netOf(back), hole);
+  const TRegion& grossFront = front.gross;
+  const TRegion& grossBack = back.gross;
   // Both sides are cut where the cuts meet the middle plane; their average takes a side face that a step
   // in the thickness shortens by half. A body with faces on one side only (a surface) is measured on those.
   auto mean = [](const TRegion& a, const TRegion& b) {
@@ -2009,6 +2150,24 @@ TIfcOutline TIfcGeometry::outline(const TIfcShape& body, const TIfcPlane& plane,
   const bool onFront = !grossFront.empty();
   return outlineOf(onFront ? grossFront : grossBack, onFront ? netFront : netBack,
                    mean(grossFront, grossBack), mean(netFront, netBack));
+}
+
+double TIfcGeometry::uncoveredShare(const TIfcShape& part, const TIfcShape& body, const TIfcPlane& plane) {
+  const TRegion outline = projection(part, plane);
+  const double area = regionArea(outline);
+  if (!(area > kNoArea)) return 0;
+  std::vector<TRegion> faces;
+  for (TPlaneFace& f : parallelFaces(body, plane, kParallelCosine)) faces.push_back(std::move(f.region));
+  const TRegion covered = merged(std::move(faces));
+  if (covered.empty()) return 0;
+  // Only within the box of the faces: a part placed beside the body is no hole cut in it, one in a notch at
+  // its edge (a door) is.
+  const TEnvelope box = bg::return_envelope<TEnvelope>(covered);
+  const TPoint &lo = box.min_corner(), &hi = box.max_corner();
+  TRegion within, boxRegion;
+  boxRegion.push_back(polygonOf({{{lo.x(), lo.y()}, {hi.x(), lo.y()}, {hi.x(), hi.y()}, {lo.x(), hi.y()}}}));
+  bg::intersection(outline, boxRegion, within);
+  return regionArea(minus(within, covered)) / area;
 }
 
 #pragma GCC diagnostic pop

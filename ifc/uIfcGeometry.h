@@ -195,21 +195,29 @@ class TIfcGeometry {
   // The net area of a body made of plates (a brep roof, flat, pitched or curved into facets): each plate's
   // faces on its middle plane, less the holes, added up; a body of no such plate on its middle plane.
   static double platesArea(const TIfcShape& body, const std::vector<TIfcBody>& holes);
-  // The body's area on its middle plane: its faces parallel to the plane on either side, projected on it and
-  // merged, less the half-spaces where they cross the middle plane (a roof plane sloping through a knee
-  // wall), the two sides averaged; the holes' outlines projected on the plane taken off once wherever they
-  // overlap. With holeOutlines, each hole's outline on the plane too (as silhouette gives it), in order.
+  // The body's area on its middle plane: its faces parallel to the plane on either side (where its thickness
+  // steps, the faces seen from that side), projected on it and merged, less the half-spaces where they cross
+  // the middle plane (a roof plane sloping through a knee wall), the two sides averaged; the holes' outlines
+  // projected on the plane taken off once wherever they overlap. With holeOutlines, each hole's outline on
+  // the plane too (as silhouette gives it), in order.
   static TIfcOutline outline(const TIfcShape& body, const TIfcPlane& plane,
                              const std::vector<TIfcBody>& holes,
                              std::vector<TIfcOutline>* holeOutlines = nullptr);
-  // The same, of the faces within parallelCosine of the plane.
+  // The same, of the faces within parallelCosine of the plane. Each face counts on the side of the plane it
+  // lies on; with bySight, where the faces lie on more than two planes (a thickness that steps), on the side
+  // or sides it is seen from.
   static TIfcOutline outline(const TIfcShape& body, const TIfcPlane& plane,
                              const std::vector<TIfcBody>& holes, double parallelCosine,
-                             std::vector<TIfcOutline>* holeOutlines);
-  // Whether a hole reaches through a plate-like body: from its nearest face on one side of its middle plane
-  // to its nearest face on the other (within kThroughSlack); a recess does not.
+                             std::vector<TIfcOutline>* holeOutlines, bool bySight = false);
+  // Whether a hole reaches through a plate-like body: of the body's faces parallel to the plane that lie
+  // across the hole (all of them when none does), from its nearest face on one side of their middle to its
+  // nearest face on the other (within kThroughSlack); a recess does not.
   static bool passesThrough(const TIfcShape& hole, const TIfcShape& body, const TIfcPlane& plane);
   static constexpr double kThroughSlack = 0.005;  // m
+  // The share of a part's outline on the plane (a window's or door's) that the faces of a plate-like body
+  // parallel to the plane do not cover within their box: 1 where those faces are already cut for it, 0 where
+  // they are whole or the part lies beside them.
+  static double uncoveredShare(const TIfcShape& part, const TIfcShape& body, const TIfcPlane& plane);
   // The level plane halfway up a body, its thickness the body's height: the plane a footing's plan is drawn
   // on. None when the body has no face.
   static std::optional<TIfcPlane> planPlane(const TIfcShape& body);

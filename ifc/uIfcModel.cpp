@@ -45,6 +45,10 @@ constexpr int kReadIndexed = 300;
 constexpr int kReadStep = 50;
 constexpr int kReadMeasuring = 500;
 
+// A window or door whose outline on its host's plane the host's faces lack for at least this share sits in a
+// hole they are already cut for.
+constexpr double kCutForFiller = 0.5;
+
 constexpr double kFoot = 0.3048;
 constexpr double kInch = 0.0254;
 
@@ -184,9 +188,15 @@ class TModelReader {
   void remark(const TIfcElement& e, const QString& why);
   // Says how far the reading is (0 .. TIfcReadProgress::kIfcReadSteps); throws when it is to stop.
   void advance(int done);
-  // The bodies of the element's openings that have one (with their entities when asked for).
+  // The bodies of the element's openings that have one (with their entities when asked for); unshaped: the
+  // overall sizes of the windows and doors filling the others (with those elements when asked for).
   std::vector<TIfcBody> openingBodies(int elementIndex, TIfcGeometry& geometry, double& unshaped,
-                                      std::vector<int>* entities = nullptr);
+                                      std::vector<int>* entities = nullptr,
+                                      std::vector<int>* fillers = nullptr);
+  // The overall sizes of the windows and doors among fillers whose outline on the plane the body's faces
+  // already lack: the body is cut for them.
+  double cutFor(const std::vector<int>& fillers, const TIfcShape& body, const TIfcPlane& plane,
+                TIfcGeometry& geometry);
   std::optional<double> profileArea(int elementIndex, int entity, TIfcGeometry& geometry);
   // The plane its windows and doors are seen on: the middle plane of the host's body, else of its first part
   // that has one (a roof of slabs).
@@ -884,7 +894,7 @@ void TModelReader::readMaterials() {
 // Areas
 
 std::vector<TIfcBody> TModelReader::openingBodies(int elementIndex, TIfcGeometry& geometry, double& unshaped,
-                                                  std::vector<int>* entities) {
+                                                  std::vector<int>* entities, std::vector<int>* fillers) {
   std::vector<TIfcBody> bodies;
   unshaped = 0;
   const auto it = FOpenings.find(elementIndex);
@@ -901,10 +911,30 @@ std::vector<TIfcBody> TModelReader::openingBodies(int elementIndex, TIfcGeometry
     const auto f = FFillerOf.find(opening);
     if (f != FFillerOf.end()) {
       const TIfcElement& filler = M.elements[std::size_t(f->second)];
-      if (filler.width.known() && filler.height.known()) unshaped += filler.width.value * filler.height.value;
+      if (!filler.width.known() || !filler.height.known()) continue;
+      unshaped += filler.width.value * filler.height.value;
+      if (fillers) fillers->push_back(f->second);
     }
   }
   return bodies;
+}
+
+double TModelReader::cutFor(const std::vector<int>& fillers, const TIfcShape& body, const TIfcPlane& plane,
+                            TIfcGeometry& geometry) {
+  double cut = 0;
+  for (int i : fillers) {
+    // A filler whose body cannot be read or measured is nowhere to look for: its size is taken off.
+    try {
+      const TIfcBody shape = geometry.body(FEntityOf[std::size_t(i)]);
+      if (shape->solids.empty() && shape->faceSets.empty()) continue;
+      const TIfcElement& filler = M.elements[std::size_t(i)];
+      if (TIfcGeometry::uncoveredShare(*shape, body, plane) >= kCutForFiller)
+        cut += filler.width.value * filler.height.value;
+    } catch (const EIfcOverBudget&) {
+    } catch (const std::exception&) {
+    }
+  }
+  return cut;
 }
 
 bool TModelReader::isRecess(int opening) const {
@@ -1013,7 +1043,8 @@ TModelReader::TMeasure TModelReader::measurePlate(int i, int entity, TIfcGeometr
     e.thickness = {plane->thickness, TIfcSource::Geometry};
   double unshaped = 0;
   std::vector<int> openings;
-  std::vector<TIfcBody> holes = openingBodies(i, geometry, unshaped, &openings);
+  std::vector<int> fillers;
+  std::vector<TIfcBody> holes = openingBodies(i, geometry, unshaped, &openings, &fillers);
   if (!plane) {
     FOpeningsOff[std::size_t(i)] = unshaped;
     FUnmeasured[std::size_t(i)] =
@@ -1024,6 +1055,8 @@ TModelReader::TMeasure TModelReader::measurePlate(int i, int entity, TIfcGeometr
     return {};
   }
   keepThrough(shape, *plane, holes, openings);
+  // A brep already cut for a window or door whose opening has no body has lost its area.
+  if (!fillers.empty()) unshaped -= cutFor(fillers, shape, *plane, geometry);
   std::vector<TIfcOutline> holeOutlines;
   const TIfcOutline outline = plan ? TIfcGeometry::planOutline(shape, *plane, holes, &holeOutlines)
                                    : TIfcGeometry::outline(shape, *plane, holes, &holeOutlines);

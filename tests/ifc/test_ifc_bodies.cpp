@@ -416,3 +416,304 @@ TEST(IfcBodies, SurfaceModelsMeasuredAsBreps) {
       "#211=IFCCARTESIANPOINT((0.,3.,2.5));\n");
   EXPECT_NEAR(byEntity(m, 200).area.value, 12, 1e-6);
 }
+
+namespace {
+
+// A rectangle in a wall's plane, x from x0 and z from z0, w wide and h high.
+struct TRect {
+  double x0, z0, w, h;
+};
+
+// Writes faces of a faceted brep: each a list of loops, the first the outer bound, of points (x, y, z).
+class TFaceWriter {
+ public:
+  explicit TFaceWriter(int id) : FId(id) {}
+  void face(const std::vector<std::vector<TPoint3>>& loops) {
+    QByteArray bounds;
+    for (std::size_t k = 0; k < loops.size(); ++k) {
+      QByteArray points;
+      for (const TPoint3& p : loops[k]) {
+        const int pt = FId++;
+        FData += at(pt) + "=IFCCARTESIANPOINT((" + n(p[0]) + "," + n(p[1]) + "," + n(p[2]) + "));\n";
+        points += (points.isEmpty() ? "" : ",") + at(pt);
+      }
+      const int loop = FId++, bound = FId++;
+      FData += at(loop) + "=IFCPOLYLOOP((" + points + "));\n";
+      FData += at(bound) + (k == 0 ? "=IFCFACEOUTERBOUND(" : "=IFCFACEBOUND(") + at(loop) + ",.T.);\n";
+      bounds += (bounds.isEmpty() ? "" : ",") + at(bound);
+    }
+    const int f = FId++;
+    FData += at(f) + "=IFCFACE((" + bounds + "));\n";
+    FFaces += (FFaces.isEmpty() ? "" : ",") + at(f);
+  }
+  // The rectangle x0..x1, z0..z1 on the plane y.
+  void xz(double y, double x0, double x1, double z0, double z1, const std::vector<TRect>& holes = {}) {
+    std::vector<std::vector<TPoint3>> loops{{{x0, y, z0}, {x1, y, z0}, {x1, y, z1}, {x0, y, z1}}};
+    for (const TRect& r : holes)
+      loops.push_back(
+          {{r.x0, y, r.z0}, {r.x0, y, r.z0 + r.h}, {r.x0 + r.w, y, r.z0 + r.h}, {r.x0 + r.w, y, r.z0}});
+    face(loops);
+  }
+  // The rectangle x0..x1, y0..y1 on the level z.
+  void xy(double z, double x0, double x1, double y0, double y1) {
+    face({{{x0, y0, z}, {x1, y0, z}, {x1, y1, z}, {x0, y1, z}}});
+  }
+  // The rectangle y0..y1, z0..z1 on the plane x.
+  void yz(double x, double y0, double y1, double z0, double z1) {
+    face({{{x, y0, z0}, {x, y1, z0}, {x, y1, z1}, {x, y0, z1}}});
+  }
+  const QByteArray& data() const { return FData; }
+  const QByteArray& faces() const { return FFaces; }
+
+ private:
+  static QByteArray at(int id) { return "#" + QByteArray::number(id); }
+  static QByteArray n(double v) { return QByteArray::number(v, 'f', 6); }
+  int FId;
+  QByteArray FData, FFaces;
+};
+
+// A wall of faces length x thickness x height (x, y from 0, z from 0), its holes cut through its faces: each
+// side face with the holes as inner bounds (or, split, as the four rectangles round a single hole), and the
+// four reveal faces of each hole.
+QByteArray cutWallFaces(double length, double thickness, double height, const std::vector<TRect>& holes,
+                        bool split, QByteArray& faces) {
+  TFaceWriter w(300);
+  for (const double y : {0.0, thickness}) {
+    if (!split) {
+      w.xz(y, 0, length, 0, height, holes);
+      continue;
+    }
+    const TRect& r = holes.front();
+    w.xz(y, 0, r.x0, 0, height);
+    w.xz(y, r.x0 + r.w, length, 0, height);
+    w.xz(y, r.x0, r.x0 + r.w, 0, r.z0);
+    w.xz(y, r.x0, r.x0 + r.w, r.z0 + r.h, height);
+  }
+  w.xy(0, 0, length, 0, thickness);
+  w.xy(height, 0, length, 0, thickness);
+  w.yz(0, 0, thickness, 0, height);
+  w.yz(length, 0, thickness, 0, height);
+  for (const TRect& r : holes) {
+    w.xy(r.z0, r.x0, r.x0 + r.w, 0, thickness);
+    w.xy(r.z0 + r.h, r.x0, r.x0 + r.w, 0, thickness);
+    w.yz(r.x0, 0, thickness, r.z0, r.z0 + r.h);
+    w.yz(r.x0 + r.w, 0, thickness, r.z0, r.z0 + r.h);
+  }
+  faces = w.faces();
+  return w.data();
+}
+
+// An opening element #id voiding the wall #100: the rectangle r in the wall's plane, from y0 to y1 across it.
+QByteArray openingThrough(int id, const TRect& r, double y0, double y1) {
+  auto n = [](double v) { return QByteArray::number(v, 'f', 6); };
+  auto at = [&](int k) { return "#" + QByteArray::number(id + k); };
+  return at(0) + "=IFCOPENINGELEMENT('0O" + QByteArray::number(id) + "',$,$,$,$," + at(1) + "," + at(4) +
+         ",$,$);\n" + at(1) + "=IFCLOCALPLACEMENT(#101," + at(2) + ");\n" + at(2) + "=IFCAXIS2PLACEMENT3D(" +
+         at(3) + ",#16,#17);\n" + at(3) + "=IFCCARTESIANPOINT((" + n(r.x0 + r.w / 2) + "," + n(y0) + "," +
+         n(r.z0 + r.h / 2) + "));\n" + at(4) + "=IFCPRODUCTDEFINITIONSHAPE($,$,(" + at(5) + "));\n" + at(5) +
+         "=IFCSHAPEREPRESENTATION($,'Body','SweptSolid',(" + at(6) + "));\n" + at(6) +
+         "=IFCEXTRUDEDAREASOLID(" + at(7) + ",$,#13," + n(y1 - y0) + ");\n" + at(7) +
+         "=IFCRECTANGLEPROFILEDEF(.AREA.,$,$," + n(r.w) + "," + n(r.h) + ");\n" + at(8) +
+         "=IFCRELVOIDSELEMENT('0V" + QByteArray::number(id) + "',$,$,$,#100," + at(0) + ");\n";
+}
+
+// The wall #100 whose body is the brep of the given faces, as its own item or through a mapped item.
+QByteArray brepWall(const QByteArray& faces, bool mapped) {
+  QByteArray d =
+      "#100=IFCWALL('0W',$,'W',$,$,#101,#110,$,$);\n#101=IFCLOCALPLACEMENT(#12,#11);\n"
+      "#110=IFCPRODUCTDEFINITIONSHAPE($,$,(#111));\n#203=IFCFACETEDBREP(#204);\n#204=IFCCLOSEDSHELL((" +
+      faces + "));\n";
+  if (!mapped) return d + "#111=IFCSHAPEREPRESENTATION($,'Body','Brep',(#203));\n";
+  return d +
+         "#111=IFCSHAPEREPRESENTATION($,'Body','MappedRepresentation',(#112));\n"
+         "#112=IFCMAPPEDITEM(#113,#115);\n#113=IFCREPRESENTATIONMAP(#11,#114);\n"
+         "#114=IFCSHAPEREPRESENTATION($,'Body','Brep',(#203));\n"
+         "#115=IFCCARTESIANTRANSFORMATIONOPERATOR3D($,$,#10,1.,$);\n";
+}
+
+struct TCutWallCase {
+  const char* name;
+  bool mapped, split;
+  std::vector<TRect> cut, open;  // holes in the faces; openings voiding the wall
+  double area;
+};
+
+}  // namespace
+
+// A brep wall 5 x 3, 0.2 thick, whose faces are already cut for some of its openings: an opening whose area
+// its faces already lack is not taken off again, one they do not lack is. 15 - 1 x 1.5 = 13.5 for the hole
+// cut and voided; 15 - 1.5 - 1 x 2 = 11.5 with a second opening the faces do not show.
+TEST(IfcBodies, BrepAlreadyCutLosesEachOpeningOnce) {
+  const TRect window{1, 1, 1, 1.5}, door{3, 0, 1, 2};
+  const TCutWallCase cases[] = {
+      {"hole as inner bounds", false, false, {window}, {window}, 13.5},
+      {"hole between split faces", false, true, {window}, {window}, 13.5},
+      {"mapped brep", true, false, {window}, {window}, 13.5},
+      {"mapped, split faces", true, true, {window}, {window}, 13.5},
+      {"one cut, one not", false, false, {window}, {window, door}, 11.5},
+      {"mapped, one cut, one not", true, false, {window}, {door, window}, 11.5},
+      {"no hole cut", false, false, {}, {window, door}, 11.5},
+      {"hole cut, no opening", false, false, {window}, {}, 13.5},
+  };
+  for (const TCutWallCase& c : cases) {
+    QByteArray faces;
+    const QByteArray body = cutWallFaces(5, 0.2, 3, c.cut, c.split, faces);
+    QByteArray openings;
+    for (std::size_t k = 0; k < c.open.size(); ++k)
+      openings += openingThrough(int(1000 + 20 * k), c.open[k], -0.1, 0.3);
+    const TIfcModel m = readBodies(brepWall(faces, c.mapped) + body + openings);
+    EXPECT_NEAR(byEntity(m, 100).area.value, c.area, 1e-6) << c.name;
+  }
+}
+
+namespace {
+
+// The wall #100 whose body is one extrusion of the closed outline points (in the profile's x, y), placed by
+// the placement position (#11: the profile in plan, extruded up; kSection) and extruded depth along its z.
+QByteArray profileWall(const std::vector<std::array<double, 2>>& points, const QByteArray& position,
+                       double depth) {
+  auto n = [](double v) { return QByteArray::number(v, 'f', 6); };
+  QByteArray d =
+      "#100=IFCWALL('0W',$,'W',$,$,#101,#110,$,$);\n#101=IFCLOCALPLACEMENT(#12,#11);\n"
+      "#110=IFCPRODUCTDEFINITIONSHAPE($,$,(#111));\n#111=IFCSHAPEREPRESENTATION($,'Body','SweptSolid',(#112))"
+      ";\n#112=IFCEXTRUDEDAREASOLID(#113," +
+      position + ",#13," + n(depth) +
+      ");\n#113=IFCARBITRARYCLOSEDPROFILEDEF(.AREA.,$,#114);\n#115=IFCAXIS2PLACEMENT3D(#10,#17,#16);\n";
+  QByteArray refs;
+  for (std::size_t k = 0; k < points.size(); ++k) {
+    const QByteArray id = "#" + QByteArray::number(300 + k);
+    d += id + "=IFCCARTESIANPOINT((" + n(points[k][0]) + "," + n(points[k][1]) + "));\n";
+    refs += id + ",";
+  }
+  return d + "#114=IFCPOLYLINE((" + refs + "#300));\n";
+}
+
+// The placement of a profile drawn in the wall's y-z section, extruded along x.
+const char* const kSection = "#115";
+
+// Wall outlines 5 long (in plan, x, y) or 3 high (in section, y, z) whose thickness steps.
+using TOutline = std::vector<std::array<double, 2>>;
+// In plan, 0.30 thick over x 0 to 2.5 and thinner beyond, flush on y = 0.
+TOutline planFlush(double thin) {
+  return {{0, 0}, {5, 0}, {5, thin}, {2.5, thin}, {2.5, 0.3}, {0, 0.3}};
+}
+// In section, a base 0.5 high and thicker under a wall 0.20 thick, flush on y = 0.
+TOutline baseFlush(double base) {
+  return {{0, 0}, {base, 0}, {base, 0.5}, {0.2, 0.5}, {0.2, 3}, {0, 3}};
+}
+
+struct TStepCase {
+  const char* name;
+  TOutline outline;
+  bool section;                 // the outline in y, z extruded 5 along x; else in x, y extruded 3 up
+  double openingY0, openingY1;  // the span across the wall of an opening 1 x 1.5 at x 3, z 1; none if equal
+  double area;
+};
+
+}  // namespace
+
+// Walls 5 long and 3 high whose thickness steps, in plan or up the wall, on one face or both: seen from
+// either side each is 5 x 3, whichever of its faces lies on, before or behind the plane halfway through its
+// greatest thickness: 15, less 1 x 1.5 for an opening through it, where the wall is thin too (a recess takes
+// nothing off). Each face belongs to the side it faces from, not to the side of that plane it lies on.
+TEST(IfcBodies, WallWithAStepMeasuredOnBothItsFaces) {
+  const TStepCase cases[] = {
+      {"plan, 0.30 then 0.15 flush: a face on the middle plane", planFlush(0.15), false, 0, 0, 15},
+      {"plan, 0.30 then 0.10 flush: a face behind it", planFlush(0.1), false, 0, 0, 15},
+      {"plan, 0.30 then 0.20 flush", planFlush(0.2), false, 0, 0, 15},
+      {"plan, 0.30 then 0.10 centred",
+       {{0, 0}, {2.5, 0}, {2.5, 0.1}, {5, 0.1}, {5, 0.2}, {2.5, 0.2}, {2.5, 0.3}, {0, 0.3}},
+       false,
+       0,
+       0,
+       15},
+      {"plan, three thicknesses flush",
+       {{0, 0}, {5, 0}, {5, 0.1}, {3, 0.1}, {3, 0.2}, {1.5, 0.2}, {1.5, 0.4}, {0, 0.4}},
+       false,
+       0,
+       0,
+       15},
+      {"plan, 0.30 then 0.10 flush, an opening through all", planFlush(0.1), false, -0.1, 0.4, 13.5},
+      {"plan, 0.30 then 0.10 flush, an opening just through the thin part", planFlush(0.1), false, 0, 0.1,
+       13.5},
+      {"plan, 0.30 then 0.15 flush, an opening just through the thin part", planFlush(0.15), false, 0, 0.15,
+       13.5},
+      {"plan, 0.30 then 0.10 flush, a recess in the thin part", planFlush(0.1), false, -0.1, 0.05, 15},
+      {"section, base 0.40 then 0.20 flush: a face on the middle plane", baseFlush(0.4), true, 0, 0, 15},
+      {"section, base 0.50 then 0.20 flush: a face behind it", baseFlush(0.5), true, 0, 0, 15},
+      {"section, base 0.50 then 0.20 flush, an opening through all", baseFlush(0.5), true, -0.1, 0.6, 13.5},
+      {"section, base 0.50 then 0.20 flush, an opening just through the wall above", baseFlush(0.5), true, 0,
+       0.2, 13.5},
+      {"section, base 0.50 then 0.20 centred",
+       {{0, 0}, {0.5, 0}, {0.5, 0.5}, {0.35, 0.5}, {0.35, 3}, {0.15, 3}, {0.15, 0.5}, {0, 0.5}},
+       true,
+       0,
+       0,
+       15},
+  };
+  for (const TStepCase& c : cases) {
+    const QByteArray opening =
+        c.openingY1 > c.openingY0 ? openingThrough(1000, {3, 1, 1, 1.5}, c.openingY0, c.openingY1) : "";
+    const TIfcModel m =
+        readBodies(profileWall(c.outline, c.section ? kSection : "#11", c.section ? 5 : 3) + opening);
+    EXPECT_NEAR(byEntity(m, 100).area.value, c.area, 1e-6) << c.name;
+  }
+}
+
+namespace {
+
+// An opening element #id voiding the wall #100 drawn without a body, filled by a window of overall size
+// r.w x r.h whose body (when asked for) is the rectangle r in the wall's plane, 0.1 thick in the wall's
+// middle (y 0.05 to 0.15).
+QByteArray unshapedOpening(int id, const TRect& r, bool fillerBody) {
+  auto n = [](double v) { return QByteArray::number(v, 'f', 6); };
+  auto at = [&](int k) { return "#" + QByteArray::number(id + k); };
+  const QByteArray tag = QByteArray::number(id);
+  return at(0) + "=IFCOPENINGELEMENT('0O" + tag + "',$,$,$,$,#101,$,$,$);\n" + at(1) +
+         "=IFCRELVOIDSELEMENT('0V" + tag + "',$,$,$,#100," + at(0) + ");\n" + at(2) + "=IFCWINDOW('0N" + tag +
+         "',$,'Window',$,$," + at(4) + "," + (fillerBody ? at(7) : "$") + ",$," + n(r.h) + "," + n(r.w) +
+         ");\n" + at(3) + "=IFCRELFILLSELEMENT('0F" + tag + "',$,$,$," + at(0) + "," + at(2) + ");\n" +
+         at(4) + "=IFCLOCALPLACEMENT(#101," + at(5) + ");\n" + at(5) + "=IFCAXIS2PLACEMENT3D(" + at(6) +
+         ",#16,#17);\n" + at(6) + "=IFCCARTESIANPOINT((" + n(r.x0 + r.w / 2) + ",0.05," + n(r.z0 + r.h / 2) +
+         "));\n" + at(7) + "=IFCPRODUCTDEFINITIONSHAPE($,$,(" + at(8) + "));\n" + at(8) +
+         "=IFCSHAPEREPRESENTATION($,'Body','SweptSolid',(" + at(9) + "));\n" + at(9) +
+         "=IFCEXTRUDEDAREASOLID(" + at(10) + ",$,#13,0.1);\n" + at(10) +
+         "=IFCRECTANGLEPROFILEDEF(.AREA.,$,$," + n(r.w) + "," + n(r.h) + ");\n";
+}
+
+struct TUnshapedCase {
+  const char* name;
+  std::vector<TRect> cut, open;    // holes in the faces; openings without a body, filled by a window
+  bool fillerBody, mapped, split;  // the windows have a body; the wall's brep is mapped; its faces split
+  double area;
+};
+
+}  // namespace
+
+// Openings drawn without a body are taken off by their window's overall size, save where the wall's faces
+// already lack the window's outline: a brep wall 5 x 3, 0.2 thick, cut for a window 1 x 1.5 loses it once,
+// 13.5; a second window 1 x 2 where the faces are whole is taken off, 11.5; cut for a door 1 x 2 at its foot
+// (a notch in its faces' outline), 13. A wall whose faces are whole loses both, 11.5; a window beside the
+// wall or without a body is no hole cut in it and is taken off, 13.5.
+TEST(IfcBodies, OpeningWithoutBodyTakenOffUnlessTheFacesLackIt) {
+  const TRect window{1, 1, 1, 1.5}, door{3, 0, 1, 2}, beside{6, 1, 1, 1.5};
+  const TUnshapedCase cases[] = {
+      {"cut for its window", {window}, {window}, true, false, false, 13.5},
+      {"mapped, cut for its window", {window}, {window}, true, true, false, 13.5},
+      {"cut for one of two", {window}, {window, door}, true, false, false, 11.5},
+      {"mapped, cut for one of two", {window}, {door, window}, true, true, false, 11.5},
+      {"cut for a door at its foot", {door}, {door}, true, false, true, 13},
+      {"not cut", {}, {window, door}, true, false, false, 11.5},
+      {"window beside the wall", {}, {beside}, true, false, false, 13.5},
+      {"window without a body", {}, {window}, false, false, false, 13.5},
+  };
+  for (const TUnshapedCase& c : cases) {
+    QByteArray faces;
+    const QByteArray body = cutWallFaces(5, 0.2, 3, c.cut, c.split, faces);
+    QByteArray openings;
+    for (std::size_t k = 0; k < c.open.size(); ++k)
+      openings += unshapedOpening(int(1000 + 20 * k), c.open[k], c.fillerBody);
+    const TIfcModel m = readBodies(brepWall(faces, c.mapped) + body + openings);
+    EXPECT_NEAR(byEntity(m, 100).area.value, c.area, 1e-6) << c.name;
+  }
+}
