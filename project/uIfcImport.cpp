@@ -695,9 +695,26 @@ TIfcSituation statedSituationOf(const TIfcModel& model, const TGround& ground, c
   return TIfcSituation::Unknown;
 }
 
+// What a wall with one side outside its storey's outline and the other within it, the storey holding rooms
+// or a room lying on that side, stands against: the ground on a storey below it, else the outside; a window
+// or door, what the wall it sits in stands against. Unknown for any other element.
+TIfcSituation foundOnTheOutline(const TIfcModel& model, const TStoreys& storeys, const TIfcElement& e) {
+  const bool hosted = isOpening(e) && e.host >= 0 && e.host < int(model.elements.size());
+  const TIfcElement& wall = hosted ? model.elements[size_t(e.host)] : e;
+  if (wall.kind != TIfcElementKind::Wall || wall.sidesOutside != 1) return TIfcSituation::Unknown;
+  const bool storeyKnown = wall.storey >= 0 && wall.storey < int(storeys.heated.size());
+  if (wall.sidesInSpace < 1 && !(storeyKnown && storeys.heated[size_t(wall.storey)]))
+    return TIfcSituation::Unknown;
+  const bool belowGround = storeyKnown && wall.storey < int(storeys.ground.below.size()) &&
+                           storeys.ground.below[size_t(wall.storey)];
+  return belowGround ? TIfcSituation::Ground : TIfcSituation::Exterior;
+}
+
 // The element's situation from what lies on either side, then from what the model says and where the ground
 // is (statedSituationOf). Where no heated space lies on either side and that would make it heat-losing
-// envelope, proposed receives the interior and the situation is Unknown: the user decides.
+// envelope, proposed receives the interior and the situation is Unknown: the user decides. Where the model
+// calls interior a wall standing on its storey's outline (foundOnTheOutline), or a window or door in it,
+// contradicted receives what it stands against and the situation is Unknown: the user decides.
 TIfcSituation situationOf(const TIfcModel& model, const TStoreys& storeys, const TIfcElement& e,
                           TIfcSituation& contradicted, TIfcSituation& proposed) {
   contradicted = proposed = TIfcSituation::Unknown;
@@ -712,6 +729,10 @@ TIfcSituation situationOf(const TIfcModel& model, const TStoreys& storeys, const
   if (e.kind == TIfcElementKind::Wall && e.sidesInSpace == 2 && e.sidesOutside == 0)
     return TIfcSituation::Interior;
   const TIfcSituation stated = statedSituationOf(model, storeys.ground, e, contradicted);
+  if (stated == TIfcSituation::Interior) {
+    contradicted = foundOnTheOutline(model, storeys, e);
+    if (contradicted != TIfcSituation::Unknown) return TIfcSituation::Unknown;
+  }
   // Nothing heated on either side: no heat-losing envelope, whatever the model or the ground says.
   if (stated != TIfcSituation::Interior && noHeatedSide(storeys, e)) {
     contradicted = TIfcSituation::Unknown;
@@ -1247,7 +1268,8 @@ double statedUGap(const TIfcModel& model, const TIfcImportPlan& plan, const std:
 // A material proposed by kind whose kind the library holds in several records (two densities of
 // lightweight or aerated concrete): where the model states the U-value of constructions of it, the record
 // that brings their computed U-values nearest the stated ones is proposed instead.
-void preferRecordsFittingStatedU(const TIfcModel& model, TIfcImportPlan& plan, const TMaterialList* registry) {
+void preferRecordsFittingStatedU(const TIfcModel& model, TIfcImportPlan& plan,
+                                 const TMaterialList* registry) {
   if (!registry) return;
   std::optional<TLibraryIndex> library;
   for (size_t m = 0; m < plan.materials.size(); ++m) {
@@ -1278,7 +1300,6 @@ void preferRecordsFittingStatedU(const TIfcModel& model, TIfcImportPlan& plan, c
 }
 
 }  // namespace
-
 
 // ---- the outside of each layer set: the side its elements tell, those against the outside, the ground
 // or an unheated space before interior ones, each by its area (a count where none is known)

@@ -63,7 +63,8 @@ struct TIfcElementSituation {
 // bears) interior, counted with the floor they lie on; walls and slabs with no heated space on either side
 // (see the heated storeys of the energy reference area; parapets, walls of storeys without rooms, patios)
 // proposed interior and asked; walls with spaces on both sides (party walls) interior; then what the model
-// says and where the ground is.
+// says and where the ground is, a wall the model calls interior with one side outside its storey's outline
+// and the other within it (and the windows and doors in it) asked, the outside (or the ground) found.
 std::vector<TIfcElementSituation> IfcElementSituations(const TIfcModel& model);
 
 // ---- groups
