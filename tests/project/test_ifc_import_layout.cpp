@@ -105,9 +105,10 @@ struct TWallLayout {
 // level 6.0 that holds nothing else, its body 2.8 × 0.1 in plan (x from 3.6 to 6.4, y from 2.95 to 3.05)
 // rising from 6.0 by that height. Tapered: the north wall is a faceted body (as exporters write a tapered
 // wall), 0.3 thick at its foot and 0.2 at its top: its outer face at y = 6 upright, its inner face from
-// y = 5.7 at the storey's level 3.0 to 5.8 at 5.5.
+// y = 5.7 at the storey's level 3.0 to 5.8 at 5.5. With a footing (and a floor): a base slab 1.5 x 1.5,
+// 0.5 thick, under the floor slab, its top at the floor's underside 2.8.
 QByteArray boxModel(const TWallLayout& south, bool roof, bool floor = false, bool screened = false,
-                    double spaceHeight = 0, bool tapered = false) {
+                    double spaceHeight = 0, bool tapered = false, bool footing = false) {
   TBoxWriter w;
   const int site = w.add("IFCSITE('0W',$,'Site',$,$,$,$,$,.ELEMENT.,$,$,$,$,$)");
   const int building = w.add("IFCBUILDING('0B',$,'Box',$,$,$,$,$,.ELEMENT.,$,$,$)");
@@ -291,6 +292,18 @@ QByteArray boxModel(const TWallLayout& south, bool roof, bool floor = false, boo
     };
     opening("Void", 3.5, 3, 3, 4, 2.7, 0.4);
     opening("Recess", 9, 4.5, 1, 1, 2.9, 0.2);
+    if (footing) {
+      const int centre = w.add("IFCCARTESIANPOINT((5.75,1.5))");
+      const int rect = w.add(QStringLiteral("IFCRECTANGLEPROFILEDEF(.AREA.,$,#%1,1.5,1.5)")
+                                 .arg(w.add(QStringLiteral("IFCAXIS2PLACEMENT2D(#%1,$)").arg(centre))));
+      const int body = w.add(QStringLiteral("IFCEXTRUDEDAREASOLID(#%1,#%2,#%3,0.5)")
+                                 .arg(rect)
+                                 .arg(w.placement3(w.point(0, 0, 2.3), -1, -1))
+                                 .arg(up));
+      contained << w.ref(w.add(QStringLiteral("IFCSLAB('0H',$,'Footing',$,$,#%1,#%2,$,.BASESLAB.)")
+                                   .arg(origin)
+                                   .arg(w.shape(body))));
+    }
   }
   w.add(QStringLiteral("IFCRELCONTAINEDINSPATIALSTRUCTURE('0C',$,$,$,(%1),#%2)")
             .arg(contained.join(u','))
@@ -809,6 +822,28 @@ TEST(IfcSituations, SharedModelsOuterWallsSaidInteriorAreAsked) {
     EXPECT_GE(count, int(k.names.size()));
     EXPECT_NEAR(walls, k.area, 0.02);
   }
+}
+
+// The box's floor slab lies on the only storey: against the ground, 10 x 6 - 3 x 4 - 1 x 2 = 46 m² (the
+// recess leaves a floor). The footing under it (its top at the floor's underside) is structure under the
+// floor, no floor of a room: interior, no area against the ground.
+TEST(IfcSituations, FootingUnderTheFloorAddsNoGroundArea) {
+  const TIfcModel model = readBytes(boxModel({0, 1, true, -0.15}, false, true, false, 0, false, true));
+  const TIfcImportPlan plan = PlanIfcImport(model, nullptr);
+  double ground = 0;
+  int footings = 0;
+  for (size_t i = 0; i < model.elements.size(); ++i) {
+    const TIfcElement& e = model.elements[i];
+    const TIfcElementGroup* g = groupHolding(plan, int(i));
+    ASSERT_NE(g, nullptr);
+    if (g->situation == TIfcSituation::Ground) ground += e.area.value;
+    if (e.name != "Footing") continue;
+    ++footings;
+    EXPECT_NEAR(e.area.value, 1.5 * 1.5, 0.01);
+    EXPECT_EQ(g->situation, TIfcSituation::Interior);
+  }
+  EXPECT_EQ(footings, 1);
+  EXPECT_NEAR(ground, 46, 46 * 5e-3);
 }
 
 // A model whose heated storeys have no roof, and one without floor under them: the review says so.
