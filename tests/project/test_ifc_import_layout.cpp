@@ -318,8 +318,9 @@ QByteArray boxModel(const TWallLayout& south, bool roof, bool floor = false, boo
 // along them, not across). The rooms West
 // (x 0.3 .. 4.9) and East (5.1 .. 9.7), y 0.3 .. 5.7, are bounded by it as their space boundaries say
 // (physical, external). What the walls' IsExternal says is external; without rooms the model has no space
-// and no space boundary.
-QByteArray pairModel(bool external = true, bool rooms = true) {
+// and no space boundary. With the west wall placed across: its placement's x runs across it (along world
+// x) and its profile runs along the placement's y.
+QByteArray pairModel(bool external = true, bool rooms = true, bool westPlacedAcross = false) {
   TBoxWriter w;
   const int site = w.add("IFCSITE('0W',$,'Site',$,$,$,$,$,.ELEMENT.,$,$,$,$,$)");
   const int building = w.add("IFCBUILDING('0B',$,'Pair',$,$,$,$,$,.ELEMENT.,$,$,$)");
@@ -384,7 +385,13 @@ QByteArray pairModel(bool external = true, bool rooms = true) {
   };
   extrudedWall("South", 0, 0.15, 1, 0, 10);
   extrudedWall("North", 0, 5.85, 1, 0, 10);
-  extrudedWall("West", 0.15, 0.3, 0, 1, 5.4);
+  if (westPlacedAcross) {
+    const int place = w.add(QStringLiteral("IFCLOCALPLACEMENT($,#%1)")
+                                .arg(w.placement3(w.point(0.15, 0.3, 0), up, w.direction(1, 0, 0))));
+    wall("West", place, box(-0.15, 0, 0.15, 5.4, 2.5));
+  } else {
+    extrudedWall("West", 0.15, 0.3, 0, 1, 5.4);
+  }
   facedWall("East", 9.7, 0.3, 10, 5.7);
   const int middle = facedWall("Middle", 4.9, 0.3, 5.1, 5.7);
   const int said = w.add(QStringLiteral("IFCPROPERTYSINGLEVALUE('IsExternal',$,IFCBOOLEAN(%1),$)")
@@ -740,6 +747,26 @@ const TIfcElementGroup* groupHolding(const TIfcImportPlan& plan, int element) {
   for (const TIfcElementGroup& g : plan.groups)
     if (std::find(g.elements.begin(), g.elements.end(), element) != g.elements.end()) return &g;
   return nullptr;
+}
+
+// The west wall placed across itself (its placement's y runs along it): probed across its footprint, one
+// side lies outside the storey's outline and the other in the room West, as when it is placed along; it
+// stays against the outside, no wall between two rooms.
+TEST(IfcSituations, ExtrudedWallPlacedAcrossIsProbedAcrossItsFootprint) {
+  const TIfcModel model = readBytes(pairModel(true, true, true));
+  const TIfcImportPlan plan = PlanIfcImport(model, nullptr);
+  int found = -1;
+  for (size_t i = 0; i < model.elements.size(); ++i)
+    if (model.elements[i].name == "West") found = int(i);
+  ASSERT_GE(found, 0);
+  const TIfcElement& west = model.elements[size_t(found)];
+  EXPECT_EQ(west.sidesOutside, 1);
+  EXPECT_EQ(west.sidesInSpace, 1);
+  // 5.4 long, 2.5 high.
+  EXPECT_NEAR(west.area.value, 5.4 * 2.5, 0.01);
+  const TIfcElementGroup* g = groupHolding(plan, found);
+  ASSERT_NE(g, nullptr);
+  EXPECT_EQ(g->situation, TIfcSituation::Exterior);
 }
 
 // The two rooms side by side, their walls said internal as exporters write by default: each outer wall has
