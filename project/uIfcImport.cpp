@@ -738,7 +738,8 @@ TIfcSituation statedSituationOf(const TIfcModel& model, const TGround& ground, c
 
 // What a wall with one side outside its storey's outline and the other within it, the storey holding rooms
 // or a room lying on that side, stands against: the ground on a storey below it, else the outside; a window
-// or door, what the wall it sits in stands against. Unknown for any other element.
+// or door in such a wall, the outside (a window below the ground opens on a light well). Unknown for any
+// other element.
 TIfcSituation foundOnTheOutline(const TIfcModel& model, const TStoreys& storeys, const TIfcElement& e) {
   const bool hosted = isOpening(e) && e.host >= 0 && e.host < int(model.elements.size());
   const TIfcElement& wall = hosted ? model.elements[size_t(e.host)] : e;
@@ -746,7 +747,7 @@ TIfcSituation foundOnTheOutline(const TIfcModel& model, const TStoreys& storeys,
   const bool storeyKnown = wall.storey >= 0 && wall.storey < int(storeys.heated.size());
   if (wall.sidesInSpace < 1 && !(storeyKnown && storeys.heated[size_t(wall.storey)]))
     return TIfcSituation::Unknown;
-  const bool belowGround = storeyKnown && wall.storey < int(storeys.ground.below.size()) &&
+  const bool belowGround = !hosted && storeyKnown && wall.storey < int(storeys.ground.below.size()) &&
                            storeys.ground.below[size_t(wall.storey)];
   return belowGround ? TIfcSituation::Ground : TIfcSituation::Exterior;
 }
