@@ -141,8 +141,10 @@ bool namesAir(const QString& name) {
   return air.match(name).hasMatch();
 }
 
-// A wall drawn by its faces (a surface model, a faceted brep) rather than extruded: the centre of its middle
-// plane in plan, the level direction across it (the plane's normal) and its thickness there.
+// Where a wall's sides are probed from: for a wall drawn by its faces (a surface model, a faceted brep) the
+// centre of its middle plane in plan, the level direction across it (the plane's normal) and its thickness
+// there; for an extruded wall the centre of its solids, the direction square to the long axis of their
+// footprints and their extent along it.
 struct TWallMiddle {
   TVec2 centre, across;
   double thickness = 0;
@@ -1714,6 +1716,50 @@ std::optional<TWallMiddle> wallMiddleOfFaces(const TIfcShape& body) {
                      plane->thickness};
 }
 
+// A footprint longer than this many times its width has a long axis (its second moments' ratio is the
+// square of it).
+constexpr double kLongFootprint = 2;
+
+// Across an extruded wall in plan, from its solids' footprints: square to the principal axis of their area
+// (the way the wall runs, whatever its placement's axes), with their extent along it; none where the
+// footprints have no area or no long axis (a square pier).
+std::optional<TWallMiddle> wallMiddleOfSolids(const std::vector<TIfcSolid>& solids, const TVec2& centre) {
+  std::vector<std::vector<TVec2>> prints;
+  for (const TIfcSolid& solid : solids) prints.push_back(IfcSolidFootprint(solid));
+  // The area and its first and second moments, taken about the centre (world coordinates may be large).
+  double a = 0, mx = 0, my = 0, xx = 0, yy = 0, xy = 0;
+  for (const std::vector<TVec2>& print : prints)
+    for (std::size_t k = 0; k < print.size(); ++k) {
+      const TVec2& p = print[k];
+      const TVec2& q = print[(k + 1) % print.size()];
+      const double x0 = p.x - centre.x, y0 = p.y - centre.y, x1 = q.x - centre.x, y1 = q.y - centre.y;
+      const double cross = x0 * y1 - x1 * y0;
+      a += cross / 2;
+      mx += (x0 + x1) * cross / 6;
+      my += (y0 + y1) * cross / 6;
+      xx += (x0 * x0 + x0 * x1 + x1 * x1) * cross / 12;
+      yy += (y0 * y0 + y0 * y1 + y1 * y1) * cross / 12;
+      xy += (x0 * y1 + 2 * x0 * y0 + 2 * x1 * y1 + x1 * y0) * cross / 24;
+    }
+  if (!(std::abs(a) > 0)) return std::nullopt;
+  // About the centroid; the sign of the area (the footprints' turning) cancels.
+  const double cx = mx / a, cy = my / a;
+  const double sxx = xx / a - cx * cx, syy = yy / a - cy * cy, sxy = xy / a - cx * cy;
+  const double half = (sxx + syy) / 2, spread = std::hypot((sxx - syy) / 2, sxy);
+  const double longMoment = half + spread, shortMoment = half - spread;
+  if (!(longMoment > kLongFootprint * kLongFootprint * shortMoment)) return std::nullopt;
+  const double angle = std::atan2(2 * sxy, sxx - syy) / 2;
+  const TVec2 across{-std::sin(angle), std::cos(angle)};
+  double lo = std::numeric_limits<double>::max(), hi = std::numeric_limits<double>::lowest();
+  for (const std::vector<TVec2>& print : prints)
+    for (const TVec2& p : print) {
+      const double d = (p.x - centre.x) * across.x + (p.y - centre.y) * across.y;
+      lo = std::min(lo, d);
+      hi = std::max(hi, d);
+    }
+  return TWallMiddle{centre, across, hi - lo};
+}
+
 std::optional<TVec3> TModelReader::conventionalLayers(int i, TIfcGeometry& geometry) {
   const TIfcElement& e = M.elements[std::size_t(i)];
   if (e.layerSet < 0 || e.kind != TIfcElementKind::Wall) return std::nullopt;
@@ -1754,8 +1800,9 @@ void TModelReader::sideOfWalls(TIfcGeometry& geometry, const TIfcPlanGrid& outli
     // Its layers' direction: the usage's, else the file's convention.
     const std::optional<TVec3> usage = layerDirection(int(i));
     const std::optional<TVec3> d = usage ? usage : conventionalLayers(int(i), geometry);
-    // Across the wall: the normal of its middle plane where it is drawn by its faces, else its usage's
-    // direction, else its placement's y axis (the axis walls are drawn across).
+    // Across the wall: the normal of its middle plane where it is drawn by its faces, square to the long axis
+    // of its footprint where it is extruded, else its usage's direction, else its placement's y axis (the
+    // axis walls are drawn across).
     TVec2 across;
     double thickness = e.thickness.known() ? e.thickness.value : 0;
     if (wallMiddle[i]) {
@@ -1866,7 +1913,10 @@ void TModelReader::readLayout(TIfcGeometry& geometry) {
     }
     const double count = double(solids.size());
     e.centreZ = c.z / count;
-    if (wall) wallCentre[i] = TVec2{c.x / count, c.y / count};
+    if (wall) {
+      wallCentre[i] = TVec2{c.x / count, c.y / count};
+      wallMiddle[i] = wallMiddleOfSolids(solids, *wallCentre[i]);
+    }
     if (e.kind == TIfcElementKind::Slab) slabCentre[i] = TVec2{c.x / count, c.y / count};
     if (at) placed.emplace(*at, TVec3{c.x / count, c.y / count, c.z / count});
     if (isRoofElement(M, e)) {

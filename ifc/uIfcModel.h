@@ -106,8 +106,9 @@ struct TIfcElement {
   TIfcLayerSide layerSide = TIfcLayerSide::Unknown;
   std::optional<double> centreZ;  // height of the body's centre (m), where the body was read
   // Walls of a storey with an outline: how many of their two sides, probed just beyond their faces (across
-  // the middle plane measured on the faces of a wall drawn by its faces rather than extruded), lie outside
-  // the storey's outline, and how many in a space of the model; -1 where not probed.
+  // the middle plane measured on the faces of a wall drawn by its faces, square to the long axis of the
+  // footprint of an extruded one), lie outside the storey's outline, and how many in a space of the model;
+  // -1 where not probed.
   int sidesOutside = -1, sidesInSpace = -1;
   // Slabs of a storey with an outline: whether their centre lies within it.
   std::optional<bool> withinOutline;

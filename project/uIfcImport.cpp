@@ -694,6 +694,7 @@ struct TStoreys {
   TGround ground;
   std::vector<bool> heated;
   bool anyHeated = false;
+  std::vector<int> groundFloor;  // per storey: its largest slab on the ground (see groundFloorsOf), -1 none
 };
 
 TStoreys storeysOf(const TIfcModel& model) {
@@ -725,6 +726,46 @@ bool isFinish(const TIfcModel& model, const TIfcElement& e) {
     return false;
   const double t = thicknessOf(model, e);
   return t > 0 && t < kFinishFloorThickness;
+}
+
+// A slab on the ground: a base slab, or any other slab but a landing on or below the ground storey; a floor
+// finish or a roof is none.
+bool groundSlab(const TIfcModel& model, const TGround& ground, const TIfcElement& e) {
+  if (e.kind != TIfcElementKind::Slab || inRoof(model, e) || isFinish(model, e)) return false;
+  return e.slabType == TIfcSlabType::BaseSlab || (e.slabType != TIfcSlabType::Landing && onGround(ground, e));
+}
+
+// The largest slab on the ground of each storey, by area, -1 where none is known.
+std::vector<int> groundFloorsOf(const TIfcModel& model, const TGround& ground) {
+  std::vector<int> floors(model.storeys.size(), -1);
+  for (size_t i = 0; i < model.elements.size(); ++i) {
+    const TIfcElement& e = model.elements[i];
+    if (e.storey < 0 || e.storey >= int(floors.size()) || !e.area.known() || !groundSlab(model, ground, e))
+      continue;
+    int& floor = floors[size_t(e.storey)];
+    if (floor < 0 || e.area.value > model.elements[size_t(floor)].area.value) floor = int(i);
+  }
+  return floors;
+}
+
+// A top this little above a floor's underside touches it: exporters let bodies overlap where they meet (m).
+constexpr double kFootingTouch = 0.05;
+
+// A footing: a slab on the ground whose top (its centre where its thickness is not known, as of a body
+// drawn by its faces) lies at or below the underside of its storey's largest slab on the ground (its centre
+// where that one's thickness is not known). Structure under the floor, no floor of a room: it adds no area
+// against the ground.
+bool isFooting(const TIfcModel& model, const TStoreys& storeys, const TIfcElement& e) {
+  if (e.storey < 0 || e.storey >= int(storeys.groundFloor.size()) || !e.centreZ ||
+      !groundSlab(model, storeys.ground, e))
+    return false;
+  const int floorIndex = storeys.groundFloor[size_t(e.storey)];
+  if (floorIndex < 0 || &model.elements[size_t(floorIndex)] == &e) return false;
+  const TIfcElement& floor = model.elements[size_t(floorIndex)];
+  if (!floor.centreZ) return false;
+  const double thickness = std::max(thicknessOf(model, e), 0.0);
+  const double floorThickness = std::max(thicknessOf(model, floor), 0.0);
+  return *e.centreZ + thickness / 2 <= *floor.centreZ - floorThickness / 2 + kFootingTouch;
 }
 
 // No heated space lies on either side of the element: a wall or slab of a storey without heated rooms (a
@@ -775,9 +816,27 @@ TIfcSituation statedSituationOf(const TIfcModel& model, const TGround& ground, c
   return TIfcSituation::Unknown;
 }
 
+// What a wall with one side outside its storey's outline and the other within it, the storey holding rooms
+// or a room lying on that side, stands against: the ground on a storey below it, else the outside; a window
+// or door in such a wall, the outside (a window below the ground opens on a light well). Unknown for any
+// other element.
+TIfcSituation foundOnTheOutline(const TIfcModel& model, const TStoreys& storeys, const TIfcElement& e) {
+  const bool hosted = isOpening(e) && e.host >= 0 && e.host < int(model.elements.size());
+  const TIfcElement& wall = hosted ? model.elements[size_t(e.host)] : e;
+  if (wall.kind != TIfcElementKind::Wall || wall.sidesOutside != 1) return TIfcSituation::Unknown;
+  const bool storeyKnown = wall.storey >= 0 && wall.storey < int(storeys.heated.size());
+  if (wall.sidesInSpace < 1 && !(storeyKnown && storeys.heated[size_t(wall.storey)]))
+    return TIfcSituation::Unknown;
+  const bool belowGround = !hosted && storeyKnown && wall.storey < int(storeys.ground.below.size()) &&
+                           storeys.ground.below[size_t(wall.storey)];
+  return belowGround ? TIfcSituation::Ground : TIfcSituation::Exterior;
+}
+
 // The element's situation from what lies on either side, then from what the model says and where the ground
 // is (statedSituationOf). Where no heated space lies on either side and that would make it heat-losing
-// envelope, proposed receives the interior and the situation is Unknown: the user decides.
+// envelope, proposed receives the interior and the situation is Unknown: the user decides. Where the model
+// calls interior a wall standing on its storey's outline (foundOnTheOutline), or a window or door in it,
+// contradicted receives what it stands against and the situation is Unknown: the user decides.
 TIfcSituation situationOf(const TIfcModel& model, const TStoreys& storeys, const TIfcElement& e,
                           TIfcSituation& contradicted, TIfcSituation& proposed) {
   contradicted = proposed = TIfcSituation::Unknown;
@@ -785,13 +844,17 @@ TIfcSituation situationOf(const TIfcModel& model, const TStoreys& storeys, const
   if (isOpening(e) && e.host >= 0 && e.host < int(model.elements.size()) &&
       inRoof(model, model.elements[size_t(e.host)]))
     return TIfcSituation::Exterior;
-  // A finish is counted with the floor it lies on.
-  if (isFinish(model, e)) return TIfcSituation::Interior;
+  // A finish is counted with the floor it lies on, a footing with the floor it bears.
+  if (isFinish(model, e) || isFooting(model, storeys, e)) return TIfcSituation::Interior;
   // Rooms on both sides of a wall within the storey's outline (a party wall): interior, whatever the model
   // says.
   if (e.kind == TIfcElementKind::Wall && e.sidesInSpace == 2 && e.sidesOutside == 0)
     return TIfcSituation::Interior;
   const TIfcSituation stated = statedSituationOf(model, storeys.ground, e, contradicted);
+  if (stated == TIfcSituation::Interior) {
+    contradicted = foundOnTheOutline(model, storeys, e);
+    if (contradicted != TIfcSituation::Unknown) return TIfcSituation::Unknown;
+  }
   // Nothing heated on either side: no heat-losing envelope, whatever the model or the ground says.
   if (stated != TIfcSituation::Interior && noHeatedSide(storeys, e)) {
     contradicted = TIfcSituation::Unknown;
@@ -1089,7 +1152,8 @@ int TIfcPlanIndex::singleMaterialConstruction(int material) {
 
 // ---- situations
 std::vector<TIfcElementSituation> IfcElementSituations(const TIfcModel& model) {
-  const TStoreys storeys = storeysOf(model);
+  TStoreys storeys = storeysOf(model);
+  storeys.groundFloor = groundFloorsOf(model, storeys.ground);
   std::vector<TIfcElementSituation> out(model.elements.size());
   for (size_t i = 0; i < model.elements.size(); ++i)
     out[i].situation = situationOf(model, storeys, model.elements[i], out[i].contradicted, out[i].proposed);
@@ -1369,7 +1433,6 @@ void preferRecordsFittingStatedU(const TIfcModel& model, TIfcImportPlan& plan, c
 }
 
 }  // namespace
-
 
 // ---- the outside of each layer set: the side its elements tell, those against the outside, the ground
 // or an unheated space before interior ones, each by its area (a count where none is known)

@@ -123,8 +123,9 @@ struct TIfcElementGroup {
   TIfcFigureOrigin areaOrigin = TIfcFigureOrigin::None;
   TIfcSituation situation = TIfcSituation::Unknown;
   bool situationFromModel = false;
-  // Where the model's word (IsExternal false) contradicts what lies below or beside (the ground), the
-  // situation stays Unknown and this holds what was found, for the user to decide.
+  // Where the model's word (IsExternal false) contradicts what lies below or beside (the ground, or the
+  // outside of a wall on its storey's outline), the situation stays Unknown and this holds what was found,
+  // for the user to decide.
   TIfcSituation contradicted = TIfcSituation::Unknown;
   // Where no heated space lies on either side of its elements (a parapet, a wall or slab of a storey without
   // rooms, a patio), the situation stays Unknown and this holds the one proposed (Interior: no heat-losing

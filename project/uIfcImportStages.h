@@ -60,10 +60,12 @@ struct TIfcElementSituation {
 };
 // One per element of the model, in this order of rules: windows and doors of a roof (skylights) and roofs
 // against the exterior; floor finishes (coverings of floors and ceilings, slabs thinner than a floor that
-// bears) interior, counted with the floor they lie on; walls and slabs with no heated space on either side
-// (see the heated storeys of the energy reference area; parapets, walls of storeys without rooms, patios)
-// proposed interior and asked; walls with spaces on both sides (party walls) interior; then what the model
-// says and where the ground is.
+// bears) interior, counted with the floor they lie on; footings (slabs on the ground lying under their
+// storey's largest one) interior, counted with the floor they bear; walls and slabs with no heated space on
+// either side (see the heated storeys of the energy reference area; parapets, walls of storeys without rooms,
+// patios) proposed interior and asked; walls with spaces on both sides (party walls) interior; then what the
+// model says and where the ground is, a wall the model calls interior with one side outside its storey's
+// outline and the other within it (and the windows and doors in it) asked, the outside (or the ground) found.
 std::vector<TIfcElementSituation> IfcElementSituations(const TIfcModel& model);
 
 // ---- groups

@@ -4,11 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QSet>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <functional>
+#include <optional>
+#include <vector>
 
 #include "TestPaths.h"
 #include "uConstruction.h"
@@ -101,9 +105,10 @@ struct TWallLayout {
 // level 6.0 that holds nothing else, its body 2.8 × 0.1 in plan (x from 3.6 to 6.4, y from 2.95 to 3.05)
 // rising from 6.0 by that height. Tapered: the north wall is a faceted body (as exporters write a tapered
 // wall), 0.3 thick at its foot and 0.2 at its top: its outer face at y = 6 upright, its inner face from
-// y = 5.7 at the storey's level 3.0 to 5.8 at 5.5.
+// y = 5.7 at the storey's level 3.0 to 5.8 at 5.5. With a footing (and a floor): a base slab 1.5 x 1.5,
+// 0.5 thick, under the floor slab, its top at the floor's underside 2.8.
 QByteArray boxModel(const TWallLayout& south, bool roof, bool floor = false, bool screened = false,
-                    double spaceHeight = 0, bool tapered = false) {
+                    double spaceHeight = 0, bool tapered = false, bool footing = false) {
   TBoxWriter w;
   const int site = w.add("IFCSITE('0W',$,'Site',$,$,$,$,$,.ELEMENT.,$,$,$,$,$)");
   const int building = w.add("IFCBUILDING('0B',$,'Box',$,$,$,$,$,.ELEMENT.,$,$,$)");
@@ -178,8 +183,8 @@ QByteArray boxModel(const TWallLayout& south, bool roof, bool floor = false, boo
     const int shape = w.add(QStringLiteral("IFCPRODUCTDEFINITIONSHAPE($,$,(#%1))").arg(rep));
     const int place =
         w.add(QStringLiteral("IFCLOCALPLACEMENT($,#%1)").arg(w.placement3(w.point(0, 0, 0), -1, -1)));
-    northWall = w.add(
-        QStringLiteral("IFCWALL('0North',$,'North',$,$,#%1,#%2,$,.NOTDEFINED.)").arg(place).arg(shape));
+    northWall =
+        w.add(QStringLiteral("IFCWALL('0North',$,'North',$,$,#%1,#%2,$,.NOTDEFINED.)").arg(place).arg(shape));
     contained << w.ref(northWall);
   } else {
     northWall = wall("North", 0, 5.85, 1, 0, 10);
@@ -287,6 +292,18 @@ QByteArray boxModel(const TWallLayout& south, bool roof, bool floor = false, boo
     };
     opening("Void", 3.5, 3, 3, 4, 2.7, 0.4);
     opening("Recess", 9, 4.5, 1, 1, 2.9, 0.2);
+    if (footing) {
+      const int centre = w.add("IFCCARTESIANPOINT((5.75,1.5))");
+      const int rect = w.add(QStringLiteral("IFCRECTANGLEPROFILEDEF(.AREA.,$,#%1,1.5,1.5)")
+                                 .arg(w.add(QStringLiteral("IFCAXIS2PLACEMENT2D(#%1,$)").arg(centre))));
+      const int body = w.add(QStringLiteral("IFCEXTRUDEDAREASOLID(#%1,#%2,#%3,0.5)")
+                                 .arg(rect)
+                                 .arg(w.placement3(w.point(0, 0, 2.3), -1, -1))
+                                 .arg(up));
+      contained << w.ref(w.add(QStringLiteral("IFCSLAB('0H',$,'Footing',$,$,#%1,#%2,$,.BASESLAB.)")
+                                   .arg(origin)
+                                   .arg(w.shape(body))));
+    }
   }
   w.add(QStringLiteral("IFCRELCONTAINEDINSPATIALSTRUCTURE('0C',$,$,$,(%1),#%2)")
             .arg(contained.join(u','))
@@ -300,8 +317,10 @@ QByteArray boxModel(const TWallLayout& south, bool roof, bool floor = false, boo
 // drawn by their faces (faceted breps in world coordinates, their placement's axes the world's: y runs
 // along them, not across). The rooms West
 // (x 0.3 .. 4.9) and East (5.1 .. 9.7), y 0.3 .. 5.7, are bounded by it as their space boundaries say
-// (physical, external).
-QByteArray pairModel() {
+// (physical, external). What the walls' IsExternal says is external; without rooms the model has no space
+// and no space boundary. With the west wall placed across: its placement's x runs across it (along world
+// x) and its profile runs along the placement's y.
+QByteArray pairModel(bool external = true, bool rooms = true, bool westPlacedAcross = false) {
   TBoxWriter w;
   const int site = w.add("IFCSITE('0W',$,'Site',$,$,$,$,$,.ELEMENT.,$,$,$,$,$)");
   const int building = w.add("IFCBUILDING('0B',$,'Pair',$,$,$,$,$,.ELEMENT.,$,$,$)");
@@ -366,17 +385,25 @@ QByteArray pairModel() {
   };
   extrudedWall("South", 0, 0.15, 1, 0, 10);
   extrudedWall("North", 0, 5.85, 1, 0, 10);
-  extrudedWall("West", 0.15, 0.3, 0, 1, 5.4);
+  if (westPlacedAcross) {
+    const int place = w.add(QStringLiteral("IFCLOCALPLACEMENT($,#%1)")
+                                .arg(w.placement3(w.point(0.15, 0.3, 0), up, w.direction(1, 0, 0))));
+    wall("West", place, box(-0.15, 0, 0.15, 5.4, 2.5));
+  } else {
+    extrudedWall("West", 0.15, 0.3, 0, 1, 5.4);
+  }
   facedWall("East", 9.7, 0.3, 10, 5.7);
   const int middle = facedWall("Middle", 4.9, 0.3, 5.1, 5.7);
-  const int external = w.add("IFCPROPERTYSINGLEVALUE('IsExternal',$,IFCBOOLEAN(.T.),$)");
-  const int pset = w.add(QStringLiteral("IFCPROPERTYSET('0P1',$,'Pset_WallCommon',$,(#%1))").arg(external));
+  const int said = w.add(QStringLiteral("IFCPROPERTYSINGLEVALUE('IsExternal',$,IFCBOOLEAN(%1),$)")
+                             .arg(external ? QStringLiteral(".T.") : QStringLiteral(".F.")));
+  const int pset = w.add(QStringLiteral("IFCPROPERTYSET('0P1',$,'Pset_WallCommon',$,(#%1))").arg(said));
   QStringList wallRefs;
   for (const int e : walls) wallRefs << w.ref(e);
   w.add(QStringLiteral("IFCRELDEFINESBYPROPERTIES('0D',$,$,$,(%1),#%2)").arg(wallRefs.join(u',')).arg(pset));
   w.add(QStringLiteral("IFCRELCONTAINEDINSPATIALSTRUCTURE('0C',$,$,$,(%1),#%2)")
             .arg(contained.join(u','))
             .arg(storey));
+  if (!rooms) return w.file();
   // The rooms, and what bounds them.
   QStringList spaces;
   auto space = [&](const char* name, double x0, double x1, std::initializer_list<int> bounding) {
@@ -713,6 +740,137 @@ TEST(IfcSituations, WallDrawnByItsFacesBetweenTwoRoomsIsInterior) {
   // faces.
   ASSERT_EQ(model.storeys.size(), 1u);
   EXPECT_NEAR(model.storeys[0].outlineArea, 60, 60 * 5e-3);
+}
+
+// The group holding the element, null where none does.
+const TIfcElementGroup* groupHolding(const TIfcImportPlan& plan, int element) {
+  for (const TIfcElementGroup& g : plan.groups)
+    if (std::find(g.elements.begin(), g.elements.end(), element) != g.elements.end()) return &g;
+  return nullptr;
+}
+
+// The west wall placed across itself (its placement's y runs along it): probed across its footprint, one
+// side lies outside the storey's outline and the other in the room West, as when it is placed along; it
+// stays against the outside, no wall between two rooms.
+TEST(IfcSituations, ExtrudedWallPlacedAcrossIsProbedAcrossItsFootprint) {
+  const TIfcModel model = readBytes(pairModel(true, true, true));
+  const TIfcImportPlan plan = PlanIfcImport(model, nullptr);
+  int found = -1;
+  for (size_t i = 0; i < model.elements.size(); ++i)
+    if (model.elements[i].name == "West") found = int(i);
+  ASSERT_GE(found, 0);
+  const TIfcElement& west = model.elements[size_t(found)];
+  EXPECT_EQ(west.sidesOutside, 1);
+  EXPECT_EQ(west.sidesInSpace, 1);
+  // 5.4 long, 2.5 high.
+  EXPECT_NEAR(west.area.value, 5.4 * 2.5, 0.01);
+  const TIfcElementGroup* g = groupHolding(plan, found);
+  ASSERT_NE(g, nullptr);
+  EXPECT_EQ(g->situation, TIfcSituation::Exterior);
+}
+
+// The two rooms side by side, their walls said internal as exporters write by default: each outer wall has
+// one side outside the storey's outline and the other within it (in a room, or on a storey that holds rooms
+// when the model has no space): asked, the outside found against the model's word. The wall between the rooms
+// stays interior. Said external, the outer walls are exterior and the wall between the rooms interior (rooms
+// on both sides).
+TEST(IfcSituations, WallSaidInteriorOnTheOutlineIsAsked) {
+  const struct { bool external, rooms; } cases[] = {{false, true}, {false, false}, {true, true}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(testing::Message() << "external " << k.external << " rooms " << k.rooms);
+    const TIfcModel model = readBytes(pairModel(k.external, k.rooms));
+    const TIfcImportPlan plan = PlanIfcImport(model, nullptr);
+    int outer = 0;
+    for (size_t i = 0; i < model.elements.size(); ++i) {
+      const TIfcElement& e = model.elements[i];
+      SCOPED_TRACE(e.name.toStdString());
+      const TIfcElementGroup* g = groupHolding(plan, int(i));
+      ASSERT_NE(g, nullptr);
+      if (e.name == "Middle") {
+        EXPECT_EQ(g->situation, TIfcSituation::Interior);
+        EXPECT_EQ(g->contradicted, TIfcSituation::Unknown);
+        continue;
+      }
+      ++outer;
+      EXPECT_EQ(e.sidesOutside, 1);
+      EXPECT_EQ(g->situation, k.external ? TIfcSituation::Exterior : TIfcSituation::Unknown);
+      EXPECT_EQ(g->contradicted, k.external ? TIfcSituation::Unknown : TIfcSituation::Exterior);
+      EXPECT_EQ(g->proposed, TIfcSituation::Unknown);
+    }
+    EXPECT_EQ(outer, 4);
+  }
+}
+
+// The shared models whose walls all say IsExternal false. bricscad_roofs: on Level 0 four walls 0.3 thick
+// enclose 25 x 10 m (wall_01 and wall_02 25 long, wall_03 and wall_04 9.3998 between them); wall_01 and
+// wall_02 are cut at 4.18 but for a gable 17.2409 wide rising to 8.2, wall_03 and wall_04 rise from 4.18
+// at their ends to 7.045 at their middle: 2 x (25 x 4.18 + 17.2409 x 4.02 / 2) + 2 x (9.3998 x 4.18 +
+// 9.3998 x 2.865 / 2) = 2 x 139.154 + 2 x 52.754 = 383.82 m². tested_sample_project: three walls 3.0 high,
+// 16.885 long with nine openings 1.0 x 2.3, 7.3 long with a door's 0.8 x 2.1, 16.785 long: 50.655 - 20.7 +
+// 21.9 - 1.68 + 50.355 = 100.53 m²; its windows and door, said internal too, sit in them. The review's
+// line of each group asked names the model's word and what was found.
+TEST(IfcSituations, SharedModelsOuterWallsSaidInteriorAreAsked) {
+  const struct {
+    const char* file;
+    std::vector<const char*> names;  // the starts of the elements' names
+    double area;                     // m², of the walls among them
+  } cases[] = {
+      {"bricscad_roofs.ifc", {"wall_01", "wall_02", "wall_03", "wall_04"}, 383.82},
+      {"tested_sample_project.ifc", {"Muro b", "Ventana simple", "Puerta de 1 hoja"}, 100.53},
+  };
+  const QString found = translated("IfcMissingContradicted", "le modèle le dit intérieur ; trouvé :") + u' ' +
+                        IfcSituationText(TIfcSituation::Exterior);
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.file);
+    const TIfcModel model = readShared(k.file);
+    const TIfcImportPlan plan = PlanIfcImport(model, nullptr);
+    double walls = 0;
+    int count = 0;
+    QSet<QString> asked;
+    for (size_t i = 0; i < model.elements.size(); ++i) {
+      const TIfcElement& e = model.elements[i];
+      if (std::none_of(k.names.begin(), k.names.end(), [&](const char* n) { return e.name.startsWith(n); }))
+        continue;
+      SCOPED_TRACE(e.name.toStdString());
+      ++count;
+      ASSERT_EQ(e.isExternal, std::optional<bool>(false));
+      const TIfcElementGroup* g = groupHolding(plan, int(i));
+      ASSERT_NE(g, nullptr);
+      EXPECT_EQ(g->situation, TIfcSituation::Unknown);
+      EXPECT_EQ(g->contradicted, TIfcSituation::Exterior);
+      if (e.kind == TIfcElementKind::Wall) walls += e.area.value;
+      asked.insert(g->name);
+    }
+    // The review's line names the model's word and what was found.
+    const QStringList missing = IfcPlanMissing(plan);
+    for (const QString& name : asked)
+      EXPECT_EQ(missing.filter(name + QStringLiteral(" (") + found).size(), 1)
+          << missing.join(u'\n').toStdString();
+    EXPECT_GE(count, int(k.names.size()));
+    EXPECT_NEAR(walls, k.area, 0.02);
+  }
+}
+
+// The box's floor slab lies on the only storey: against the ground, 10 x 6 - 3 x 4 - 1 x 2 = 46 m² (the
+// recess leaves a floor). The footing under it (its top at the floor's underside) is structure under the
+// floor, no floor of a room: interior, no area against the ground.
+TEST(IfcSituations, FootingUnderTheFloorAddsNoGroundArea) {
+  const TIfcModel model = readBytes(boxModel({0, 1, true, -0.15}, false, true, false, 0, false, true));
+  const TIfcImportPlan plan = PlanIfcImport(model, nullptr);
+  double ground = 0;
+  int footings = 0;
+  for (size_t i = 0; i < model.elements.size(); ++i) {
+    const TIfcElement& e = model.elements[i];
+    const TIfcElementGroup* g = groupHolding(plan, int(i));
+    ASSERT_NE(g, nullptr);
+    if (g->situation == TIfcSituation::Ground) ground += e.area.value;
+    if (e.name != "Footing") continue;
+    ++footings;
+    EXPECT_NEAR(e.area.value, 1.5 * 1.5, 0.01);
+    EXPECT_EQ(g->situation, TIfcSituation::Interior);
+  }
+  EXPECT_EQ(footings, 1);
+  EXPECT_NEAR(ground, 46, 46 * 5e-3);
 }
 
 // A model whose heated storeys have no roof, and one without floor under them: the review says so.
