@@ -418,11 +418,12 @@ const std::vector<TKindRow>& parsedKindTable() {
 
 // Whether the words of a name (normalised, taken apart) tell one of the row's alternatives, as tells does.
 bool tellsRow(const std::vector<QStringView>& tokens, const TKindRow& row) {
-  return std::any_of(row.alternatives.begin(), row.alternatives.end(), [&](const std::vector<QString>& words) {
-    return std::all_of(words.begin(), words.end(), [&](const QString& w) {
-      return std::any_of(tokens.begin(), tokens.end(), [&](QStringView t) { return wordIs(t, w); });
-    });
-  });
+  return std::any_of(
+      row.alternatives.begin(), row.alternatives.end(), [&](const std::vector<QString>& words) {
+        return std::all_of(words.begin(), words.end(), [&](const QString& w) {
+          return std::any_of(tokens.begin(), tokens.end(), [&](QStringView t) { return wordIs(t, w); });
+        });
+      });
 }
 
 QString bareId(const QString& id) {
@@ -832,14 +833,29 @@ TIfcSituation foundOnTheOutline(const TIfcModel& model, const TStoreys& storeys,
   return belowGround ? TIfcSituation::Ground : TIfcSituation::Exterior;
 }
 
+// What a wall the model says nothing of stands against, by its sides: on its storey's outline with a heated
+// side, what foundOnTheOutline finds; with both sides within the outline of a heated storey (or a room
+// beside it), the interior; a window or door, what its wall stands against. Unknown for any other element.
+TIfcSituation foundBySides(const TIfcModel& model, const TStoreys& storeys, const TIfcElement& e) {
+  const TIfcSituation outline = foundOnTheOutline(model, storeys, e);
+  if (outline != TIfcSituation::Unknown) return outline;
+  const bool hosted = isOpening(e) && e.host >= 0 && e.host < int(model.elements.size());
+  const TIfcElement& wall = hosted ? model.elements[size_t(e.host)] : e;
+  if (wall.kind != TIfcElementKind::Wall || wall.sidesOutside != 0) return TIfcSituation::Unknown;
+  const bool heatedStorey = wall.storey >= 0 && wall.storey < int(storeys.heated.size()) &&
+                            storeys.heated[size_t(wall.storey)];
+  return wall.sidesInSpace >= 1 || heatedStorey ? TIfcSituation::Interior : TIfcSituation::Unknown;
+}
+
 // The element's situation from what lies on either side, then from what the model says and where the ground
 // is (statedSituationOf). Where no heated space lies on either side and that would make it heat-losing
 // envelope, proposed receives the interior and the situation is Unknown: the user decides. Where the model
 // calls interior a wall standing on its storey's outline (foundOnTheOutline), or a window or door in it,
-// contradicted receives what it stands against and the situation is Unknown: the user decides.
+// contradicted receives what it stands against and the situation is Unknown: the user decides. Where the
+// model says nothing of such a wall, or of a window or door in it, found receives what it stands against.
 TIfcSituation situationOf(const TIfcModel& model, const TStoreys& storeys, const TIfcElement& e,
-                          TIfcSituation& contradicted, TIfcSituation& proposed) {
-  contradicted = proposed = TIfcSituation::Unknown;
+                          TIfcSituation& contradicted, TIfcSituation& proposed, TIfcSituation& found) {
+  contradicted = proposed = found = TIfcSituation::Unknown;
   // Skylights and roof windows: the roof's.
   if (isOpening(e) && e.host >= 0 && e.host < int(model.elements.size()) &&
       inRoof(model, model.elements[size_t(e.host)]))
@@ -861,6 +877,9 @@ TIfcSituation situationOf(const TIfcModel& model, const TStoreys& storeys, const
     proposed = TIfcSituation::Interior;
     return TIfcSituation::Unknown;
   }
+  // The model says nothing: what lies on either side is proposed.
+  if (stated == TIfcSituation::Unknown && contradicted == TIfcSituation::Unknown)
+    found = foundBySides(model, storeys, e);
   return stated;
 }
 
@@ -1156,7 +1175,8 @@ std::vector<TIfcElementSituation> IfcElementSituations(const TIfcModel& model) {
   storeys.groundFloor = groundFloorsOf(model, storeys.ground);
   std::vector<TIfcElementSituation> out(model.elements.size());
   for (size_t i = 0; i < model.elements.size(); ++i)
-    out[i].situation = situationOf(model, storeys, model.elements[i], out[i].contradicted, out[i].proposed);
+    out[i].situation =
+        situationOf(model, storeys, model.elements[i], out[i].contradicted, out[i].proposed, out[i].found);
   return out;
 }
 
@@ -1223,14 +1243,14 @@ void IfcPlanGroups(TIfcPlanIndex& index, const std::vector<TIfcElementSituation>
     TIfcElementGroup::Kind kind;
     int construction;
     int material;  // elements with one material and no layers
-    TIfcSituation situation, contradicted, proposed;
+    TIfcSituation situation, contradicted, proposed, found;
     QString type;
     long width, height;
     TIfcFrame frame;
     bool operator==(const Key& o) const {
       return kind == o.kind && construction == o.construction && material == o.material &&
              situation == o.situation && contradicted == o.contradicted && proposed == o.proposed &&
-             type == o.type && width == o.width && height == o.height && frame == o.frame;
+             found == o.found && type == o.type && width == o.width && height == o.height && frame == o.frame;
     }
   };
   std::vector<Key> keys;
@@ -1247,6 +1267,7 @@ void IfcPlanGroups(TIfcPlanIndex& index, const std::vector<TIfcElementSituation>
           situations[i].situation,
           situations[i].contradicted,
           situations[i].proposed,
+          situations[i].found,
           QString(),
           0,
           0,
@@ -1286,6 +1307,7 @@ void IfcPlanGroups(TIfcPlanIndex& index, const std::vector<TIfcElementSituation>
       group.situationFromModel = k.situation != TIfcSituation::Unknown;
       group.contradicted = k.contradicted;
       group.proposed = k.proposed;
+      group.found = k.found;
       group.frame = k.frame;
       group.frameFromModel = k.frame != TIfcFrame::Default;
       group.areaOrigin = TIfcFigureOrigin::Quantity;
@@ -1443,9 +1465,9 @@ void IfcPlanLayerSides(const TIfcModel& model, TIfcImportPlan& plan) {
       double first = 0, last = 0;
       for (const TIfcElementGroup& g : plan.groups) {
         if (g.construction < 0 || &plan.constructions[size_t(g.construction)] != &c) continue;
-        if (pass == 0 &&
-            (g.situation == TIfcSituation::Interior ||
-             (g.situation == TIfcSituation::Unknown && g.contradicted == TIfcSituation::Unknown)))
+        if (pass == 0 && (g.situation == TIfcSituation::Interior ||
+                          (g.situation == TIfcSituation::Unknown &&
+                           g.contradicted == TIfcSituation::Unknown && g.found == TIfcSituation::Unknown)))
           continue;
         for (int i : g.elements) {
           const TIfcElement& e = model.elements[size_t(i)];
@@ -1744,6 +1766,9 @@ QStringList IfcPlanMissing(const TIfcImportPlan& plan) {
       line += QStringLiteral(" (") +
               translated("IfcMissingNoHeatedSide", "aucun local chauffé de part et d'autre ; proposé :") +
               u' ' + IfcSituationText(g.proposed) + u')';
+    if (g.found != TIfcSituation::Unknown)
+      line += QStringLiteral(" (") + translated("IfcMissingFound", "le modèle n'en dit rien ; trouvé :") +
+              u' ' + IfcSituationText(g.found) + u')';
     out << line;
   }
   if (!(plan.energyReferenceArea > 0))

@@ -131,6 +131,10 @@ struct TIfcElementGroup {
   // rooms, a patio), the situation stays Unknown and this holds the one proposed (Interior: no heat-losing
   // envelope), for the user to decide.
   TIfcSituation proposed = TIfcSituation::Unknown;
+  // Where the model says nothing of it and a wall stands on its storey's outline with a heated side, the
+  // situation stays Unknown and this holds what was found (the outside, or the ground below it; a window or
+  // door, what its wall stands against), for the user to decide.
+  TIfcSituation found = TIfcSituation::Unknown;
   // The U-values (W/(m² K)) the model states for the group's elements (ThermalTransmittance of their common
   // property sets), the least and the greatest; 0 when none states one.
   double statedUMin = 0, statedUMax = 0;

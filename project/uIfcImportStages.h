@@ -57,6 +57,9 @@ struct TIfcElementSituation {
   TIfcSituation contradicted = TIfcSituation::Unknown;
   // Where no heated space lies on either side, the situation is Unknown and this holds the one proposed.
   TIfcSituation proposed = TIfcSituation::Unknown;
+  // Where the model says nothing and a wall stands on its storey's outline, the situation is Unknown and
+  // this holds what was found.
+  TIfcSituation found = TIfcSituation::Unknown;
 };
 // One per element of the model, in this order of rules: windows and doors of a roof (skylights) and roofs
 // against the exterior; floor finishes (coverings of floors and ceilings, slabs thinner than a floor that

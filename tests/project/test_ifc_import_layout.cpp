@@ -320,7 +320,7 @@ QByteArray boxModel(const TWallLayout& south, bool roof, bool floor = false, boo
 // (physical, external). What the walls' IsExternal says is external; without rooms the model has no space
 // and no space boundary. With the west wall placed across: its placement's x runs across it (along world
 // x) and its profile runs along the placement's y.
-QByteArray pairModel(bool external = true, bool rooms = true, bool westPlacedAcross = false) {
+QByteArray pairModel(std::optional<bool> external = true, bool rooms = true, bool westPlacedAcross = false) {
   TBoxWriter w;
   const int site = w.add("IFCSITE('0W',$,'Site',$,$,$,$,$,.ELEMENT.,$,$,$,$,$)");
   const int building = w.add("IFCBUILDING('0B',$,'Pair',$,$,$,$,$,.ELEMENT.,$,$,$)");
@@ -394,12 +394,15 @@ QByteArray pairModel(bool external = true, bool rooms = true, bool westPlacedAcr
   }
   facedWall("East", 9.7, 0.3, 10, 5.7);
   const int middle = facedWall("Middle", 4.9, 0.3, 5.1, 5.7);
-  const int said = w.add(QStringLiteral("IFCPROPERTYSINGLEVALUE('IsExternal',$,IFCBOOLEAN(%1),$)")
-                             .arg(external ? QStringLiteral(".T.") : QStringLiteral(".F.")));
-  const int pset = w.add(QStringLiteral("IFCPROPERTYSET('0P1',$,'Pset_WallCommon',$,(#%1))").arg(said));
-  QStringList wallRefs;
-  for (const int e : walls) wallRefs << w.ref(e);
-  w.add(QStringLiteral("IFCRELDEFINESBYPROPERTIES('0D',$,$,$,(%1),#%2)").arg(wallRefs.join(u',')).arg(pset));
+  if (external) {
+    const int said = w.add(QStringLiteral("IFCPROPERTYSINGLEVALUE('IsExternal',$,IFCBOOLEAN(%1),$)")
+                               .arg(*external ? QStringLiteral(".T.") : QStringLiteral(".F.")));
+    const int pset = w.add(QStringLiteral("IFCPROPERTYSET('0P1',$,'Pset_WallCommon',$,(#%1))").arg(said));
+    QStringList wallRefs;
+    for (const int e : walls) wallRefs << w.ref(e);
+    w.add(
+        QStringLiteral("IFCRELDEFINESBYPROPERTIES('0D',$,$,$,(%1),#%2)").arg(wallRefs.join(u',')).arg(pset));
+  }
   w.add(QStringLiteral("IFCRELCONTAINEDINSPATIALSTRUCTURE('0C',$,$,$,(%1),#%2)")
             .arg(contained.join(u','))
             .arg(storey));
@@ -778,7 +781,7 @@ TEST(IfcSituations, WallSaidInteriorOnTheOutlineIsAsked) {
   const struct { bool external, rooms; } cases[] = {{false, true}, {false, false}, {true, true}};
   for (const auto& k : cases) {
     SCOPED_TRACE(testing::Message() << "external " << k.external << " rooms " << k.rooms);
-    const TIfcModel model = readBytes(pairModel(k.external, k.rooms));
+    const TIfcModel model = readBytes(pairModel(std::optional<bool>(k.external), k.rooms));
     const TIfcImportPlan plan = PlanIfcImport(model, nullptr);
     int outer = 0;
     for (size_t i = 0; i < model.elements.size(); ++i) {
@@ -799,6 +802,58 @@ TEST(IfcSituations, WallSaidInteriorOnTheOutlineIsAsked) {
     }
     EXPECT_EQ(outer, 4);
   }
+}
+
+// The same walls, the model saying nothing of them: what lies on either side is proposed and asked. The
+// outer walls, one side outside the outline and the other in a room (or on a storey with rooms), found
+// against the exterior; the middle one, rooms on both sides, interior; without rooms, both its sides within
+// the outline of the heated storey, found interior.
+TEST(IfcSituations, WallTheModelSaysNothingOfIsProposedByItsSides) {
+  for (const bool rooms : {true, false}) {
+    SCOPED_TRACE(testing::Message() << "rooms " << rooms);
+    const TIfcModel model = readBytes(pairModel(std::nullopt, rooms));
+    const TIfcImportPlan plan = PlanIfcImport(model, nullptr);
+    int outer = 0;
+    for (size_t i = 0; i < model.elements.size(); ++i) {
+      const TIfcElement& e = model.elements[i];
+      SCOPED_TRACE(e.name.toStdString());
+      const TIfcElementGroup* g = groupHolding(plan, int(i));
+      ASSERT_NE(g, nullptr);
+      ASSERT_FALSE(e.isExternal.has_value());
+      EXPECT_EQ(g->contradicted, TIfcSituation::Unknown);
+      EXPECT_EQ(g->proposed, TIfcSituation::Unknown);
+      if (e.name == "Middle") {
+        EXPECT_EQ(g->situation, rooms ? TIfcSituation::Interior : TIfcSituation::Unknown);
+        EXPECT_EQ(g->found, rooms ? TIfcSituation::Unknown : TIfcSituation::Interior);
+        continue;
+      }
+      ++outer;
+      EXPECT_EQ(g->situation, TIfcSituation::Unknown);
+      EXPECT_EQ(g->found, TIfcSituation::Exterior);
+    }
+    EXPECT_EQ(outer, 4);
+  }
+  // IfcOpenHouse says nothing of its four walls, each with one side outside the storey's outline: the
+  // review's line of their group names what was found.
+  const TIfcModel house = readShared("IfcOpenHouse_IFC4.ifc");
+  const TIfcImportPlan plan = PlanIfcImport(house, nullptr);
+  int walls = 0;
+  for (size_t i = 0; i < house.elements.size(); ++i) {
+    const TIfcElement& e = house.elements[i];
+    if (e.kind != TIfcElementKind::Wall) continue;
+    SCOPED_TRACE(e.name.toStdString());
+    ++walls;
+    ASSERT_FALSE(e.isExternal.has_value());
+    const TIfcElementGroup* g = groupHolding(plan, int(i));
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(g->found, TIfcSituation::Exterior);
+    const QString line = translated("IfcMissingSituation", "Situation à préciser :") + u' ' + g->name +
+                         QStringLiteral(" (") +
+                         translated("IfcMissingFound", "le modèle n'en dit rien ; trouvé :") + u' ' +
+                         IfcSituationText(TIfcSituation::Exterior) + u')';
+    EXPECT_TRUE(IfcPlanMissing(plan).contains(line)) << IfcPlanMissing(plan).join(u'\n').toStdString();
+  }
+  EXPECT_EQ(walls, 4);
 }
 
 // The shared models whose walls all say IsExternal false. bricscad_roofs: on Level 0 four walls 0.3 thick

@@ -310,11 +310,13 @@ struct TProposal {
 };
 
 // The situation the review proposes for a group whose situation is asked: the one found against the model's
-// word, else the one proposed where no heated room lies on either side; Unknown when it asks nothing or
+// word, else the one found where the model says nothing, else the one proposed where no heated room lies on
+// either side; Unknown when it asks nothing or
 // proposes nothing, or when the group is left out for want of a construction.
 TIfcSituation proposedSituation(const TIfcElementGroup& g) {
   if (g.situation != TIfcSituation::Unknown || g.needsConstruction()) return TIfcSituation::Unknown;
-  return g.contradicted != TIfcSituation::Unknown ? g.contradicted : g.proposed;
+  if (g.contradicted != TIfcSituation::Unknown) return g.contradicted;
+  return g.found != TIfcSituation::Unknown ? g.found : g.proposed;
 }
 
 // The plan as the review builds it when the user accepts every proposal: each proposed situation taken.

@@ -309,6 +309,9 @@ void TfmIfcImport::fillGroups() {
       situation->setToolTip(
           translated("IfcMissingNoHeatedSide", "aucun local chauffé de part et d'autre ; proposé :") + u' ' +
           IfcSituationText(g.proposed));
+    if (g.situation == TIfcSituation::Unknown && g.found != TIfcSituation::Unknown)
+      situation->setToolTip(translated("IfcMissingFound", "le modèle n'en dit rien ; trouvé :") + u' ' +
+                            IfcSituationText(g.found));
     FGroups->setCellWidget(r, gcSituation, situation);
     // The outside layer of a construction of the model, and the button that turns it round.
     const int c = g.libraryConstruction.isEmpty() ? g.construction : -1;
