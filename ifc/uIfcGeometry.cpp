@@ -1261,9 +1261,46 @@ TRegion minus(const TRegion& a, const TRegion& b) {
   return out;
 }
 
+// A region this far (m) or farther from a cut's plane, on the side kept, lies clear of the cut.
+constexpr double kClearOfCut = 1e-6;
+
+// Whether every point of a region lies clear of the side a cut takes away, where the cut's plane crosses the
+// plane measured on: the cut then leaves the region as it is.
+bool clearOfCut(const TRegion& region, const TIfcCut& cut, const TIfcPlane& p) {
+  const double c = dot(sub(p.origin, cut.origin), cut.normal), fu = dot(p.u, cut.normal),
+               fv = dot(p.v, cut.normal);
+  if (!std::isfinite(c) || !std::isfinite(fu) || !std::isfinite(fv)) return false;
+  for (const TPolygon& poly : region)
+    for (const TPoint& q : poly.outer())
+      if (!(c + q.x() * fu + q.y() * fv < -kClearOfCut)) return false;
+  return true;
+}
+
+// The span of a region's points along a direction of the plane.
+std::pair<double, double> spanAlong(const TRegion& region, const TVec2& d) {
+  double first = 1e300, last = -1e300;
+  for (const TPolygon& poly : region)
+    for (const TPoint& q : poly.outer()) {
+      const double at = q.x() * d.x + q.y() * d.y;
+      first = std::min(first, at);
+      last = std::max(last, at);
+    }
+  return {first, last};
+}
+
+// Whether two boxes lie farther apart than kClearOfCut.
+bool boxesApart(const TEnvelope& a, const TEnvelope& b) {
+  return a.max_corner().x() < b.min_corner().x() - kClearOfCut ||
+         b.max_corner().x() < a.min_corner().x() - kClearOfCut ||
+         a.max_corner().y() < b.min_corner().y() - kClearOfCut ||
+         b.max_corner().y() < a.min_corner().y() - kClearOfCut;
+}
+
 // The part of a cut that reaches the plane, within the box (lo, hi): the half-plane where the cut's plane
-// crosses it, limited to the section of its bounding prism.
-TRegion cutRegion(const TIfcCut& cut, const TIfcPlane& p, const TVec2& lo, const TVec2& hi) {
+// crosses it, limited to the section of its bounding prism; none where that section lies clear of the region
+// the cut is taken from.
+TRegion cutRegion(const TIfcCut& cut, const TIfcPlane& p, const TVec2& lo, const TVec2& hi,
+                  const TRegion& from) {
   // f(a, b) = c + a·fu + b·fv > 0 on the side cut away.
   const TVec3 at = p.origin;
   const double c = dot(sub(at, cut.origin), cut.normal), fu = dot(p.u, cut.normal), fv = dot(p.v, cut.normal);
@@ -1302,6 +1339,7 @@ TRegion cutRegion(const TIfcCut& cut, const TIfcPlane& p, const TVec2& lo, const
       if (!std::isfinite(back.back().x) || !std::isfinite(back.back().y)) return {};
     }
     prism.push_back(polygonOf({back}));
+    if (boxesApart(bg::return_envelope<TEnvelope>(prism), bg::return_envelope<TEnvelope>(from))) return {};
   } else {
     // The prism runs along the plane: its section is a set of strips across the direction k that the map
     // flattens, where the line m0 + t·A·s (s across k) crosses the polygon.
@@ -1324,6 +1362,11 @@ TRegion cutRegion(const TIfcCut& cut, const TIfcPlane& p, const TVec2& lo, const
       if (lambda >= 0 && lambda < 1 && std::isfinite(t)) ts.push_back(t);
     }
     std::sort(ts.begin(), ts.end());
+    const auto [first, last] = spanAlong(from, sAcross);
+    bool reaches = false;
+    for (std::size_t i = 0; i + 1 < ts.size(); i += 2)
+      reaches = reaches || (ts[i + 1] > first - kClearOfCut && ts[i] < last + kClearOfCut);
+    if (!reaches) return {};
     const TVec2 mid{(lo.x + hi.x) / 2, (lo.y + hi.y) / 2};
     const double reach = std::hypot(hi.x - lo.x, hi.y - lo.y) + std::abs(mid.x * k.x + mid.y * k.y);
     if (!std::isfinite(reach)) return {};
@@ -1365,7 +1408,8 @@ TRegion faceRegion(const TIfcFacet& face, const std::vector<TIfcCut>& cuts, cons
   const TVec2 margin{1 + hi.x - lo.x, 1 + hi.y - lo.y};
   lo = {lo.x - margin.x, lo.y - margin.y};
   hi = {hi.x + margin.x, hi.y + margin.y};
-  for (const TIfcCut& cut : cuts) region = minus(region, cutRegion(cut, p, lo, hi));
+  for (const TIfcCut& cut : cuts)
+    if (!clearOfCut(region, cut, p)) region = minus(region, cutRegion(cut, p, lo, hi, region));
   return region;
 }
 
