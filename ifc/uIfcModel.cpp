@@ -1381,7 +1381,9 @@ void TModelReader::hostsByPosition(TIfcGeometry& geometry) {
     geometry.budget().startElement();
     try {
       walls[i] = worldBox(*ownOrPartsBody(i, FEntityOf[std::size_t(i)], geometry));
-      for (const int opening : FOpenings[i])
+      const auto own = FOpenings.find(i);
+      if (own == FOpenings.end()) continue;
+      for (const int opening : own->second)
         if (!FFillerOf.contains(opening))
           if (const TWorldBox box = worldBox(*geometry.body(opening)); !box.empty())
             openings.emplace_back(i, box);
