@@ -78,12 +78,12 @@ INSTANTIATE_TEST_SUITE_P(Units, IfcAreasInUnit,
                                          TUnitCase{"foot", kFoot, 1 / 0.3048, "ft"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// The wall of wallWithOpenings (5 x 2.5, its window's opening 1.2 x 1.5 filled by a fills relation, its door's
-// bodiless opening 0.9 x 2.0 filled too) with a third opening 1.0 x 1.2 at x 3.0..4.0, z 0.4..1.6 that nothing
-// fills; windows no fills relation places: one without body whose placement (its lower corner at x 3.0,
-// z 0.4) and size 1.0 x 1.2 set it in that opening, one whose body (x 1.9..2.7, z 0.7..1.7) stands in the
-// wall away from its openings, one 20 m away, and one whose centre lies in two crossing walls (which of the
-// two is not known: none). Hand figures: the wall 12.5 - 1.8 - 1.8 - 1.2 = 7.7.
+// The wall of wallWithOpenings (5 x 2.5, its window's opening 1.2 x 1.5 filled by a fills relation, its
+// door's bodiless opening 0.9 x 2.0 filled too) with a third opening 1.0 x 1.2 at x 3.0..4.0, z 0.4..1.6 that
+// nothing fills; windows no fills relation places: one without body whose placement (its lower corner at
+// x 3.0, z 0.4) and size 1.0 x 1.2 set it in that opening, one whose body (x 1.9..2.7, z 0.7..1.7) stands in
+// the wall away from its openings, one 20 m away, and one whose centre lies in two crossing walls (which of
+// the two is not known: none). Hand figures: the wall 12.5 - 1.8 - 1.8 - 1.2 = 7.7.
 TEST(IfcReader, WindowsWithoutFillsRelationTakeTheWallTheyStandIn) {
   QByteArray d = wallWithOpenings(1);
   d += "#160=IFCOPENINGELEMENT('0Q',$,$,$,$,#161,#165,$);\n#161=IFCLOCALPLACEMENT(#101,#162);\n";
@@ -118,7 +118,7 @@ TEST(IfcReader, WindowsWithoutFillsRelationTakeTheWallTheyStandIn) {
     const char* name;
     bool hosted;
     double area;  // by hand: its overall width x height
-  } cases[] = {{"Window", true, 1.8}, {"Door", true, 1.8}, {"Standing", true, 1.2},
+  } cases[] = {{"Window", true, 1.8},  {"Door", true, 1.8}, {"Standing", true, 1.2},
                {"In wall", true, 0.8}, {"Far", false, 1.0}, {"Between", false, 1.0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
