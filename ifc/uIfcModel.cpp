@@ -172,6 +172,13 @@ class TModelReader {
   void hostsByPosition(TIfcGeometry& geometry);
   // The centre of a window's or door's body; without one, of its overall size from its placement.
   TVec3 fillerCentre(int elementIndex, TIfcGeometry& geometry);
+  // The boxes where windows and doors may stand: of the walls' unfilled openings (with the wall each
+  // voids), and of the walls' bodies.
+  struct TStandBoxes;
+  TStandBoxes standBoxes(TIfcGeometry& geometry);
+  // The single wall whose unfilled openings hold the point (those of several walls narrowed to the walls
+  // whose body holds it too), else the single wall whose body holds it; -1 for none or several.
+  static int wallHolding(const TStandBoxes& boxes, const TVec3& c);
   void readLayout(TIfcGeometry& geometry);
   // What lies on either side of each wall of a storey (see TIfcElement::sidesOutside) and, where its layers'
   // direction is known, which end of them faces the outside.
@@ -1362,8 +1369,26 @@ TVec3 TModelReader::fillerCentre(int i, TIfcGeometry& geometry) {
   return place.point({w, 0, h});
 }
 
-// Only a single wall is taken: the one whose unfilled openings hold the centre (those of several walls
-// narrowed to the walls whose body holds it too), else the one whose body holds it.
+struct TModelReader::TStandBoxes {
+  std::vector<std::pair<int, TWorldBox>> openings;  // the wall an unfilled opening voids, the opening's box
+  std::unordered_map<int, TWorldBox> walls;         // wall element index -> its body's box
+};
+
+int TModelReader::wallHolding(const TStandBoxes& boxes, const TVec3& c) {
+  std::vector<int> found;
+  for (const auto& [wall, box] : boxes.openings)
+    if (box.holds(c, kStandsInSlack) && std::find(found.begin(), found.end(), wall) == found.end())
+      found.push_back(wall);
+  if (found.size() == 1) return found.front();
+  std::vector<int> within;
+  for (const auto& [wall, box] : boxes.walls)
+    if ((found.empty() || std::find(found.begin(), found.end(), wall) != found.end()) &&
+        box.holds(c, kStandsInSlack))
+      within.push_back(wall);
+  return within.size() == 1 ? within.front() : -1;
+}
+
+// A window or door takes a wall only where a single one holds its centre.
 void TModelReader::hostsByPosition(TIfcGeometry& geometry) {
   std::vector<int> unplaced;
   for (int i = 0; i < int(M.elements.size()); ++i) {
@@ -1373,51 +1398,40 @@ void TModelReader::hostsByPosition(TIfcGeometry& geometry) {
       unplaced.push_back(i);
   }
   if (unplaced.empty()) return;
-  auto isWall = [&](int i) { return M.elements[std::size_t(i)].kind == TIfcElementKind::Wall; };
-  std::vector<std::pair<int, TWorldBox>> openings;  // the wall an unfilled opening voids, the opening's box
-  std::unordered_map<int, TWorldBox> walls;         // wall element index -> its body's box
+  const TStandBoxes boxes = standBoxes(geometry);
+  for (const int i : unplaced) {
+    geometry.budget().startElement();
+    int wall = -1;
+    try {
+      wall = wallHolding(boxes, fillerCentre(i, geometry));
+    } catch (const EIfcOverBudget&) {
+    } catch (const std::exception&) {
+    }
+    if (wall < 0) continue;
+    TIfcElement& e = M.elements[std::size_t(i)];
+    e.host = wall;
+    if (e.storey < 0) e.storey = M.elements[std::size_t(wall)].storey;
+  }
+}
+
+TModelReader::TStandBoxes TModelReader::standBoxes(TIfcGeometry& geometry) {
+  TStandBoxes boxes;
   for (int i = 0; i < int(M.elements.size()); ++i) {
-    if (!isWall(i)) continue;
+    if (M.elements[std::size_t(i)].kind != TIfcElementKind::Wall) continue;
     geometry.budget().startElement();
     try {
-      walls[i] = worldBox(*ownOrPartsBody(i, FEntityOf[std::size_t(i)], geometry));
+      boxes.walls[i] = worldBox(*ownOrPartsBody(i, FEntityOf[std::size_t(i)], geometry));
       const auto own = FOpenings.find(i);
       if (own == FOpenings.end()) continue;
       for (const int opening : own->second)
         if (!FFillerOf.contains(opening))
           if (const TWorldBox box = worldBox(*geometry.body(opening)); !box.empty())
-            openings.emplace_back(i, box);
+            boxes.openings.emplace_back(i, box);
     } catch (const EIfcOverBudget&) {
     } catch (const std::exception&) {
     }
   }
-  for (const int i : unplaced) {
-    geometry.budget().startElement();
-    TVec3 c;
-    try {
-      c = fillerCentre(i, geometry);
-    } catch (const EIfcOverBudget&) {
-      continue;
-    } catch (const std::exception&) {
-      continue;
-    }
-    std::vector<int> found;
-    for (const auto& [wall, box] : openings)
-      if (box.holds(c, kStandsInSlack) && std::find(found.begin(), found.end(), wall) == found.end())
-        found.push_back(wall);
-    if (found.size() != 1) {
-      std::vector<int> within;
-      for (const auto& [wall, box] : walls)
-        if ((found.empty() || std::find(found.begin(), found.end(), wall) != found.end()) &&
-            box.holds(c, kStandsInSlack))
-          within.push_back(wall);
-      found = std::move(within);
-    }
-    if (found.size() != 1) continue;
-    TIfcElement& e = M.elements[std::size_t(i)];
-    e.host = found.front();
-    if (e.storey < 0) e.storey = M.elements[std::size_t(e.host)].storey;
-  }
+  return boxes;
 }
 
 void TModelReader::readFigures(TIfcGeometry& geometry) {
