@@ -48,6 +48,9 @@ constexpr int kReadMeasuring = 500;
 // A window or door whose outline on its host's plane the host's faces lack for at least this share sits in a
 // hole they are already cut for.
 constexpr double kCutForFiller = 0.5;
+// A window or door without a fills relation stands in an opening or wall whose box holds its centre within
+// this (m).
+constexpr double kStandsInSlack = 0.05;
 
 constexpr double kFoot = 0.3048;
 constexpr double kInch = 0.0254;
@@ -165,6 +168,17 @@ class TModelReader {
   void readProperties();
   void readMaterials();
   void readFigures(TIfcGeometry& geometry);
+  // Hosts of the windows and doors that no fills relation places, by where they stand.
+  void hostsByPosition(TIfcGeometry& geometry);
+  // The centre of a window's or door's body; without one, of its overall size from its placement.
+  TVec3 fillerCentre(int elementIndex, TIfcGeometry& geometry);
+  // The boxes where windows and doors may stand: of the walls' unfilled openings (with the wall each
+  // voids), and of the walls' bodies.
+  struct TStandBoxes;
+  TStandBoxes standBoxes(TIfcGeometry& geometry);
+  // The single wall whose unfilled openings hold the point (those of several walls narrowed to the walls
+  // whose body holds it too), else the single wall whose body holds it; -1 for none or several.
+  static int wallHolding(const TStandBoxes& boxes, const TVec3& c);
   void readLayout(TIfcGeometry& geometry);
   // What lies on either side of each wall of a storey (see TIfcElement::sidesOutside) and, where its layers'
   // direction is known, which end of them faces the outside.
@@ -1306,6 +1320,120 @@ void TModelReader::remarkDisagreements(TQuantityCause cause, const std::vector<T
                    .arg(why, items.join(QStringLiteral(" ; ")));
 }
 
+namespace {
+
+// A body's extent along the world axes.
+struct TWorldBox {
+  TVec3 lo{std::numeric_limits<double>::max(), std::numeric_limits<double>::max(),
+           std::numeric_limits<double>::max()};
+  TVec3 hi{std::numeric_limits<double>::lowest(), std::numeric_limits<double>::lowest(),
+           std::numeric_limits<double>::lowest()};
+  void add(const TVec3& p) {
+    lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
+    hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
+  }
+  bool empty() const { return !(hi.x >= lo.x); }
+  TVec3 centre() const { return {(lo.x + hi.x) / 2, (lo.y + hi.y) / 2, (lo.z + hi.z) / 2}; }
+  bool holds(const TVec3& p, double slack) const {
+    return p.x >= lo.x - slack && p.x <= hi.x + slack && p.y >= lo.y - slack && p.y <= hi.y + slack &&
+           p.z >= lo.z - slack && p.z <= hi.z + slack;
+  }
+};
+
+// The box of a body's extruded solids (their profiles at either end) and faceted faces.
+TWorldBox worldBox(const TIfcShape& shape) {
+  TWorldBox box;
+  for (const TIfcSolid& s : shape.solids)
+    for (const TVec2& p : s.outer) {
+      const TVec3 base = s.frame.point({p.x, p.y, 0});
+      box.add(base);
+      box.add({base.x + s.direction.x * s.depth, base.y + s.direction.y * s.depth,
+               base.z + s.direction.z * s.depth});
+    }
+  for (const TIfcBrep& b : shape.faceSets)
+    for (const TIfcFacet& f : b.faces)
+      for (const std::vector<TVec3>& loop : f.loops)
+        for (const TVec3& p : loop) box.add(p);
+  return box;
+}
+
+}  // namespace
+
+TVec3 TModelReader::fillerCentre(int i, TIfcGeometry& geometry) {
+  const int entity = FEntityOf[std::size_t(i)];
+  if (const TWorldBox own = worldBox(*geometry.body(entity)); !own.empty()) return own.centre();
+  // The placement is the lower corner: the width runs along its x, the height up its z.
+  const TIfcElement& e = M.elements[std::size_t(i)];
+  const TTransform place = geometry.placement(F.args(entity).ref(5));
+  const double w = e.width.known() ? e.width.value / 2 : 0, h = e.height.known() ? e.height.value / 2 : 0;
+  return place.point({w, 0, h});
+}
+
+struct TModelReader::TStandBoxes {
+  std::vector<std::pair<int, TWorldBox>> openings;  // the wall an unfilled opening voids, the opening's box
+  std::unordered_map<int, TWorldBox> walls;         // wall element index -> its body's box
+};
+
+int TModelReader::wallHolding(const TStandBoxes& boxes, const TVec3& c) {
+  std::vector<int> found;
+  for (const auto& [wall, box] : boxes.openings)
+    if (box.holds(c, kStandsInSlack) && std::find(found.begin(), found.end(), wall) == found.end())
+      found.push_back(wall);
+  if (found.size() == 1) return found.front();
+  std::vector<int> within;
+  for (const auto& [wall, box] : boxes.walls)
+    if ((found.empty() || std::find(found.begin(), found.end(), wall) != found.end()) &&
+        box.holds(c, kStandsInSlack))
+      within.push_back(wall);
+  return within.size() == 1 ? within.front() : -1;
+}
+
+// A window or door takes a wall only where a single one holds its centre.
+void TModelReader::hostsByPosition(TIfcGeometry& geometry) {
+  std::vector<int> unplaced;
+  for (int i = 0; i < int(M.elements.size()); ++i) {
+    const TIfcElement& e = M.elements[std::size_t(i)];
+    if ((e.kind == TIfcElementKind::Window || e.kind == TIfcElementKind::Door) && e.host < 0 &&
+        !FOpeningFilledBy.contains(i))
+      unplaced.push_back(i);
+  }
+  if (unplaced.empty()) return;
+  const TStandBoxes boxes = standBoxes(geometry);
+  for (const int i : unplaced) {
+    geometry.budget().startElement();
+    int wall = -1;
+    try {
+      wall = wallHolding(boxes, fillerCentre(i, geometry));
+    } catch (const EIfcOverBudget&) {
+    } catch (const std::exception&) {
+    }
+    if (wall < 0) continue;
+    TIfcElement& e = M.elements[std::size_t(i)];
+    e.host = wall;
+    if (e.storey < 0) e.storey = M.elements[std::size_t(wall)].storey;
+  }
+}
+
+TModelReader::TStandBoxes TModelReader::standBoxes(TIfcGeometry& geometry) {
+  TStandBoxes boxes;
+  for (int i = 0; i < int(M.elements.size()); ++i) {
+    if (M.elements[std::size_t(i)].kind != TIfcElementKind::Wall) continue;
+    geometry.budget().startElement();
+    try {
+      boxes.walls[i] = worldBox(*ownOrPartsBody(i, FEntityOf[std::size_t(i)], geometry));
+      const auto own = FOpenings.find(i);
+      if (own == FOpenings.end()) continue;
+      for (const int opening : own->second)
+        if (!FFillerOf.contains(opening))
+          if (const TWorldBox box = worldBox(*geometry.body(opening)); !box.empty())
+            boxes.openings.emplace_back(i, box);
+    } catch (const EIfcOverBudget&) {
+    } catch (const std::exception&) {
+    }
+  }
+  return boxes;
+}
+
 void TModelReader::readFigures(TIfcGeometry& geometry) {
   FEntityOf.assign(M.elements.size(), -1);
   for (const auto& [entity, e] : FElementOf) FEntityOf[std::size_t(e)] = entity;
@@ -1313,6 +1441,7 @@ void TModelReader::readFigures(TIfcGeometry& geometry) {
   FOpeningsOff.assign(M.elements.size(), 0);
   FUnmeasured.assign(M.elements.size(), QString());
   takeQuantitySizes();
+  hostsByPosition(geometry);
   measureElements(geometry);
   measureAssemblies(geometry);
   weighQuantities();

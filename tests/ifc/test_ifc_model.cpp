@@ -121,6 +121,25 @@ TEST(IfcRealFiles, DuplexExteriorWallReadsAsItsSixLayers) {
   EXPECT_NEAR(window->width.value, 4.835, 1e-9);
 }
 
+// IfcOpenHouse's windows have no fills relation: each stands in an opening of its wall, read by hand from the
+// file (placements in the storey's frame, the window's lower corner): three along the south wall in the
+// opening that cuts the south and west walls at once (x -5.5..0.5, y -1.815..1.815), whose centres lie in the
+// south wall; one in the south wall's own opening (x 2.07..3.93); one turned along y in the west wall.
+TEST(IfcRealFiles, OpenHouseWindowsTakeTheWallTheyStandIn) {
+  const TIfcModel m = readFixture("IfcOpenHouse_IFC4.ifc");
+  const struct {
+    int window;
+    int wall;
+  } cases[] = {{2511, 40}, {2594, 40}, {2667, 40}, {2740, 40}, {2813, 281}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.window);
+    const TIfcElement* window = findElement(m, c.window);
+    ASSERT_NE(window, nullptr);
+    ASSERT_GE(window->host, 0);
+    EXPECT_EQ(m.elements[std::size_t(window->host)].entity, c.wall);
+  }
+}
+
 TEST(IfcRealFiles, RevitMillimetresReadAsMetres) {
   const TIfcModel m = readFixture("example.ifc");
   EXPECT_EQ(m.lengthUnit, QStringLiteral("mm"));

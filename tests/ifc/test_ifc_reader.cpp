@@ -7,6 +7,7 @@
 
 #include <zip.h>
 
+#include <algorithm>
 #include <numbers>
 
 #include "IfcTestFiles.h"
@@ -76,6 +77,59 @@ INSTANTIATE_TEST_SUITE_P(Units, IfcAreasInUnit,
                                          TUnitCase{"millimetre", kMilli, 1000, "mm"},
                                          TUnitCase{"foot", kFoot, 1 / 0.3048, "ft"}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The wall of wallWithOpenings (5 x 2.5, its window's opening 1.2 x 1.5 filled by a fills relation, its
+// door's bodiless opening 0.9 x 2.0 filled too) with a third opening 1.0 x 1.2 at x 3.0..4.0, z 0.4..1.6 that
+// nothing fills; windows no fills relation places: one without body whose placement (its lower corner at
+// x 3.0, z 0.4) and size 1.0 x 1.2 set it in that opening, one whose body (x 1.9..2.7, z 0.7..1.7) stands in
+// the wall away from its openings, one 20 m away, and one whose centre lies in two crossing walls (which of
+// the two is not known: none). Hand figures: the wall 12.5 - 1.8 - 1.8 - 1.2 = 7.7.
+TEST(IfcReader, WindowsWithoutFillsRelationTakeTheWallTheyStandIn) {
+  QByteArray d = wallWithOpenings(1);
+  d += "#160=IFCOPENINGELEMENT('0Q',$,$,$,$,#161,#165,$);\n#161=IFCLOCALPLACEMENT(#101,#162);\n";
+  d += "#162=IFCAXIS2PLACEMENT3D(#163,#16,#17);\n#163=IFCCARTESIANPOINT((3.5,-0.15,1.));\n";
+  d += "#164=IFCRECTANGLEPROFILEDEF(.AREA.,$,$,1.,1.2);\n#166=IFCEXTRUDEDAREASOLID(#164,$,#13,0.3);\n";
+  d += "#165=IFCPRODUCTDEFINITIONSHAPE($,$,(#167));\n";
+  d += "#167=IFCSHAPEREPRESENTATION($,'Body','SweptSolid',(#166));\n";
+  d += "#168=IFCRELVOIDSELEMENT('0R',$,$,$,#100,#160);\n";
+  d += "#170=IFCWINDOW('0U',$,'Standing',$,$,#171,$,$,1.2,1.);\n#171=IFCLOCALPLACEMENT(#101,#172);\n";
+  d += "#172=IFCAXIS2PLACEMENT3D(#173,$,$);\n#173=IFCCARTESIANPOINT((3.,0.,0.4));\n";
+  d += "#180=IFCWINDOW('0Y',$,'In wall',$,$,#181,#186,$,1.,0.8);\n#181=IFCLOCALPLACEMENT(#101,#182);\n";
+  d += "#182=IFCAXIS2PLACEMENT3D(#183,$,$);\n#183=IFCCARTESIANPOINT((2.3,-0.05,0.7));\n";
+  d += "#184=IFCRECTANGLEPROFILEDEF(.AREA.,$,$,0.8,0.1);\n#185=IFCEXTRUDEDAREASOLID(#184,$,#13,1.);\n";
+  d += "#186=IFCPRODUCTDEFINITIONSHAPE($,$,(#187));\n";
+  d += "#187=IFCSHAPEREPRESENTATION($,'Body','SweptSolid',(#185));\n";
+  d += "#190=IFCWINDOW('0Z',$,'Far',$,$,#191,$,$,1.,1.);\n#191=IFCLOCALPLACEMENT(#12,#192);\n";
+  d += "#192=IFCAXIS2PLACEMENT3D(#193,$,$);\n#193=IFCCARTESIANPOINT((20.,20.,1.));\n";
+  // Two more walls crossing at x 12, y 0 and a window without body whose centre lies in both.
+  d += "#300=IFCWALLSTANDARDCASE('0a',$,'Wall C',$,$,#301,#110,$);\n#301=IFCLOCALPLACEMENT(#12,#302);\n";
+  d += "#302=IFCAXIS2PLACEMENT3D(#303,$,$);\n#303=IFCCARTESIANPOINT((10.,0.,0.));\n";
+  d += "#310=IFCWALLSTANDARDCASE('0b',$,'Wall D',$,$,#311,#110,$);\n#311=IFCLOCALPLACEMENT(#12,#312);\n";
+  d += "#312=IFCAXIS2PLACEMENT3D(#313,#13,#16);\n#313=IFCCARTESIANPOINT((12.,-2.5,0.));\n";
+  d += "#320=IFCWINDOW('0c',$,'Between',$,$,#321,$,$,1.,1.);\n#321=IFCLOCALPLACEMENT(#12,#322);\n";
+  d += "#322=IFCAXIS2PLACEMENT3D(#323,$,$);\n#323=IFCCARTESIANPOINT((11.5,0.,0.5));\n";
+  TIfcModel m;
+  QString error;
+  ASSERT_TRUE(read(ifcFile("IFC2X3", kMetre, d), m, error)) << error.toStdString();
+  const TIfcElement& wall = element(m, TIfcElementKind::Wall);
+  EXPECT_NEAR(wall.area.value, 7.7, 1e-6);
+  const int wallIndex = int(&wall - m.elements.data());
+  const struct {
+    const char* name;
+    bool hosted;
+    double area;  // by hand: its overall width x height
+  } cases[] = {{"Window", true, 1.8},  {"Door", true, 1.8}, {"Standing", true, 1.2},
+               {"In wall", true, 0.8}, {"Far", false, 1.0}, {"Between", false, 1.0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto e = std::find_if(m.elements.begin(), m.elements.end(),
+                                [&](const TIfcElement& x) { return x.name == QLatin1String(c.name); });
+    ASSERT_NE(e, m.elements.end());
+    EXPECT_EQ(e->host, c.hosted ? wallIndex : -1);
+    EXPECT_EQ(e->storey, c.hosted ? wall.storey : -1);
+    EXPECT_NEAR(e->area.value, c.area, 1e-6);
+  }
+}
 
 TEST(IfcReader, NamesTypesPropertiesAndQuantitiesOfTheModel) {
   QByteArray d = wallWithOpenings(1);

@@ -460,17 +460,17 @@ TEST_F(IfcTool, IfczipOfSeveralModelsReadsTheOneAsked) {
 // U. Each line names the bearing layer (none: the plan does not tell it yet). A model whose review asks
 // situations (the duplex: walls and slabs where no heated room lies on either side; bricscad_roofs: its
 // outer walls, said internal, against the outside; renga_house: walls the model says nothing of, by their
-// sides) is summed with the
-// review's proposals taken: its lines give the situation taken and say it was proposed, the building lists
-// the groups taken, which are those the plain run names as still to choose, each with the situation that
-// line proposes, and standard error names them; a model that asks nothing lists none.
+// sides; IfcOpenHouse: its walls and the windows standing in them, which no fills relation places) is
+// summed with the review's proposals taken: its lines give the situation taken and say it was proposed, the
+// building lists the groups taken, which are those the plain run names as still to choose, each with the
+// situation that line proposes, and standard error names them; a model that asks nothing lists none.
 TEST_F(IfcTool, BuildingIsTheSumOfItsElementLines) {
   struct Case {
     const char* name;
     bool asks;  // the review asks situations of the model
   };
-  for (const Case c :
-       {Case{"bricscad_roofs.ifc", true}, Case{"duplex.ifc", true}, Case{"renga_house.ifc", true}}) {
+  for (const Case c : {Case{"bricscad_roofs.ifc", true}, Case{"duplex.ifc", true},
+                       Case{"renga_house.ifc", true}, Case{"IfcOpenHouse_IFC4.ifc", true}}) {
     SCOPED_TRACE(c.name);
     const QString file = model(c.name);
     const ToolRun building = runTool({file, QStringLiteral("--building")});
