@@ -772,16 +772,26 @@ TEST(IfcSituations, ExtrudedWallPlacedAcrossIsProbedAcrossItsFootprint) {
   EXPECT_EQ(g->situation, TIfcSituation::Exterior);
 }
 
-// The two rooms side by side, their walls said internal as exporters write by default: each outer wall has
-// one side outside the storey's outline and the other within it (in a room, or on a storey that holds rooms
-// when the model has no space): asked, the outside found against the model's word. The wall between the rooms
-// stays interior. Said external, the outer walls are exterior and the wall between the rooms interior (rooms
-// on both sides).
-TEST(IfcSituations, WallSaidInteriorOnTheOutlineIsAsked) {
-  const struct { bool external, rooms; } cases[] = {{false, true}, {false, false}, {true, true}};
+// The two-room box by what the model says of its walls. Said interior, the outer walls (one side outside the
+// outline, the other in a room or on a storey with rooms) are asked with the exterior found against the
+// model's word; said nothing, asked with the exterior found; said exterior, exterior. The middle wall, rooms
+// on both sides, is interior whatever the model says; without rooms and said nothing, both its sides within
+// the heated storey's outline, it is asked with the interior found.
+TEST(IfcSituations, WallOnTheOutlineByWhatTheModelSays) {
+  constexpr TIfcSituation X = TIfcSituation::Exterior, I = TIfcSituation::Interior,
+                          U = TIfcSituation::Unknown;
+  const struct {
+    std::optional<bool> external;
+    bool rooms;
+    TIfcSituation outer, outerContradicted, outerFound, middle, middleFound;
+  } cases[] = {
+      {false, true, U, X, U, I, U},        {false, false, U, X, U, I, U},        {true, true, X, U, U, I, U},
+      {std::nullopt, true, U, U, X, I, U}, {std::nullopt, false, U, U, X, U, I},
+  };
   for (const auto& k : cases) {
-    SCOPED_TRACE(testing::Message() << "external " << k.external << " rooms " << k.rooms);
-    const TIfcModel model = readBytes(pairModel(std::optional<bool>(k.external), k.rooms));
+    SCOPED_TRACE(testing::Message() << "external " << (k.external ? int(*k.external) : -1) << " rooms "
+                                    << k.rooms);
+    const TIfcModel model = readBytes(pairModel(k.external, k.rooms));
     const TIfcImportPlan plan = PlanIfcImport(model, nullptr);
     int outer = 0;
     for (size_t i = 0; i < model.elements.size(); ++i) {
@@ -789,52 +799,23 @@ TEST(IfcSituations, WallSaidInteriorOnTheOutlineIsAsked) {
       SCOPED_TRACE(e.name.toStdString());
       const TIfcElementGroup* g = groupHolding(plan, int(i));
       ASSERT_NE(g, nullptr);
-      if (e.name == "Middle") {
-        EXPECT_EQ(g->situation, TIfcSituation::Interior);
-        EXPECT_EQ(g->contradicted, TIfcSituation::Unknown);
-        continue;
+      EXPECT_EQ(g->proposed, U);
+      const bool middle = e.name == "Middle";
+      if (!middle) {
+        ++outer;
+        EXPECT_EQ(e.sidesOutside, 1);
       }
-      ++outer;
-      EXPECT_EQ(e.sidesOutside, 1);
-      EXPECT_EQ(g->situation, k.external ? TIfcSituation::Exterior : TIfcSituation::Unknown);
-      EXPECT_EQ(g->contradicted, k.external ? TIfcSituation::Unknown : TIfcSituation::Exterior);
-      EXPECT_EQ(g->proposed, TIfcSituation::Unknown);
+      EXPECT_EQ(g->situation, middle ? k.middle : k.outer);
+      EXPECT_EQ(g->contradicted, middle ? U : k.outerContradicted);
+      EXPECT_EQ(g->found, middle ? k.middleFound : k.outerFound);
     }
     EXPECT_EQ(outer, 4);
   }
 }
 
-// The same walls, the model saying nothing of them: what lies on either side is proposed and asked. The
-// outer walls, one side outside the outline and the other in a room (or on a storey with rooms), found
-// against the exterior; the middle one, rooms on both sides, interior; without rooms, both its sides within
-// the outline of the heated storey, found interior.
-TEST(IfcSituations, WallTheModelSaysNothingOfIsProposedByItsSides) {
-  for (const bool rooms : {true, false}) {
-    SCOPED_TRACE(testing::Message() << "rooms " << rooms);
-    const TIfcModel model = readBytes(pairModel(std::nullopt, rooms));
-    const TIfcImportPlan plan = PlanIfcImport(model, nullptr);
-    int outer = 0;
-    for (size_t i = 0; i < model.elements.size(); ++i) {
-      const TIfcElement& e = model.elements[i];
-      SCOPED_TRACE(e.name.toStdString());
-      const TIfcElementGroup* g = groupHolding(plan, int(i));
-      ASSERT_NE(g, nullptr);
-      ASSERT_FALSE(e.isExternal.has_value());
-      EXPECT_EQ(g->contradicted, TIfcSituation::Unknown);
-      EXPECT_EQ(g->proposed, TIfcSituation::Unknown);
-      if (e.name == "Middle") {
-        EXPECT_EQ(g->situation, rooms ? TIfcSituation::Interior : TIfcSituation::Unknown);
-        EXPECT_EQ(g->found, rooms ? TIfcSituation::Unknown : TIfcSituation::Interior);
-        continue;
-      }
-      ++outer;
-      EXPECT_EQ(g->situation, TIfcSituation::Unknown);
-      EXPECT_EQ(g->found, TIfcSituation::Exterior);
-    }
-    EXPECT_EQ(outer, 4);
-  }
-  // IfcOpenHouse says nothing of its four walls, each with one side outside the storey's outline: the
-  // review's line of their group names what was found.
+// IfcOpenHouse says nothing of its four walls, each with one side outside the storey's outline: the review's
+// line of their group names what was found.
+TEST(IfcSituations, OpenHouseWallsTheModelSaysNothingOfAreProposedByTheirSides) {
   const TIfcModel house = readShared("IfcOpenHouse_IFC4.ifc");
   const TIfcImportPlan plan = PlanIfcImport(house, nullptr);
   int walls = 0;
