@@ -842,8 +842,8 @@ TIfcSituation foundBySides(const TIfcModel& model, const TStoreys& storeys, cons
   const bool hosted = isOpening(e) && e.host >= 0 && e.host < int(model.elements.size());
   const TIfcElement& wall = hosted ? model.elements[size_t(e.host)] : e;
   if (wall.kind != TIfcElementKind::Wall || wall.sidesOutside != 0) return TIfcSituation::Unknown;
-  const bool heatedStorey = wall.storey >= 0 && wall.storey < int(storeys.heated.size()) &&
-                            storeys.heated[size_t(wall.storey)];
+  const bool heatedStorey =
+      wall.storey >= 0 && wall.storey < int(storeys.heated.size()) && storeys.heated[size_t(wall.storey)];
   return wall.sidesInSpace >= 1 || heatedStorey ? TIfcSituation::Interior : TIfcSituation::Unknown;
 }
 
@@ -1682,6 +1682,12 @@ void IfcPlanEnergyReferenceArea(const TIfcModel& model, TIfcImportPlan& plan) {
                                    "Surface de référence énergétique prise des surfaces nettes des locaux "
                                    "(le modèle ne donne pas le contour de l'étage) :") +
                             u' ' + row.name;
+    } else if (row.heated && row.outline == TIfcOutlineSource::None) {
+      // A heated storey whose walls enclose nothing and which holds no room: nothing of it counts.
+      plan.remarks << translated("IfcRemarkEraNone",
+                                 "Étage chauffé sans contour fermé ni locaux : il ne compte pas dans la "
+                                 "surface de référence énergétique :") +
+                          u' ' + row.name;
     }
     plan.eraStoreys.push_back(row);
   }
@@ -1737,6 +1743,8 @@ QString IfcEraStoreyText(const TIfcEraStorey& s) {
   QString how;
   if (!s.heated)
     how = translated("IfcEraNotHeated", "non chauffé (sous le terrain, sans locaux ou sur le toit)");
+  else if (s.outline == TIfcOutlineSource::None && !(s.spacesArea > 0))
+    how = translated("IfcEraNoOutlineNoSpaces", "ni contour fermé ni locaux");
   else if (s.outline == TIfcOutlineSource::None)
     how = translated("IfcEraFromSpaces", "surfaces nettes des locaux (pas de contour)") +
           QStringLiteral(" ") + m2(s.spacesArea);

@@ -1083,6 +1083,17 @@ TEST(IfcEnergyReferenceArea, SharedModelsStoreyByStorey) {
           s.area(), c.storeys[i].area,
           c.storeys[i].area * (s.outline == TIfcOutlineSource::None ? kRoundedCornersShare : kGridShare));
       EXPECT_FALSE(IfcEraStoreyText(s).isEmpty());
+      // A heated storey that neither encloses anything nor holds a room counts nothing, and says so.
+      const bool nothing = s.heated && s.outline == TIfcOutlineSource::None && c.storeys[i].area == 0;
+      EXPECT_EQ(
+          IfcEraStoreyText(s).contains(translated("IfcEraNoOutlineNoSpaces", "ni contour fermé ni locaux")),
+          nothing);
+      EXPECT_EQ(
+          plan.remarks.contains(translated("IfcRemarkEraNone",
+                                           "Étage chauffé sans contour fermé ni locaux : il ne compte pas "
+                                           "dans la surface de référence énergétique :") +
+                                u' ' + s.name),
+          nothing);
     }
     const bool fromSpaces = std::any_of(c.storeys.begin(), c.storeys.end(), [](const Storey& s) {
       return s.outline == TIfcOutlineSource::None && s.area > 0;
