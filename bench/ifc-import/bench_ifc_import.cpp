@@ -253,6 +253,19 @@ void BM_ReadLongString(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadLongString)->Arg(50'000'000)->Unit(benchmark::kMillisecond);
 
+// Read, plan and project of one model, what the model leaves open set as the user sets it in the review;
+// none, with the reader's error, where the file cannot be read.
+std::unique_ptr<TOrmaProject> importWhole(const QString& file, TMaterialList& registry, QString& error) {
+  TIfcModel model;
+  if (!ReadIfcModel(file, model, error)) return nullptr;
+  TIfcImportPlan plan = PlanIfcImport(model, &registry);
+  for (TIfcElementGroup& g : plan.groups)
+    if (g.situation == TIfcSituation::Unknown) g.situation = TIfcSituation::Exterior;
+  if (plan.energyReferenceArea <= 0) plan.energyReferenceArea = 100;
+  QStringList remarks;
+  return CreateIfcProject(model, plan, &registry, remarks);
+}
+
 void BM_ImportIfcProject(benchmark::State& state) {
   const TDictionaryInstalled dictionary(state);
   QTemporaryDir custom;
@@ -261,19 +274,12 @@ void BM_ImportIfcProject(benchmark::State& state) {
   const QString file = fixture("duplex.ifc");
   std::size_t items = 0;
   for (auto _ : state) {
-    TIfcModel model;
     QString error;
-    if (!ReadIfcModel(file, model, error)) {
+    const std::unique_ptr<TOrmaProject> project = importWhole(file, registry, error);
+    if (!project) {
       state.SkipWithError(error.toStdString().c_str());
       break;
     }
-    TIfcImportPlan plan = PlanIfcImport(model, &registry);
-    // What the model leaves open, as the user sets it in the review.
-    for (TIfcElementGroup& g : plan.groups)
-      if (g.situation == TIfcSituation::Unknown) g.situation = TIfcSituation::Exterior;
-    if (plan.energyReferenceArea <= 0) plan.energyReferenceArea = 100;
-    QStringList remarks;
-    const std::unique_ptr<TOrmaProject> project = CreateIfcProject(model, plan, &registry, remarks);
     items = std::size_t(project->ItemsCount() + project->WindowsCount());
     benchmark::DoNotOptimize(project.get());
   }
@@ -290,18 +296,12 @@ void BM_ImportIfcModel(benchmark::State& state, const char* name) {
   registry.LoadFromDirectories(nullptr);
   const QString file = fixture(name);
   for (auto _ : state) {
-    TIfcModel model;
     QString error;
-    if (!ReadIfcModel(file, model, error)) {
+    const std::unique_ptr<TOrmaProject> project = importWhole(file, registry, error);
+    if (!project) {
       state.SkipWithError(error.toStdString().c_str());
       break;
     }
-    TIfcImportPlan plan = PlanIfcImport(model, &registry);
-    for (TIfcElementGroup& g : plan.groups)
-      if (g.situation == TIfcSituation::Unknown) g.situation = TIfcSituation::Exterior;
-    if (plan.energyReferenceArea <= 0) plan.energyReferenceArea = 100;
-    QStringList remarks;
-    const std::unique_ptr<TOrmaProject> project = CreateIfcProject(model, plan, &registry, remarks);
     benchmark::DoNotOptimize(project.get());
   }
 }
