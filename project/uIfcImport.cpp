@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QSet>
 #include <QSettings>
 #include <QTextStream>
 
@@ -14,6 +15,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <optional>
 
 #include "uConstruction.h"
 #include "uConstructionCalc.h"
@@ -334,26 +336,36 @@ QString normalisedAscii(const QString& text) {
   return out;
 }
 
-QString normalised(const QString& text) {
+bool isAscii(QStringView text) {
   constexpr char16_t kAsciiEnd = 0x80;
-  const bool ascii = std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < kAsciiEnd; });
-  if (ascii) return normalisedAscii(text);
-  const QString d = ascii ? text : text.normalized(QString::NormalizationForm_D).toLower();
-  QString out;
-  out.reserve(d.size());
+  return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < kAsciiEnd; });
+}
+
+// normalised of a text beyond ASCII: taken apart (accents become marks of their own, dropped), lowered, its
+// letters and digits kept.
+QString normalisedUnicode(const QString& text) {
+  const QString d = text.normalized(QString::NormalizationForm_D).toLower();
+  QString out(d.size(), Qt::Uninitialized);
+  QChar* const o = out.data();
+  qsizetype length = 0;
   bool space = true;
   for (const QChar c : d) {
-    const char16_t word = ascii ? asciiWordChar(c.unicode()) : 0;
-    if (!ascii && c.category() == QChar::Mark_NonSpacing) continue;
-    if (word || (!ascii && c.isLetterOrNumber())) {
-      out += word ? QChar(word) : c;
+    if (c.category() == QChar::Mark_NonSpacing) continue;
+    if (c.isLetterOrNumber()) {
+      o[length++] = c;
       space = false;
     } else if (!space) {
-      out += u' ';
+      o[length++] = u' ';
       space = true;
     }
   }
-  return out.trimmed();
+  if (length > 0 && o[length - 1] == u' ') --length;
+  out.truncate(length);
+  return out;
+}
+
+QString normalised(const QString& text) {
+  return isAscii(text) ? normalisedAscii(text) : normalisedUnicode(text);
 }
 
 // Whether a word of a name (normalised) is the table's word (see TMaterialKindRow).
@@ -404,11 +416,19 @@ const std::vector<TKindRow>& parsedKindTable() {
     std::vector<TKindRow> out;
     for (const auto& [words, recs] : kindTable()) {
       TKindRow row;
-      for (const QString& alternative : words.split(u'|', Qt::SkipEmptyParts)) {
-        const QStringList w = alternative.split(u' ', Qt::SkipEmptyParts);
-        if (!w.isEmpty()) row.alternatives.emplace_back(w.begin(), w.end());
-      }
-      row.records = recs.split(u'|', Qt::SkipEmptyParts);
+      anyPiece(words, u'|', [&](QStringView alternative) {
+        std::vector<QString> w;
+        anyPiece(alternative, u' ', [&](QStringView word) {
+          w.push_back(word.toString());
+          return false;
+        });
+        if (!w.empty()) row.alternatives.push_back(std::move(w));
+        return false;
+      });
+      anyPiece(recs, u'|', [&](QStringView rec) {
+        row.records << rec.toString();
+        return false;
+      });
       out.push_back(std::move(row));
     }
     return out;
@@ -477,32 +497,68 @@ bool leftByEarlierFiles(const TMaterialList& registry, const TMaterial& m) {
   return origin == matorgProjects || origin == matorgGbXml;
 }
 
+// The identifier as the registry looks a record up (blanks around and braces ignored), in upper case.
+QString lookupKey(const QString& id) {
+  QString key = id.trimmed();
+  key.remove(u'{');
+  key.remove(u'}');
+  return key.toUpper();
+}
+
+// leftByEarlierFiles for many records: a record is left only where a project or building-model library
+// holds its identifier, and the identifiers of those libraries are gathered once (in upper case: ASCII
+// identifiers are the same ignoring case where their upper cases are). A record one of them holds is asked
+// of the registry, which knows whether an earlier library holds it first; so is every record while an
+// identifier of those libraries, or the record's, holds more than ASCII.
+class TLeftRecords {
+ public:
+  explicit TLeftRecords(const TMaterialList& registry) : FRegistry(registry) {
+    for (int i = 0; i < registry.MaterialsDBCount(); ++i) {
+      const TMaterialsDB* db = registry.MaterialsDBFromIndex(i);
+      if (!db || (db->Origin() != matorgProjects && db->Origin() != matorgGbXml)) continue;
+      for (int m = 0; m < db->Count(); ++m) {
+        const QString& id = db->GetMaterials(m)->id;
+        if (!isAscii(id)) FAskAll = true;
+        FHeld.insert(id.toUpper());
+      }
+    }
+  }
+  bool left(const TMaterial& m) const {
+    if (!m.ParentMaterial()) return false;
+    const QString& id = m.ParentMaterial()->id;
+    if (!FAskAll && isAscii(id) && !FHeld.contains(lookupKey(id))) return false;
+    return leftByEarlierFiles(FRegistry, m);
+  }
+
+ private:
+  const TMaterialList& FRegistry;
+  QSet<QString> FHeld;
+  bool FAskAll = false;
+};
+
 // The registry's layered materials (one per layer and country) by library record, and the records by their
-// names in every language (the first record in registry order for a name), made once per import.
+// names in every language (the first record in registry order for a name), made once per stage of the
+// import.
 class TLibraryIndex {
  public:
   explicit TLibraryIndex(const TMaterialList* registry) {
     if (!registry) return;
+    const TLeftRecords leftRecords(*registry);
     // The layers of a record follow one another: whether its file is an earlier one is asked once.
-    const TBasicMaterialDB* lastRecord = nullptr;
+    const TSimpleMaterialDB* lastRecord = nullptr;
     bool lastLeft = false;
+    QString rec;
     for (int i = 0; i < registry->mctCount(); ++i) {
       const TMaterial* m = registry->GetMct(i);
       if (!m || !m->ParentMaterial()) continue;
       if (m->ParentMaterial() != lastRecord) {
         lastRecord = m->ParentMaterial();
-        lastLeft = leftByEarlierFiles(*registry, *m);
+        lastLeft = leftRecords.left(*m);
+        if (lastLeft) continue;
+        rec = bareId(lastRecord->id);
+        if (!FByRecord.contains(rec)) FNamedRecords.emplace_back(rec, lastRecord);
       }
-      if (lastLeft) continue;
-      const QString rec = bareId(m->ParentMaterial()->id);
-      auto it = FByRecord.find(rec);
-      if (it != FByRecord.end()) {
-        it->push_back(m);
-        continue;
-      }
-      FByRecord.insert(rec, {m});
-      for (const QString& n : recordNames(*m->ParentMaterial()))
-        if (!FRecordByName.contains(n)) FRecordByName.insert(n, rec);
+      if (!lastLeft) FByRecord[rec].push_back(m);
     }
   }
   std::vector<const TMaterial*> ofRecord(const QString& recordId) const {
@@ -510,19 +566,30 @@ class TLibraryIndex {
   }
   // The layer of nearest thickness of a record one of whose names is the name (normalised).
   const TMaterial* named(const QString& name, double thickness) const {
-    const QString rec = FRecordByName.value(name);
+    const QString rec = recordByName().value(name);
     return rec.isEmpty() ? nullptr : nearest(ofRecord(rec), thickness);
   }
   // The layer of nearest thickness of the records of the kind the name tells (the first record's where
   // they tie).
   const TMaterial* kindOf(const QString& name, double thickness) const {
-    std::vector<const TMaterial*> all;
-    for (const QString& rec : kindRecords(name)) {
-      const std::vector<const TMaterial*> of = ofRecord(rec);
-      all.insert(all.end(), of.begin(), of.end());
-    }
-    return nearest(all, thickness);
+    return nearest(ofKind(name).materials, thickness);
   }
+  // The library records of the kind the name tells; empty when it tells none.
+  QStringList recordsOfKind(const QString& name) const { return ofKind(name).records; }
+  // Another layer of the same record nearer the thickness (a fixed-thickness product), else the material.
+  const TMaterial* nearestOfSameRecord(const TMaterial* m, double thickness) const {
+    if (!m || m->FixedThickness() <= 0 || !m->ParentMaterial()) return m;
+    const TMaterial* n = nearest(ofRecord(m->ParentMaterial()->id), thickness);
+    return n ? n : m;
+  }
+
+ private:
+  // The records of the kind a name tells and their layered materials, in the records' order.
+  struct TKind {
+    QStringList records;
+    std::vector<const TMaterial*> materials;
+  };
+
   // The library records of the kind the name tells; empty when it tells none.
   static QStringList kindRecords(const QString& name) {
     const QString n = normalised(name);
@@ -536,16 +603,34 @@ class TLibraryIndex {
       if (tellsRow(tokens, row)) return row.records;
     return {};
   }
-  // Another layer of the same record nearer the thickness (a fixed-thickness product), else the material.
-  const TMaterial* nearestOfSameRecord(const TMaterial* m, double thickness) const {
-    if (!m || m->FixedThickness() <= 0 || !m->ParentMaterial()) return m;
-    const TMaterial* n = nearest(ofRecord(m->ParentMaterial()->id), thickness);
-    return n ? n : m;
+  // The kind of the name, worked out on its first look-up: the stages ask the same names again and again.
+  const TKind& ofKind(const QString& name) const {
+    auto it = FKinds.constFind(name);
+    if (it != FKinds.constEnd()) return *it;
+    TKind kind;
+    kind.records = kindRecords(name);
+    for (const QString& rec : std::as_const(kind.records)) {
+      const std::vector<const TMaterial*> of = ofRecord(rec);
+      kind.materials.insert(kind.materials.end(), of.begin(), of.end());
+    }
+    return *FKinds.insert(name, std::move(kind));
   }
 
- private:
+  // The records by their names, made on the first look-up by name (only the proposals look names up).
+  const QHash<QString, QString>& recordByName() const {
+    if (FRecordByName) return *FRecordByName;
+    FRecordByName.emplace();
+    for (const auto& [rec, record] : FNamedRecords)
+      for (const QString& n : recordNames(*record))
+        if (!FRecordByName->contains(n)) FRecordByName->insert(n, rec);
+    return *FRecordByName;
+  }
+
   QHash<QString, std::vector<const TMaterial*>> FByRecord;
-  QHash<QString, QString> FRecordByName;
+  // The records in registry order, each under its identifier as FByRecord holds it.
+  std::vector<std::pair<QString, const TSimpleMaterialDB*>> FNamedRecords;
+  mutable std::optional<QHash<QString, QString>> FRecordByName;
+  mutable QHash<QString, TKind> FKinds;
 };
 
 // The remembered choices: normalised model name -> library material identifier.
@@ -1431,7 +1516,7 @@ void preferRecordsFittingStatedU(const TIfcModel& model, TIfcImportPlan& plan, c
   for (size_t m = 0; m < plan.materials.size(); ++m) {
     TIfcMaterialChoice& c = plan.materials[m];
     if (c.origin != TIfcMatchOrigin::Kind || c.air) continue;
-    const QStringList records = TLibraryIndex::kindRecords(c.name);
+    const QStringList records = library.recordsOfKind(c.name);
     if (records.size() < 2) continue;
     std::vector<int> stating;
     for (size_t g = 0; g < plan.groups.size(); ++g)
