@@ -368,14 +368,29 @@ QString normalised(const QString& text) {
   return isAscii(text) ? normalisedAscii(text) : normalisedUnicode(text);
 }
 
-// Whether a word of a name (normalised) is the table's word (see TMaterialKindRow).
-bool wordIs(QStringView token, QStringView word) {
-  const bool head = word.startsWith(u'*'), tail = word.endsWith(u'*');
-  const QStringView core = word.mid(head ? 1 : 0, word.size() - (head ? 1 : 0) - (tail ? 1 : 0));
+// A word of the kind table (see TMaterialKindRow): its letters, and whether a '*' stands before or after
+// them.
+struct TKindWord {
+  QStringView core;
+  bool head = false;  // matches the end of a word
+  bool tail = false;  // matches the start of a word
+};
+
+TKindWord kindWord(QStringView word) {
+  TKindWord w;
+  w.head = word.startsWith(u'*');
+  w.tail = word.endsWith(u'*');
+  w.core = word.mid(w.head ? 1 : 0, word.size() - (w.head ? 1 : 0) - (w.tail ? 1 : 0));
+  return w;
+}
+
+// Whether a word of a name (normalised) is the table's word.
+bool wordIs(QStringView token, const TKindWord& w) {
+  const QStringView core = w.core;
   if (core.isEmpty()) return false;
-  if (head && tail) return token.contains(core);
-  if (head) return token.endsWith(core);
-  if (tail) return token.startsWith(core);
+  if (w.head && w.tail) return token.contains(core);
+  if (w.head) return token.endsWith(core);
+  if (w.tail) return token.startsWith(core);
   return token == core || (token.size() == core.size() + 1 && token.startsWith(core) && token.endsWith(u's'));
 }
 
@@ -398,16 +413,16 @@ bool tells(const QString& name, const QString& words) {
     bool any = false;
     const bool missing = anyPiece(alternative, u' ', [&](QStringView w) {
       any = true;
-      return !anyPiece(name, u' ', [&](QStringView t) { return wordIs(t, w); });
+      return !anyPiece(name, u' ', [&](QStringView t) { return wordIs(t, kindWord(w)); });
     });
     return any && !missing;
   });
 }
 
 // The kind table with its words taken apart once: per row, its alternatives (each a list of words, none
-// empty) and its records.
+// empty) and its records. The words are read in place in the table's text.
 struct TKindRow {
-  std::vector<std::vector<QString>> alternatives;
+  std::vector<std::vector<TKindWord>> alternatives;
   QStringList records;
 };
 
@@ -417,9 +432,9 @@ const std::vector<TKindRow>& parsedKindTable() {
     for (const auto& [words, recs] : kindTable()) {
       TKindRow row;
       anyPiece(words, u'|', [&](QStringView alternative) {
-        std::vector<QString> w;
+        std::vector<TKindWord> w;
         anyPiece(alternative, u' ', [&](QStringView word) {
-          w.push_back(word.toString());
+          w.push_back(kindWord(word));
           return false;
         });
         if (!w.empty()) row.alternatives.push_back(std::move(w));
@@ -439,8 +454,8 @@ const std::vector<TKindRow>& parsedKindTable() {
 // Whether the words of a name (normalised, taken apart) tell one of the row's alternatives, as tells does.
 bool tellsRow(const std::vector<QStringView>& tokens, const TKindRow& row) {
   return std::any_of(
-      row.alternatives.begin(), row.alternatives.end(), [&](const std::vector<QString>& words) {
-        return std::all_of(words.begin(), words.end(), [&](const QString& w) {
+      row.alternatives.begin(), row.alternatives.end(), [&](const std::vector<TKindWord>& words) {
+        return std::all_of(words.begin(), words.end(), [&](const TKindWord& w) {
           return std::any_of(tokens.begin(), tokens.end(), [&](QStringView t) { return wordIs(t, w); });
         });
       });
