@@ -461,8 +461,18 @@ bool tellsRow(const std::vector<QStringView>& tokens, const TKindRow& row) {
       });
 }
 
+// The identifier in upper case. One of ASCII characters without lower-case letter, as the library's GUIDs
+// are, is already so: it is kept without reading the case of each of its characters.
+QString upperCaseId(const QString& id) {
+  const bool upper = std::all_of(id.begin(), id.end(), [](QChar c) {
+    constexpr char16_t kAsciiEnd = 0x80;
+    return c.unicode() < kAsciiEnd && (c.unicode() < u'a' || c.unicode() > u'z');
+  });
+  return upper ? id : id.toUpper();
+}
+
 QString bareId(const QString& id) {
-  return StripGUIDBraces(id.trimmed()).toUpper();
+  return upperCaseId(StripGUIDBraces(id.trimmed()));
 }
 
 // The material of the list whose layer thickness is nearest (a material of any thickness is at 0).
@@ -517,7 +527,7 @@ QString lookupKey(const QString& id) {
   QString key = id.trimmed();
   key.remove(u'{');
   key.remove(u'}');
-  return key.toUpper();
+  return upperCaseId(key);
 }
 
 // leftByEarlierFiles for many records: a record is left only where a project or building-model library
@@ -534,7 +544,7 @@ class TLeftRecords {
       for (int m = 0; m < db->Count(); ++m) {
         const QString& id = db->GetMaterials(m)->id;
         if (!isAscii(id)) FAskAll = true;
-        FHeld.insert(id.toUpper());
+        FHeld.insert(upperCaseId(id));
       }
     }
   }
