@@ -308,6 +308,8 @@ constexpr int kNoZone = -1;
 constexpr double kSizeStep = 0.01;
 
 const QString kChoicesGroup = QStringLiteral("materials");
+// The program's languages: a library record has a name in each.
+constexpr qsizetype kLanguages = 4;
 
 // The letter or digit an ASCII character is, lowered; none (0) for anything else.
 char16_t asciiWordChar(char16_t c) {
@@ -489,11 +491,12 @@ const TMaterial* nearest(const std::vector<const TMaterial*>& materials, double 
   return best;
 }
 
-// Names of a library record in all its languages, normalised: read from its names themselves, or from the
-// text of its names where a code holds the colon or a name the broken bar that separate them there.
-QStringList recordNames(const TBasicMaterialDB& record) {
+// Visits the names of a library record in all its languages, normalised (empty ones skipped): read from its
+// names themselves, or from the text of its names where a code holds the colon or a name the broken bar that
+// separate them there.
+template <class Visit>
+void eachRecordName(const TBasicMaterialDB& record, Visit&& visit) {
   constexpr QChar kNamesSeparator(0x00A6);
-  QStringList out;
   const TArrayOfOMatDB& names = record.information()->Names;
   const bool plain = std::none_of(names.begin(), names.end(), [&](const auto& item) {
     const auto& n = static_cast<const TOMatdb_name&>(*item);
@@ -502,16 +505,15 @@ QStringList recordNames(const TBasicMaterialDB& record) {
   if (plain) {
     for (const auto& item : names) {
       const QString n = normalised(static_cast<const TOMatdb_name&>(*item).text);
-      if (!n.isEmpty()) out << n;
+      if (!n.isEmpty()) visit(n);
     }
-    return out;
+    return;
   }
   for (const QString& entry : record.NamesText().split(kNamesSeparator)) {
     const qsizetype colon = entry.indexOf(u':');
     const QString n = normalised(colon >= 0 ? entry.mid(colon + 1) : entry);
-    if (!n.isEmpty()) out << n;
+    if (!n.isEmpty()) visit(n);
   }
-  return out;
 }
 
 // What earlier projects and model imports left in the project library (their placeholders among them) is
@@ -645,9 +647,11 @@ class TLibraryIndex {
   const QHash<QString, QString>& recordByName() const {
     if (FRecordByName) return *FRecordByName;
     FRecordByName.emplace();
+    FRecordByName->reserve(qsizetype(FNamedRecords.size()) * kLanguages);
     for (const auto& [rec, record] : FNamedRecords)
-      for (const QString& n : recordNames(*record))
+      eachRecordName(*record, [&](const QString& n) {
         if (!FRecordByName->contains(n)) FRecordByName->insert(n, rec);
+      });
     return *FRecordByName;
   }
 
