@@ -536,7 +536,8 @@ QString lookupKey(const QString& id) {
 // holds its identifier, and the identifiers of those libraries are gathered once (in upper case: ASCII
 // identifiers are the same ignoring case where their upper cases are). A record one of them holds is asked
 // of the registry, which knows whether an earlier library holds it first; so is every record while an
-// identifier of those libraries, or the record's, holds more than ASCII.
+// identifier of those libraries, or the record's, holds more than ASCII. Where those libraries hold nothing,
+// no record was left.
 class TLeftRecords {
  public:
   explicit TLeftRecords(const TMaterialList& registry) : FRegistry(registry) {
@@ -553,7 +554,7 @@ class TLeftRecords {
   bool left(const TMaterial& m) const {
     if (!m.ParentMaterial()) return false;
     const QString& id = m.ParentMaterial()->id;
-    if (!FAskAll && isAscii(id) && !FHeld.contains(lookupKey(id))) return false;
+    if (FHeld.isEmpty() || (!FAskAll && isAscii(id) && !FHeld.contains(lookupKey(id)))) return false;
     return leftByEarlierFiles(FRegistry, m);
   }
 
@@ -571,6 +572,7 @@ class TLibraryIndex {
   explicit TLibraryIndex(const TMaterialList* registry) {
     if (!registry) return;
     const TLeftRecords leftRecords(*registry);
+    FByRecord.reserve(registry->mctCount());
     // The layers of a record follow one another: whether its file is an earlier one is asked once.
     const TSimpleMaterialDB* lastRecord = nullptr;
     bool lastLeft = false;

@@ -585,6 +585,32 @@ TEST_F(IfcImportOnLibrary, EarlierImportsPlaceholdersAreNeverProposed) {
   }
 }
 
+// The same, for a record the project library holds under an identifier in lower case: identifiers are
+// the same whatever their case.
+TEST_F(IfcImportOnLibrary, EarlierImportsRecordsAreNeverProposedWhateverTheCaseOfTheirIdentifier) {
+  auto placeholder = std::make_unique<TSimpleMaterialDB>();
+  placeholder->id = "5eaf0c1d-0000-4000-8000-0000000000a1";
+  for (const char* lang : {"de", "fr", "it", "en"}) placeholder->addName(lang, QString(), "Site - Grass");
+  placeholder->information()->addcountry("CH", 0, 0);
+  TOMatdb_layer* layer = placeholder->AddLayer();
+  layer->id = "5eaf0c1d-0000-4000-8000-0000000000a2";
+  layer->addGeometry(QString(), 0, QString(), QString(), QString());
+  layer->addThermal(QString(), 1, 0, 1, 1, 1000.0L / 3600, 0, 0, 0, 0, 0);
+  layer->addPhysical(QString(), 0, 0, 0, 0, 1000, 0, QString(), QString(), QString(), QString());
+  std::unique_ptr<TBasicMaterialDB> record = std::move(placeholder);
+  ASSERT_GE(registry.AddMaterialDBInDB(record, registry.GetProjMaterialsDB(true)), 0);
+  TIfcModel model;
+  model.materials = {{1, "Site - Grass", QString()}};
+  model.layerSets = {{2, "Set", {{0, 0.064, false, {}}}}};
+  TIfcElement roof;
+  roof.layerSet = 0;
+  model.elements = {roof};
+  const TIfcImportPlan plan = PlanIfcImport(model, &registry);
+  ASSERT_EQ(plan.materials.size(), 1u);
+  EXPECT_TRUE(plan.materials[0].libraryId.isEmpty()) << plan.materials[0].libraryId.toStdString();
+  EXPECT_EQ(plan.materials[0].origin, TIfcMatchOrigin::None);
+}
+
 TEST_F(IfcImportOnLibrary, LayerSetGivesTheConstructionTypedByHand) {
   SampleModel m;
   m.wall(0, true, 10);
