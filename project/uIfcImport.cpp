@@ -9,6 +9,7 @@
 #include <QSet>
 #include <QSettings>
 #include <QTextStream>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <climits>
@@ -338,32 +339,46 @@ QString normalisedAscii(const QString& text) {
   return out;
 }
 
+// The first code beyond ASCII.
+constexpr char16_t kAsciiEnd = 0x80;
+
 bool isAscii(QStringView text) {
-  constexpr char16_t kAsciiEnd = 0x80;
   return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < kAsciiEnd; });
 }
 
-// normalised of a text beyond ASCII: taken apart (accents become marks of their own, dropped), lowered, its
-// letters and digits kept.
+// normalised of a text beyond ASCII: its ASCII characters are read as normalisedAscii reads them; each run
+// of other characters is taken apart (accents become marks of their own, dropped) and lowered, its letters
+// and digits kept. Taking apart and lowering work character by character and reorder only marks that follow
+// one another, which no ASCII character is: a run taken apart alone gives what it gives in the whole text.
 QString normalisedUnicode(const QString& text) {
-  const QString d = text.normalized(QString::NormalizationForm_D).toLower();
-  QString out(d.size(), Qt::Uninitialized);
-  QChar* const o = out.data();
-  qsizetype length = 0;
+  constexpr qsizetype kNameLength = 128;  // held without allocation
+  QVarLengthArray<QChar, kNameLength> out;
   bool space = true;
-  for (const QChar c : d) {
-    if (c.category() == QChar::Mark_NonSpacing) continue;
-    if (c.isLetterOrNumber()) {
-      o[length++] = c;
+  const auto put = [&](QChar c, bool word) {
+    if (word) {
+      out.push_back(c);
       space = false;
     } else if (!space) {
-      o[length++] = u' ';
+      out.push_back(u' ');
       space = true;
     }
+  };
+  for (qsizetype from = 0; from < text.size();) {
+    if (const char16_t c = text[from].unicode(); c < kAsciiEnd) {
+      const char16_t word = asciiWordChar(c);
+      put(QChar(word), word != 0);
+      ++from;
+      continue;
+    }
+    qsizetype to = from + 1;
+    while (to < text.size() && text[to].unicode() >= kAsciiEnd) ++to;
+    const QString run = text.mid(from, to - from).normalized(QString::NormalizationForm_D).toLower();
+    for (const QChar c : run)
+      if (c.category() != QChar::Mark_NonSpacing) put(c, c.isLetterOrNumber());
+    from = to;
   }
-  if (length > 0 && o[length - 1] == u' ') --length;
-  out.truncate(length);
-  return out;
+  if (!out.isEmpty() && out.back() == u' ') out.removeLast();
+  return QString(out.data(), out.size());
 }
 
 QString normalised(const QString& text) {
@@ -467,7 +482,6 @@ bool tellsRow(const std::vector<QStringView>& tokens, const TKindRow& row) {
 // are, is already so: it is kept without reading the case of each of its characters.
 QString upperCaseId(const QString& id) {
   const bool upper = std::all_of(id.begin(), id.end(), [](QChar c) {
-    constexpr char16_t kAsciiEnd = 0x80;
     return c.unicode() < kAsciiEnd && (c.unicode() < u'a' || c.unicode() > u'z');
   });
   return upper ? id : id.toUpper();
