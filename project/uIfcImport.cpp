@@ -1534,19 +1534,35 @@ bool groupUses(const TIfcModel& model, const TIfcImportPlan& plan, const TIfcEle
   return false;
 }
 
+// The project of its own where the elements the project would make of groups compute their U-values, each
+// in the situation group of its situation: an element's U-value is its own and its situation's, so the
+// U-values a stage computes share one, made on the first.
+class TUValueProject {
+ public:
+  TOrmaProject& project() {
+    if (!FProject) FProject = std::make_unique<TOrmaProject>();
+    return *FProject;
+  }
+  std::vector<std::pair<TIfcSituation, TOrmaGroup*>>& situations() { return FSituations; }
+
+ private:
+  std::unique_ptr<TOrmaProject> FProject;
+  std::vector<std::pair<TIfcSituation, TOrmaGroup*>> FSituations;  // groups of FProject
+};
+
 std::optional<double> groupUValue(const TIfcModel& model, const TIfcImportPlan& plan,
                                   const TIfcElementGroup& group, const TMaterialList* registry,
-                                  const TLibraryIndex& library);
+                                  const TLibraryIndex& library, TUValueProject& uProject);
 
 // How far the U-values the plan computes lie from those the model states, relative, summed over the
 // groups that state one and use the material.
 double statedUGap(const TIfcModel& model, const TIfcImportPlan& plan, const std::vector<int>& groups,
-                  const TMaterialList* registry, const TLibraryIndex& library) {
+                  const TMaterialList* registry, const TLibraryIndex& library, TUValueProject& uProject) {
   double gap = 0;
   for (int g : groups) {
     const TIfcElementGroup& group = plan.groups[size_t(g)];
     const double stated = (group.statedUMin + group.statedUMax) / 2;
-    const std::optional<double> u = groupUValue(model, plan, group, registry, library);
+    const std::optional<double> u = groupUValue(model, plan, group, registry, library, uProject);
     gap += u ? std::fabs(*u - stated) / stated : std::numeric_limits<double>::max() / 4;
   }
   return gap;
@@ -1558,6 +1574,7 @@ double statedUGap(const TIfcModel& model, const TIfcImportPlan& plan, const std:
 void preferRecordsFittingStatedU(const TIfcModel& model, TIfcImportPlan& plan, const TMaterialList* registry,
                                  const TLibraryIndex& library) {
   if (!registry) return;
+  TUValueProject uProject;
   for (size_t m = 0; m < plan.materials.size(); ++m) {
     TIfcMaterialChoice& c = plan.materials[m];
     if (c.origin != TIfcMatchOrigin::Kind || c.air) continue;
@@ -1569,12 +1586,12 @@ void preferRecordsFittingStatedU(const TIfcModel& model, TIfcImportPlan& plan, c
         stating.push_back(int(g));
     if (stating.empty()) continue;
     QString best = c.libraryId;
-    double bestGap = statedUGap(model, plan, stating, registry, library);
+    double bestGap = statedUGap(model, plan, stating, registry, library, uProject);
     for (const QString& rec : records) {
       const TMaterial* candidate = nearest(library.ofRecord(rec), c.typicalThickness);
       if (!candidate || candidate->id() == best) continue;
       plan.materials[m].libraryId = candidate->id();
-      const double gap = statedUGap(model, plan, stating, registry, library);
+      const double gap = statedUGap(model, plan, stating, registry, library, uProject);
       if (gap < bestGap) {
         bestGap = gap;
         best = candidate->id();
@@ -2190,13 +2207,11 @@ namespace {
 
 std::optional<double> groupUValue(const TIfcModel& model, const TIfcImportPlan& plan,
                                   const TIfcElementGroup& group, const TMaterialList* registry,
-                                  const TLibraryIndex& library) {
+                                  const TLibraryIndex& library, TUValueProject& uProject) {
   // The element the project makes of the group, in a project of its own, computes its U-value itself.
-  TOrmaProject project;
-  std::vector<std::pair<TIfcSituation, TOrmaGroup*>> situations;
   long double u = 0;
   if (group.isOpening()) {
-    TOrmaWindow* w = project.AddWindow(false);
+    TOrmaWindow* w = uProject.project().AddWindow(false);
     setWindowOfGroup(*w, group, IfcFirstHeatedCategory);
     u = w->uValueCalc();
   } else {
@@ -2211,7 +2226,7 @@ std::optional<double> groupUValue(const TIfcModel& model, const TIfcImportPlan& 
     // A group of unknown situation is computed against the exterior until the user chooses.
     TIfcElementGroup placed = group;
     if (placed.situation == TIfcSituation::Unknown) placed.situation = TIfcSituation::Exterior;
-    const TOrmaItem* item = addItemOfGroup(project, placed, QString(), situations);
+    const TOrmaItem* item = addItemOfGroup(uProject.project(), placed, QString(), uProject.situations());
     // The element only reads the registry (its materials are those of the sections).
     const TOrmaItemUValue r = item->UValueOf(sections, const_cast<TMaterialList*>(registry));
     if (!r.valid) return std::nullopt;
@@ -2227,15 +2242,18 @@ std::optional<double> IfcGroupUValue(const TIfcModel& model, const TIfcImportPla
                                      const TIfcElementGroup& group, const TMaterialList* registry) {
   // Only a construction's layers look up the library.
   const bool layered = !group.isOpening() && group.libraryConstruction.isEmpty() && group.construction >= 0;
-  return groupUValue(model, plan, group, registry, TLibraryIndex(layered ? registry : nullptr));
+  TUValueProject uProject;
+  return groupUValue(model, plan, group, registry, TLibraryIndex(layered ? registry : nullptr), uProject);
 }
 
 std::vector<std::optional<double>> IfcGroupUValues(const TIfcModel& model, const TIfcImportPlan& plan,
                                                    const TMaterialList* registry) {
   const TLibraryIndex library(registry);
+  TUValueProject uProject;
   std::vector<std::optional<double>> out;
   out.reserve(plan.groups.size());
-  for (const TIfcElementGroup& g : plan.groups) out.push_back(groupUValue(model, plan, g, registry, library));
+  for (const TIfcElementGroup& g : plan.groups)
+    out.push_back(groupUValue(model, plan, g, registry, library, uProject));
   return out;
 }
 
@@ -2264,6 +2282,20 @@ std::unique_ptr<TBasicMaterialDB> placeholderMaterial(const QString& name, QStri
                      QString());
   layerId = layer->id + u'.' + kPlaceholderCountry;
   return mat;
+}
+
+// Remarks on the U-values the model states that differ from the computed ones.
+void remarkStatedUs(const TIfcModel& model, const TIfcImportPlan& plan, const TMaterialList* registry,
+                    const TLibraryIndex& library, QStringList& remarks) {
+  TUValueProject uProject;
+  for (const TIfcElementGroup& g : plan.groups) {
+    if (!(g.statedUMax > 0)) continue;
+    const std::optional<double> u = groupUValue(model, plan, g, registry, library, uProject);
+    if (u && IfcStatedUDiffers(g, *u))
+      remarks << translated("IfcRemarkStatedU", "Valeur U du modèle %1 W/(m²·K), calculée %2 W/(m²·K) :")
+                         .arg(IfcStatedUText(g), FloatToStrDot(std::round(*u * 1000) / 1000)) +
+                     u' ' + g.name;
+  }
 }
 
 }  // namespace
@@ -2326,15 +2358,7 @@ std::unique_ptr<TOrmaProject> CreateIfcProject(const TIfcModel& model, const TIf
                    u' ' + plan.materials[m].name;
   }
 
-  // The U-values the model states that differ from the computed ones.
-  for (const TIfcElementGroup& g : plan.groups) {
-    if (!(g.statedUMax > 0)) continue;
-    const std::optional<double> u = groupUValue(model, plan, g, registry, library);
-    if (u && IfcStatedUDiffers(g, *u))
-      remarks << translated("IfcRemarkStatedU", "Valeur U du modèle %1 W/(m²·K), calculée %2 W/(m²·K) :")
-                         .arg(IfcStatedUText(g), FloatToStrDot(std::round(*u * 1000) / 1000)) +
-                     u' ' + g.name;
-  }
+  remarkStatedUs(model, plan, registry, library, remarks);
 
   std::vector<std::pair<TIfcSituation, TOrmaGroup*>> situations;
   const int heatedZone =
