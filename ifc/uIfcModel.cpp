@@ -17,6 +17,7 @@
 #include <new>
 #include <numbers>
 #include <optional>
+#include <ranges>
 #include <stdexcept>
 #include <unordered_map>
 
@@ -1665,13 +1666,40 @@ double highestZ(const TIfcSolid& s) {
 
 // A roof's solid that comes down low over a storey, and its box in plan.
 struct TLowRoof {
-  const TIfcSolid* solid = nullptr;
+  TIfcUnderside underside;
   TBox box;
 };
 
+// A low roof and the cells of the row at hand whose centres its box holds: from .. to - 1.
+struct TRoofAlong {
+  const TLowRoof* roof = nullptr;
+  int from = 0, to = 0;
+};
+
+// The roofs whose boxes hold centres of cells from .. to of row j (the roofs across holding the row's y),
+// each with those cells.
+void roofsAlong(const TIfcPlanGrid& grid, const std::vector<const TLowRoof*>& across, int j, int from, int to,
+                std::vector<TRoofAlong>& along) {
+  along.clear();
+  const auto cells = std::views::iota(from, to + 1);
+  // The first cell whose centre is not short of x (or, beyond, passes x): the centres grow along the row.
+  const auto firstNotBefore = [&](double x, bool beyond) {
+    const auto it = std::ranges::partition_point(cells, [&](int i) {
+      const double c = grid.centreOf(i, j).x;
+      return beyond ? c <= x : c < x;
+    });
+    return from + int(std::ranges::distance(cells.begin(), it));
+  };
+  for (const TLowRoof* r : across) {
+    const int first = firstNotBefore(r->box.x0, false), last = firstNotBefore(r->box.x1, true);
+    if (first < last) along.push_back({r, first, last});
+  }
+}
+
 // The floor of the grid under the roofs' undersides less than the minimum clear height above the level
 // (m²), sampled on at most about kRoofTests cells and roofs: every stride-th cell in the order of
-// enclosedCentres stands for itself and the cells up to the next one.
+// enclosedCentres stands for itself and the cells up to the next one. Only the cells within a roof's box are
+// tested.
 double lowRoofArea(const TIfcPlanGrid& grid, const std::vector<TLowRoof>& roofs, double level,
                    const TIfcBudget& budget) {
   std::size_t total = 0;
@@ -1681,23 +1709,31 @@ double lowRoofArea(const TIfcPlanGrid& grid, const std::vector<TLowRoof>& roofs,
   long long cells = 0;
   std::vector<double> heights;
   std::vector<const TLowRoof*> across;  // the roofs whose boxes the row crosses
+  std::vector<TRoofAlong> along;        // those whose boxes hold cells of the run
   std::size_t next = 0;                 // index of the run's first cell in that order
   grid.forEachEnclosedRun([&](int j, int from, int to) {
     const std::size_t first = next;
     next += std::size_t(to - from + 1);
-    const std::size_t sampled = (first + stride - 1) / stride * stride;
-    if (sampled >= next) return;
     const double y = grid.centreOf(from, j).y;
     across.clear();
     for (const TLowRoof& r : roofs)
       if (y >= r.box.y0 && y <= r.box.y1) across.push_back(&r);
-    for (std::size_t k = sampled; k < next; k += stride) {
+    roofsAlong(grid, across, j, from, to, along);
+    if (along.empty()) return;
+    int low = to + 1, high = from;  // the cells some box holds: low .. high - 1
+    for (const TRoofAlong& r : along) {
+      low = std::min(low, r.from);
+      high = std::max(high, r.to);
+    }
+    const std::size_t start = first + std::size_t(low - from), end = first + std::size_t(high - from);
+    for (std::size_t k = (start + stride - 1) / stride * stride; k < end; k += stride) {
       budget.poll();
-      const TVec2 c = grid.centreOf(from + int(k - first), j);
+      const int i = from + int(k - first);
+      const TVec2 c = grid.centreOf(i, j);
       double under = std::numeric_limits<double>::max();
-      for (const TLowRoof* r : across) {
-        if (!r->box.holds(c)) continue;
-        if (const auto z = IfcSolidUnderside(*r->solid, c.x, c.y, heights); z && *z >= level)
+      for (const TRoofAlong& r : along) {
+        if (i < r.from || i >= r.to) continue;
+        if (const auto z = r.roof->underside.at(c.x, c.y, heights); z && *z >= level)
           under = std::min(under, *z);
       }
       if (under < level + IfcMinClearHeight) cells += std::min<long long>(stride, (long long)(total - k));
@@ -2145,7 +2181,7 @@ void TModelReader::readLayout(TIfcGeometry& geometry) {
         low.push_back(r);
     if (!low.empty()) {
       std::vector<TLowRoof> lowRoofs;
-      for (const TRoofSolid& r : low) lowRoofs.push_back({&roofSolid(r), r.box});
+      for (const TRoofSolid& r : low) lowRoofs.push_back({TIfcUnderside(roofSolid(r)), r.box});
       storey.lowRoofArea = lowRoofArea(*grid, lowRoofs, storey.elevation, geometry.budget());
     }
     sideOfWalls(geometry, *grid, spacePrints[st], onStorey[st], wallCentre, wallMiddle, layerDirection,

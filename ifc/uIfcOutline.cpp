@@ -272,44 +272,59 @@ std::optional<TVec2> TIfcPlanGrid::enclosedCentroid() const {
 
 std::optional<double> IfcSolidUnderside(const TIfcSolid& s, double x, double y) {
   std::vector<double> heights;
-  return IfcSolidUnderside(s, x, y, heights);
+  return TIfcUnderside(s).at(x, y, heights);
 }
 
 std::optional<double> IfcSolidUnderside(const TIfcSolid& s, double x, double y, std::vector<double>& z) {
-  // World = origin + X u + Y v + D t (t in [0, 1]): (u, v, t) along the vertical line are affine in z.
+  return TIfcUnderside(s).at(x, y, z);
+}
+
+TIfcUnderside::TIfcUnderside(const TIfcSolid& s) : FSolid(&s) {
+  // World = origin + X u + Y v + D t (t in [0, 1]): (u, v, t) along a vertical line are affine in z.
   const TVec3 X = s.frame.x, Y = s.frame.y;
   const TVec3 D{s.direction.x * s.depth, s.direction.y * s.depth, s.direction.z * s.depth};
-  const double det = dotOf(X, crossOf(Y, D));
-  if (std::abs(det) < kUndersideTiny) return std::nullopt;
-  const TVec3 ru = crossOf(Y, D), rv = crossOf(D, X), rt = crossOf(X, Y);
-  const TVec3 q{x - s.frame.origin.x, y - s.frame.origin.y, -s.frame.origin.z};
-  const double u0 = dotOf(ru, q) / det, u1 = ru.z / det;
-  const double v0 = dotOf(rv, q) / det, v1 = rv.z / det;
-  const double t0 = dotOf(rt, q) / det, t1 = rt.z / det;
-  // Heights where the line crosses a face: the two ends of the extrusion and the sides of the profile (where
-  // the line's track on the profile plane meets the edge itself).
-  z.clear();
-  if (std::abs(t1) > kUndersideTiny) {
-    z.push_back(-t0 / t1);
-    z.push_back((1 - t0) / t1);
-  }
+  FDet = dotOf(X, crossOf(Y, D));
+  FFlat = std::abs(FDet) < kUndersideTiny;
+  if (FFlat) return;
+  FRu = crossOf(Y, D);
+  FRv = crossOf(D, X);
+  FRt = crossOf(X, Y);
+  FU1 = FRu.z / FDet;
+  FV1 = FRv.z / FDet;
+  FT1 = FRt.z / FDet;
   auto edges = [&](const std::vector<TVec2>& p) {
     for (size_t a = 0, b = p.size() - 1; a < p.size(); b = a++) {
       const double ex = p[a].x - p[b].x, ey = p[a].y - p[b].y;
-      const double den = ex * v1 - ey * u1;
-      if (std::abs(den) <= kUndersideTiny) continue;
-      const double ru = u0 - p[b].x, rv = v0 - p[b].y, along = (ru * v1 - rv * u1) / den;
-      if (along >= -kUndersideEdgeSlack && along <= 1 + kUndersideEdgeSlack)
-        z.push_back((ru * ey - rv * ex) / den);
+      const double den = ex * FV1 - ey * FU1;
+      if (std::abs(den) > kUndersideTiny) FEdges.push_back({p[b].x, p[b].y, ex, ey, den});
     }
   };
   edges(s.outer);
   for (const auto& hole : s.inners) edges(hole);
+}
+
+std::optional<double> TIfcUnderside::at(double x, double y, std::vector<double>& z) const {
+  if (FFlat) return std::nullopt;
+  const TIfcSolid& s = *FSolid;
+  const TVec3 q{x - s.frame.origin.x, y - s.frame.origin.y, -s.frame.origin.z};
+  const double u0 = dotOf(FRu, q) / FDet, v0 = dotOf(FRv, q) / FDet, t0 = dotOf(FRt, q) / FDet;
+  // Heights where the line crosses a face: the two ends of the extrusion and the sides of the profile (where
+  // the line's track on the profile plane meets the edge itself).
+  z.clear();
+  if (std::abs(FT1) > kUndersideTiny) {
+    z.push_back(-t0 / FT1);
+    z.push_back((1 - t0) / FT1);
+  }
+  for (const TEdge& e : FEdges) {
+    const double ru = u0 - e.bx, rv = v0 - e.by, along = (ru * FV1 - rv * FU1) / e.den;
+    if (along >= -kUndersideEdgeSlack && along <= 1 + kUndersideEdgeSlack)
+      z.push_back((ru * e.ey - rv * e.ex) / e.den);
+  }
   if (z.empty()) return std::nullopt;
   std::sort(z.begin(), z.end());
   auto inside = [&](double h) {
-    const double t = t0 + h * t1;
-    return t >= 0 && t <= 1 && inProfile(s, u0 + h * u1, v0 + h * v1);
+    const double t = t0 + h * FT1;
+    return t >= 0 && t <= 1 && inProfile(s, u0 + h * FU1, v0 + h * FV1);
   };
   if (inside(z.front() - kUndersideBeyond))
     return std::nullopt;  // unbounded below: not a solid of finite depth

@@ -91,6 +91,26 @@ std::optional<double> IfcSolidUnderside(const TIfcSolid& solid, double x, double
 // The same, with the heights' list of the caller (kept from one call to the next).
 std::optional<double> IfcSolidUnderside(const TIfcSolid& solid, double x, double y,
                                         std::vector<double>& heights);
+
+// The underside of one extruded solid at many points: what does not depend on the point (the solid's axes
+// and the profile's edges against the vertical) worked out once. The solid must outlive it.
+class TIfcUnderside {
+ public:
+  explicit TIfcUnderside(const TIfcSolid& solid);
+  // As IfcSolidUnderside, the same heights to the last digit.
+  std::optional<double> at(double x, double y, std::vector<double>& heights) const;
+
+ private:
+  // An edge of the profile from b to a (a - b = e) that the line's track can cross (den not near 0).
+  struct TEdge {
+    double bx, by, ex, ey, den;
+  };
+  const TIfcSolid* FSolid;
+  bool FFlat = false;  // the axes span no volume: no line enters the solid
+  TVec3 FRu, FRv, FRt;
+  double FDet = 1, FU1 = 0, FV1 = 0, FT1 = 0;
+  std::vector<TEdge> FEdges;
+};
 // The footprint of a solid in plan (world x, y): its profile where it is extruded vertically, else the
 // convex hull of its profile at both ends of the extrusion.
 std::vector<TVec2> IfcSolidFootprint(const TIfcSolid& solid);
