@@ -17,7 +17,6 @@
 #include <new>
 #include <numbers>
 #include <optional>
-#include <ranges>
 #include <stdexcept>
 #include <unordered_map>
 
@@ -1676,22 +1675,14 @@ struct TRoofAlong {
   int from = 0, to = 0;
 };
 
-// The roofs whose boxes hold centres of cells from .. to of row j (the roofs across holding the row's y),
+// The roofs whose boxes hold centres of cells from .. to of a row (the roofs across holding the row's y),
 // each with those cells.
-void roofsAlong(const TIfcPlanGrid& grid, const std::vector<const TLowRoof*>& across, int j, int from, int to,
+void roofsAlong(const TIfcPlanGrid& grid, const std::vector<const TLowRoof*>& across, int from, int to,
                 std::vector<TRoofAlong>& along) {
   along.clear();
-  const auto cells = std::views::iota(from, to + 1);
-  // The first cell whose centre is not short of x (or, beyond, passes x): the centres grow along the row.
-  const auto firstNotBefore = [&](double x, bool beyond) {
-    const auto it = std::ranges::partition_point(cells, [&](int i) {
-      const double c = grid.centreOf(i, j).x;
-      return beyond ? c <= x : c < x;
-    });
-    return from + int(std::ranges::distance(cells.begin(), it));
-  };
   for (const TLowRoof* r : across) {
-    const int first = firstNotBefore(r->box.x0, false), last = firstNotBefore(r->box.x1, true);
+    const int first = grid.firstCentre(from, to, r->box.x0, false);
+    const int last = grid.firstCentre(from, to, r->box.x1, true);
     if (first < last) along.push_back({r, first, last});
   }
 }
@@ -1718,7 +1709,7 @@ double lowRoofArea(const TIfcPlanGrid& grid, const std::vector<TLowRoof>& roofs,
     across.clear();
     for (const TLowRoof& r : roofs)
       if (y >= r.box.y0 && y <= r.box.y1) across.push_back(&r);
-    roofsAlong(grid, across, j, from, to, along);
+    roofsAlong(grid, across, from, to, along);
     if (along.empty()) return;
     int low = to + 1, high = from;  // the cells some box holds: low .. high - 1
     for (const TRoofAlong& r : along) {

@@ -44,6 +44,16 @@ bool inPolygon(const std::vector<TVec2>& p, double x, double y) {
   return in;
 }
 
+// Where the polygon's edges cross the line at height y, as inPolygon works them out: a point of that line
+// lies within the polygon when an odd number of them lie beyond it.
+void rowCrossings(const std::vector<TVec2>& p, double y, std::vector<double>& out) {
+  for (size_t i = 0, j = p.size() - 1; i < p.size(); j = i++) {
+    if ((p[i].y > y) == (p[j].y > y)) continue;
+    const double x = (p[j].x - p[i].x) * (y - p[i].y) / (p[j].y - p[i].y) + p[i].x;
+    if (!std::isnan(x)) out.push_back(x);  // no point lies short of NaN
+  }
+}
+
 bool inProfile(const TIfcSolid& s, double u, double v) {
   if (s.outer.size() < 3 || !inPolygon(s.outer, u, v)) return false;
   for (const std::vector<TVec2>& hole : s.inners)
@@ -247,6 +257,19 @@ bool TIfcPlanGrid::enclosed(double x, double y) const {
   return it != end && it->from <= i;
 }
 
+int TIfcPlanGrid::firstCentre(int from, int to, double x, bool beyond) const {
+  const auto shortOf = [&](int i) {
+    const double c = centreOf(i, 0).x;
+    return beyond ? c <= x : c < x;
+  };
+  // From the cell x falls in, a step either way while the rounding of the centres leaves it out.
+  const double guess = std::floor((x - FX0) / FCell);
+  int i = guess >= from ? (guess <= to ? int(guess) : to + 1) : from;
+  while (i > from && !shortOf(i - 1)) --i;
+  while (i <= to && shortOf(i)) ++i;
+  return i;
+}
+
 std::vector<TVec2> TIfcPlanGrid::enclosedCentres() const {
   std::vector<TVec2> out;
   out.reserve(size_t(FEnclosed));
@@ -363,6 +386,38 @@ TVec3 IfcSolidCentre(const TIfcSolid& s) {
   return {c.x / n + s.direction.x * h, c.y / n + s.direction.y * h, c.z / n + s.direction.z * h};
 }
 
+namespace {
+
+// The cells of from .. to whose centres lie within the polygon, given its crossings of their row in order
+// (rowCrossings) and its bounds in x: spans of cells [first, last) into spans.
+void cellsWithin(const TIfcPlanGrid& grid, int from, int to, const std::vector<double>& crossings, double x0,
+                 double x1, std::vector<std::pair<int, int>>& spans) {
+  const int low = grid.firstCentre(from, to, x0, false), high = grid.firstCentre(from, to, x1, true);
+  if (low >= high) return;
+  // Between crossings p - 1 and p, n - p crossings lie beyond the centre: within where that is odd.
+  const std::size_t n = crossings.size();
+  for (std::size_t p = (n + 1) % 2; p <= n; p += 2) {
+    const int first = p == 0 ? from : grid.firstCentre(from, to, crossings[p - 1], false);
+    const int last = p == n ? to + 1 : grid.firstCentre(from, to, crossings[p], false);
+    if (std::max(first, low) < std::min(last, high)) spans.emplace_back(std::max(first, low), std::min(last, high));
+  }
+}
+
+// The cells the spans cover together.
+long long cellsCovered(std::vector<std::pair<int, int>>& spans) {
+  std::sort(spans.begin(), spans.end());
+  long long cells = 0;
+  int next = std::numeric_limits<int>::min();  // the first cell not yet counted
+  for (const auto& [first, last] : spans) {
+    if (last <= next) continue;
+    cells += last - std::max(first, next);
+    next = last;
+  }
+  return cells;
+}
+
+}  // namespace
+
 double IfcEnclosedWithin(const TIfcPlanGrid& grid, const std::vector<std::vector<TVec2>>& polygons) {
   if (polygons.empty()) return 0;
   struct TBounds {
@@ -376,23 +431,20 @@ double IfcEnclosedWithin(const TIfcPlanGrid& grid, const std::vector<std::vector
       b = {std::min(b.x0, q.x), std::min(b.y0, q.y), std::max(b.x1, q.x), std::max(b.y1, q.y)};
     bounds.push_back(b);
   }
+  std::vector<double> crossings;
+  std::vector<std::pair<int, int>> spans;  // the run's cells within a polygon
   long long cells = 0;
-  std::vector<std::size_t> across;  // the polygons the row's centres lie within the bounds of, in y
   grid.forEachEnclosedRun([&](int j, int from, int to) {
     const double y = grid.centreOf(from, j).y;
-    across.clear();
-    for (std::size_t k = 0; k < polygons.size(); ++k)
-      if (y >= bounds[k].y0 && y <= bounds[k].y1) across.push_back(k);
-    if (across.empty()) return;
-    for (int i = from; i <= to; ++i) {
-      const TVec2 c = grid.centreOf(i, j);
-      for (const std::size_t k : across) {
-        const TBounds& b = bounds[k];
-        if (c.x < b.x0 || c.x > b.x1 || !inPolygon(polygons[k], c.x, c.y)) continue;
-        ++cells;
-        break;
-      }
+    spans.clear();
+    for (std::size_t k = 0; k < polygons.size(); ++k) {
+      if (y < bounds[k].y0 || y > bounds[k].y1) continue;
+      crossings.clear();
+      rowCrossings(polygons[k], y, crossings);
+      std::sort(crossings.begin(), crossings.end());
+      cellsWithin(grid, from, to, crossings, bounds[k].x0, bounds[k].x1, spans);
     }
+    cells += cellsCovered(spans);
   });
   return double(cells) * grid.cell() * grid.cell();
 }

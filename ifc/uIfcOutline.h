@@ -35,6 +35,9 @@ class TIfcPlanGrid {
         visit(j, FInside[std::size_t(r)].from, FInside[std::size_t(r)].to);
   }
   TVec2 centreOf(int i, int j) const { return {FX0 + (i + 0.5) * FCell, FY0 + (j + 0.5) * FCell}; }
+  // The first of the cells from .. to of a row whose centre's x is not short of x (with beyond, lies beyond
+  // x); to + 1 when there is none.
+  int firstCentre(int from, int to, double x, bool beyond) const;
   // The mean of those centres, without listing them; none when the grid encloses nothing.
   std::optional<TVec2> enclosedCentroid() const;
 
