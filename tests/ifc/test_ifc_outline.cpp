@@ -58,6 +58,34 @@ TEST(IfcPlanGrid, AreaWithinTheOuterFaces) {
   EXPECT_FALSE(box.enclosed(-0.5, 3));
 }
 
+// Voids in the floor within four walls around 10 x 6 (outer faces): a void counts where it lies within the
+// outer faces, walls included, and a cell under two voids counts once. An L of 3 x 1 and 1 x 2 is 5 m²; a void
+// 4 m long of which 2 m lie beyond the east wall's outer face counts for 2 x 1; one beside the building and
+// a line of two points count for nothing.
+TEST(IfcPlanGrid, VoidsWithinTheOuterFaces) {
+  const TIfcPlanGrid box({rectangle(0, 0, 10, 0.3), rectangle(0, 5.7, 10, 6), rectangle(0, 0.3, 0.3, 5.7),
+                          rectangle(9.7, 0.3, 10, 5.7)});
+  struct Case {
+    const char* what;
+    std::vector<std::vector<TVec2>> voids;
+    double area;
+  };
+  const Case cases[] = {
+      {"none", {}, 0},
+      {"one", {rectangle(2, 2, 4, 3)}, 2},
+      {"two overlapping", {rectangle(2, 2, 4, 3), rectangle(3, 2.5, 5, 3.5)}, 2 + 2 - 0.5},
+      {"one within another", {rectangle(2, 2, 6, 4), rectangle(3, 2.5, 5, 3.5)}, 8},
+      {"an L", {{{1, 1}, {4, 1}, {4, 2}, {2, 2}, {2, 4}, {1, 4}}}, 5},
+      {"across the east wall", {rectangle(8, 2, 12, 3)}, 2},
+      {"beside the building", {rectangle(20, 20, 21, 21)}, 0},
+      {"two points", {{{1, 1}, {3, 3}}}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_NEAR(IfcEnclosedWithin(box, c.voids), c.area, c.area * 0.02 + 1e-9);
+  }
+}
+
 // A plate 0.2 thick tilted by a slope of 0.25 along x, its underside through z = 3.5 at x = 0: the line
 // at x enters it at 3.5 + 0.25 x; beside the plate it meets nothing.
 TEST(IfcPlanGrid, UndersideOfATiltedPlate) {
