@@ -653,8 +653,25 @@ void TModelReader::readRelations() {
 // Properties and quantities
 
 namespace {
-bool isCommonPset(const QString& name) {
+// What decoding a plain name from UTF-8 drops at its start.
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// Whether the property set's name (attribute 2) is that of a common set (Pset_*Common), read in place where it
+// needs no decoding.
+bool isCommonPset(const TStepArgs& pset) {
+  if (const auto plain = pset.plainString(2); plain && !plain->starts_with(kByteOrderMark))
+    return plain->starts_with("Pset_") && plain->ends_with("Common");
+  const QString name = pset.string(2);
   return name.startsWith(QLatin1String("Pset_")) && name.endsWith(QLatin1String("Common"));
+}
+
+// The entities a list attribute refers to, as TStepArgs::refs gives them, into the caller's list.
+void refsInto(const TStepArgs& a, int i, std::vector<int>& out) {
+  out.clear();
+  const TStepValue& v = a.at(i);
+  if (v.kind != TStepKind::List) return;
+  for (int k = 0; k < v.count; ++k)
+    if (const int r = a.refOf(a.values[std::size_t(v.first + k)]); r >= 0) out.push_back(r);
 }
 }  // namespace
 
@@ -668,6 +685,9 @@ void TModelReader::readProperties() {
     std::optional<double> thermalTransmittance;
   };
   std::unordered_map<int, TCommon> commonOfPset;
+  // The arguments of a set and of one of its items, and the set's items, kept from one set to the next.
+  TStepArgs set, item;
+  std::vector<int> items;
   // The name of a property or quantity as UTF-8, read in place where it needs no decoding.
   std::string buffer;
   auto nameOf = [](const TStepArgs& v, std::string& decoded) -> std::string_view {
@@ -679,18 +699,19 @@ void TModelReader::readProperties() {
     const auto it = commonOfPset.find(pset);
     if (it != commonOfPset.end()) return it->second;
     TCommon result;
-    const TStepArgs p = F.args(pset);
-    if (isCommonPset(p.string(2))) {
-      for (int prop : p.refs(4)) {
+    F.args(pset, set);
+    if (isCommonPset(set)) {
+      refsInto(set, 4, items);
+      for (int prop : items) {
         if (F.type(prop) != TStepType::IfcPropertySingleValue) continue;
-        const TStepArgs v = F.args(prop);
-        const std::string_view name = nameOf(v, buffer);
+        F.args(prop, item);
+        const std::string_view name = nameOf(item, buffer);
         if (name == "IsExternal") {
-          result.isExternal = v.logical(2);
+          result.isExternal = item.logical(2);
         } else if (name == "LoadBearing") {
-          result.loadBearing = v.logical(2);
+          result.loadBearing = item.logical(2);
         } else if (name == "ThermalTransmittance") {
-          if (const auto u = v.number(2); u && std::isfinite(*u) && *u > 0) result.thermalTransmittance = u;
+          if (const auto u = item.number(2); u && std::isfinite(*u) && *u > 0) result.thermalTransmittance = u;
         }
       }
     }
@@ -700,14 +721,15 @@ void TModelReader::readProperties() {
   // whichever set holds it), and whether it is a gross figure.
   auto quantities = [&](int q, TIfcFigure& area, int& bestRank, bool* gross, TIfcFigure& width,
                         TIfcFigure& height, TIfcElementKind kind, bool space) {
-    const TStepArgs a = F.args(q);
+    F.args(q, set);
     static const char* const wallAreas[] = {"NetSideArea", "GrossSideArea"};
     static const char* const slabAreas[] = {"NetArea", "GrossArea", "Area"};
     static const char* const spaceAreas[] = {"NetFloorArea", "GrossFloorArea"};
-    for (int item : a.refs(5)) {
-      const TStepArgs v = F.args(item);
-      const std::string_view name = nameOf(v, buffer);
-      if (F.type(item) == TStepType::IfcQuantityArea) {
+    refsInto(set, 5, items);
+    for (int it : items) {
+      F.args(it, item);
+      const std::string_view name = nameOf(item, buffer);
+      if (F.type(it) == TStepType::IfcQuantityArea) {
         auto rank = [&](const auto& names) {
           for (int k = 0; k < int(std::size(names)); ++k)
             if (name == names[k]) return k;
@@ -717,14 +739,14 @@ void TModelReader::readProperties() {
                       : kind == TIfcElementKind::Wall ? rank(wallAreas)
                                                       : rank(slabAreas);
         if (r < bestRank) {
-          if (const auto x = v.number(3)) {
+          if (const auto x = item.number(3)) {
             area = {*x * FArea, TIfcSource::Quantity};
             bestRank = r;
             if (gross) *gross = name.starts_with("Gross");
           }
         }
-      } else if (F.type(item) == TStepType::IfcQuantityLength) {
-        if (const auto x = v.number(3)) {
+      } else if (F.type(it) == TStepType::IfcQuantityLength) {
+        if (const auto x = item.number(3)) {
           if (name == "Width")
             width = {*x * FLength, TIfcSource::Quantity};
           else if (name == "Height")
@@ -733,17 +755,21 @@ void TModelReader::readProperties() {
       }
     }
   };
+  TStepArgs rel;
+  std::vector<int> related, elements, spaces;
   for (int r : F.ofType(TStepType::IfcRelDefinesByProperties)) {
-    const TStepArgs a = F.args(r);
-    std::vector<int> elements, spaces;
-    for (int o : a.refs(4)) {
+    F.args(r, rel);
+    elements.clear();
+    spaces.clear();
+    refsInto(rel, 4, related);
+    for (int o : related) {
       if (const auto e = FElementOf.find(o); e != FElementOf.end())
         elements.push_back(e->second);
       else if (const auto s = FSpaceOf.find(o); s != FSpaceOf.end())
         spaces.push_back(s->second);
     }
     if (elements.empty() && spaces.empty()) continue;
-    const int def = a.ref(5);
+    const int def = rel.ref(5);
     if (def < 0) continue;
     if (F.type(def) == TStepType::IfcPropertySet) {
       const TCommon& common = commonOf(def);
@@ -769,18 +795,34 @@ void TModelReader::readProperties() {
       }
     }
   }
-  // The type's property sets where the occurrence says nothing.
+  // The type's property sets where the occurrence says nothing: what the type's common sets say together
+  // (each the last set that says it), read once per type.
+  std::unordered_map<int, TCommon> commonOfType;
+  TStepArgs typeArgs;
+  std::vector<int> typeSets;
+  auto typeCommon = [&](int type) -> const TCommon& {
+    const auto it = commonOfType.find(type);
+    if (it != commonOfType.end()) return it->second;
+    TCommon result;
+    F.args(type, typeArgs);
+    refsInto(typeArgs, 5, typeSets);
+    for (int pset : typeSets) {
+      if (F.type(pset) != TStepType::IfcPropertySet) continue;
+      const TCommon& common = commonOf(pset);
+      if (common.isExternal) result.isExternal = common.isExternal;
+      if (common.loadBearing) result.loadBearing = common.loadBearing;
+      if (common.thermalTransmittance) result.thermalTransmittance = common.thermalTransmittance;
+    }
+    return commonOfType.emplace(type, result).first->second;
+  };
   for (const auto& [e, type] : FTypeOf) {
     TIfcElement& el = M.elements[std::size_t(e)];
     const bool external = !el.isExternal, bearing = !el.loadBearing, transmittance = !el.thermalTransmittance;
     if (!external && !bearing && !transmittance) continue;
-    for (int pset : F.args(type).refs(5)) {
-      if (F.type(pset) != TStepType::IfcPropertySet) continue;
-      const TCommon& common = commonOf(pset);
-      if (external && common.isExternal) el.isExternal = common.isExternal;
-      if (bearing && common.loadBearing) el.loadBearing = common.loadBearing;
-      if (transmittance && common.thermalTransmittance) el.thermalTransmittance = common.thermalTransmittance;
-    }
+    const TCommon& common = typeCommon(type);
+    if (external && common.isExternal) el.isExternal = common.isExternal;
+    if (bearing && common.loadBearing) el.loadBearing = common.loadBearing;
+    if (transmittance && common.thermalTransmittance) el.thermalTransmittance = common.thermalTransmittance;
   }
 }
 
