@@ -107,9 +107,11 @@ TIfcPlanGrid::TIfcPlanGrid(const std::vector<std::vector<TVec2>>& footprints, do
     int row;
     TRun run;
   };
-  std::vector<TRowRun> covered;
-  std::vector<double> crossings;
-  for (const auto& f : footprints) {
+  // The rows each footprint spans (none: first > last), and room for a run on each.
+  std::vector<std::pair<int, int>> spans(footprints.size(), {0, -1});
+  std::size_t spanned = 0;
+  for (std::size_t k = 0; k < footprints.size(); ++k) {
+    const std::vector<TVec2>& f = footprints[k];
     if (f.size() < 3) continue;
     double low = std::numeric_limits<double>::max(), high = -low;
     for (const TVec2& p : f) {
@@ -117,9 +119,15 @@ TIfcPlanGrid::TIfcPlanGrid(const std::vector<std::vector<TVec2>>& footprints, do
       high = std::max(high, p.y);
     }
     if (!std::isfinite(low) || !std::isfinite(high)) continue;
-    const int first = std::max(0, int((low - FY0) / FCell) - 1);
-    const int last = std::min(FHeight - 1, int((high - FY0) / FCell) + 1);
-    for (int j = first; j <= last; ++j) {
+    spans[k] = {std::max(0, int((low - FY0) / FCell) - 1), std::min(FHeight - 1, int((high - FY0) / FCell) + 1)};
+    spanned += std::size_t(std::max(0, spans[k].second - spans[k].first + 1));
+  }
+  std::vector<TRowRun> covered;
+  covered.reserve(spanned);
+  std::vector<double> crossings;
+  for (std::size_t k = 0; k < footprints.size(); ++k) {
+    const std::vector<TVec2>& f = footprints[k];
+    for (int j = spans[k].first; j <= spans[k].second; ++j) {
       const double y = FY0 + (j + 0.5) * FCell;
       crossings.clear();
       for (size_t a = 0, b = f.size() - 1; a < f.size(); b = a++)
