@@ -54,6 +54,21 @@ void rowCrossings(const std::vector<TVec2>& p, double y, std::vector<double>& ou
   }
 }
 
+// The first of the cells from .. to along an axis whose centre, origin + (i + 0.5) cell, is not short of v
+// (with beyond, lies beyond v); to + 1 when there is none.
+int firstCentreAlong(double origin, double cell, int from, int to, double v, bool beyond) {
+  const auto shortOf = [&](int i) {
+    const double c = origin + (i + 0.5) * cell;
+    return beyond ? c <= v : c < v;
+  };
+  // From the cell v falls in, a step either way while the rounding of the centres leaves it out.
+  const double guess = std::floor((v - origin) / cell);
+  int i = guess >= from ? (guess <= to ? int(guess) : to + 1) : from;
+  while (i > from && !shortOf(i - 1)) --i;
+  while (i <= to && shortOf(i)) ++i;
+  return i;
+}
+
 bool inProfile(const TIfcSolid& s, double u, double v) {
   if (s.outer.size() < 3 || !inPolygon(s.outer, u, v)) return false;
   for (const std::vector<TVec2>& hole : s.inners)
@@ -103,10 +118,6 @@ TIfcPlanGrid::TIfcPlanGrid(const std::vector<std::vector<TVec2>>& footprints, do
   FWidth = int(std::ceil((x1 - x0) / FCell)) + 2 * kGridMargin + 1;
   FHeight = int(std::ceil((y1 - y0) / FCell)) + 2 * kGridMargin + 1;
   // Each footprint by rows: the runs of cells whose centre lies between two crossings of its edges.
-  struct TRowRun {
-    int row;
-    TRun run;
-  };
   // The rows each footprint spans (none: first > last), and room for a run on each.
   std::vector<std::pair<int, int>> spans(footprints.size(), {0, -1});
   std::size_t spanned = 0;
@@ -119,32 +130,16 @@ TIfcPlanGrid::TIfcPlanGrid(const std::vector<std::vector<TVec2>>& footprints, do
       high = std::max(high, p.y);
     }
     if (!std::isfinite(low) || !std::isfinite(high)) continue;
-    spans[k] = {std::max(0, int((low - FY0) / FCell) - 1), std::min(FHeight - 1, int((high - FY0) / FCell) + 1)};
+    spans[k] = {std::max(0, int((low - FY0) / FCell) - 1),
+                std::min(FHeight - 1, int((high - FY0) / FCell) + 1)};
     spanned += std::size_t(std::max(0, spans[k].second - spans[k].first + 1));
   }
   std::vector<TRowRun> covered;
   covered.reserve(spanned);
-  std::vector<double> crossings;
-  for (std::size_t k = 0; k < footprints.size(); ++k) {
-    const std::vector<TVec2>& f = footprints[k];
-    for (int j = spans[k].first; j <= spans[k].second; ++j) {
-      const double y = FY0 + (j + 0.5) * FCell;
-      crossings.clear();
-      for (size_t a = 0, b = f.size() - 1; a < f.size(); b = a++)
-        if ((f[a].y > y) != (f[b].y > y))
-          crossings.push_back(f[a].x + (f[b].x - f[a].x) * (y - f[a].y) / (f[b].y - f[a].y));
-      if (crossings.size() == 2) {  // most rows of most footprints
-        if (crossings[1] < crossings[0]) std::swap(crossings[0], crossings[1]);
-      } else {
-        std::sort(crossings.begin(), crossings.end());
-      }
-      for (size_t k = 0; k + 1 < crossings.size(); k += 2) {
-        const int from = std::max(0, int(std::ceil((crossings[k] - FX0) / FCell - 0.5)));
-        const int to = std::min(FWidth - 1, int(std::floor((crossings[k + 1] - FX0) / FCell - 0.5)));
-        if (from <= to) covered.push_back({j, {from, to}});
-      }
-    }
-  }
+  TScanLists lists;
+  for (std::size_t k = 0; k < footprints.size(); ++k)
+    if (spans[k].first <= spans[k].second)
+      addFootprintRuns(footprints[k], spans[k].first, spans[k].second, lists, covered);
   // The covered runs by rows (counted, then placed), each row's in order of their first cell.
   std::vector<int> rowStart(size_t(FHeight) + 1, 0);
   for (const TRowRun& r : covered) ++rowStart[size_t(r.row) + 1];
@@ -217,6 +212,47 @@ TIfcPlanGrid::TIfcPlanGrid(const std::vector<std::vector<TVec2>>& footprints, do
   FRowStart[size_t(FHeight)] = int(FInside.size());
 }
 
+void TIfcPlanGrid::addFootprintRuns(const std::vector<TVec2>& f, int first, int last, TScanLists& lists,
+                                    std::vector<TRowRun>& covered) const {
+  // Row j's centre line at y crosses edge (a, b) where (a.y > y) != (b.y > y): a vertex lies above the
+  // rows before the first whose centre is not short of it, so the edge crosses the rows between its ends'.
+  lists.vertexRow.clear();
+  for (const TVec2& p : f) lists.vertexRow.push_back(firstCentreAlong(FY0, FCell, first, last, p.y, false));
+  // The crossings counted by rows, then placed in the order of the edges.
+  const std::size_t rows = std::size_t(last - first + 1);
+  lists.start.assign(rows + 1, 0);
+  for (size_t a = 0, b = f.size() - 1; a < f.size(); b = a++) {
+    const auto [low, high] = std::minmax(lists.vertexRow[a], lists.vertexRow[b]);
+    for (int j = low; j < high; ++j) ++lists.start[std::size_t(j - first) + 1];
+  }
+  for (std::size_t r = 0; r < rows; ++r) lists.start[r + 1] += lists.start[r];
+  lists.crossings.resize(std::size_t(lists.start[rows]));
+  for (size_t a = 0, b = f.size() - 1; a < f.size(); b = a++) {
+    const auto [low, high] = std::minmax(lists.vertexRow[a], lists.vertexRow[b]);
+    for (int j = low; j < high; ++j) {
+      const double y = FY0 + (j + 0.5) * FCell;
+      lists.crossings[std::size_t(lists.start[std::size_t(j - first)]++)] =
+          f[a].x + (f[b].x - f[a].x) * (y - f[a].y) / (f[b].y - f[a].y);
+    }
+  }
+  // Each row's crossings in order, paired into runs (start[r] is now where row r + 1's begin).
+  for (int j = first; j <= last; ++j) {
+    const std::size_t r = std::size_t(j - first);
+    const auto begin = lists.crossings.begin() + (r == 0 ? 0 : lists.start[r - 1]);
+    const auto end = lists.crossings.begin() + lists.start[r];
+    if (end - begin == 2) {  // most rows of most footprints
+      if (begin[1] < begin[0]) std::swap(begin[0], begin[1]);
+    } else {
+      std::sort(begin, end);
+    }
+    for (auto c = begin; end - c >= 2; c += 2) {
+      const int from = std::max(0, int(std::ceil((c[0] - FX0) / FCell - 0.5)));
+      const int to = std::min(FWidth - 1, int(std::floor((c[1] - FX0) / FCell - 0.5)));
+      if (from <= to) covered.push_back({j, {from, to}});
+    }
+  }
+}
+
 TIfcPlanPrints::TIfcPlanPrints(std::size_t storeys, std::size_t keptBytes)
     : FStoreys(storeys), FKeepBytes(keptBytes) {}
 
@@ -266,16 +302,7 @@ bool TIfcPlanGrid::enclosed(double x, double y) const {
 }
 
 int TIfcPlanGrid::firstCentre(int from, int to, double x, bool beyond) const {
-  const auto shortOf = [&](int i) {
-    const double c = centreOf(i, 0).x;
-    return beyond ? c <= x : c < x;
-  };
-  // From the cell x falls in, a step either way while the rounding of the centres leaves it out.
-  const double guess = std::floor((x - FX0) / FCell);
-  int i = guess >= from ? (guess <= to ? int(guess) : to + 1) : from;
-  while (i > from && !shortOf(i - 1)) --i;
-  while (i <= to && shortOf(i)) ++i;
-  return i;
+  return firstCentreAlong(FX0, FCell, from, to, x, beyond);
 }
 
 std::vector<TVec2> TIfcPlanGrid::enclosedCentres() const {

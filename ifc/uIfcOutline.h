@@ -48,6 +48,20 @@ class TIfcPlanGrid {
   struct TRun {
     int from = 0, to = 0;  // cells of a row, both included
   };
+  struct TRowRun {
+    int row;
+    TRun run;
+  };
+  // The lists one footprint's runs are found with, kept from one footprint to the next.
+  struct TScanLists {
+    std::vector<int> vertexRow;       // the first row each vertex does not lie above
+    std::vector<int> start;           // row's crossings: crossings[start[row] .. start[row + 1])
+    std::vector<double> crossings;
+  };
+  // Adds the runs of cells whose centre lies between two crossings of the footprint's edges, on its rows
+  // first .. last.
+  void addFootprintRuns(const std::vector<TVec2>& f, int first, int last, TScanLists& lists,
+                        std::vector<TRowRun>& covered) const;
   double FCell = kPlanCell, FX0 = 0, FY0 = 0;
   int FWidth = 0, FHeight = 0;
   long long FCovered = 0, FEnclosed = 0;
