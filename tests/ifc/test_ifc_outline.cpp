@@ -21,7 +21,8 @@ std::vector<TVec2> rectangle(double x0, double y0, double x1, double y1) {
 // outside then reaching in from below) encloses nothing more than it covers (6.24 m²); so do the four
 // walls with a door 1 m wide left in the south wall (9.24 - 0.3 = 8.94 m²). Around a courtyard 4 x 2 closed
 // by walls of its own, the outer walls enclose the same 60 m². Coordinates no building has give an empty
-// grid.
+// grid. The same walls drawn as one ring (around the outside, in along a slit, around the inside) cover and
+// enclose the same; a square of 50 m² turned by 45° covers and encloses its area.
 TEST(IfcPlanGrid, AreaWithinTheOuterFaces) {
   const auto south = rectangle(0, 0, 10, 0.3), north = rectangle(0, 5.7, 10, 6);
   const auto west = rectangle(0, 0.3, 0.3, 5.7), east = rectangle(9.7, 0.3, 10, 5.7);
@@ -44,6 +45,12 @@ TEST(IfcPlanGrid, AreaWithinTheOuterFaces) {
         rectangle(3, 2.3, 3.3, 3.7), rectangle(6.7, 2.3, 7, 3.7)},
        9.24 + 2 * 4 * 0.3 + 2 * 1.4 * 0.3,
        60},
+      {"one ring with a slit",
+       {{{0, 0}, {10, 0}, {10, 6}, {0, 6}, {0, 3}, {0.3, 3}, {0.3, 5.7}, {9.7, 5.7}, {9.7, 0.3}, {0.3, 0.3},
+         {0.3, 3}, {0, 3}}},
+       9.24,
+       60},
+      {"square turned by 45°", {{{5, 0}, {10, 5}, {5, 10}, {0, 5}}}, 50, 50},
       {"nothing", {}, 0, 0},
       {"coordinates no building has", {rectangle(-huge, -huge, huge, huge)}, 0, 0},
   };
