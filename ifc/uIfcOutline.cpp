@@ -235,7 +235,10 @@ void TIfcPlanGrid::addFootprintRuns(const std::vector<TVec2>& f, int first, int 
           f[a].x + (f[b].x - f[a].x) * (y - f[a].y) / (f[b].y - f[a].y);
     }
   }
-  // Each row's crossings in order, paired into runs (start[r] is now where row r + 1's begin).
+  // Each row's crossings in order, paired into runs (start[r] is now where row r + 1's begin). A crossing
+  // the same as the last one (a vertical edge's, row after row) falls in the same cell.
+  double lastLeft = std::numeric_limits<double>::quiet_NaN(), lastRight = lastLeft;
+  int lastFrom = 0, lastTo = 0;
   for (int j = first; j <= last; ++j) {
     const std::size_t r = std::size_t(j - first);
     const auto begin = lists.crossings.begin() + (r == 0 ? 0 : lists.start[r - 1]);
@@ -246,9 +249,15 @@ void TIfcPlanGrid::addFootprintRuns(const std::vector<TVec2>& f, int first, int 
       std::sort(begin, end);
     }
     for (auto c = begin; end - c >= 2; c += 2) {
-      const int from = std::max(0, int(std::ceil((c[0] - FX0) / FCell - 0.5)));
-      const int to = std::min(FWidth - 1, int(std::floor((c[1] - FX0) / FCell - 0.5)));
-      if (from <= to) covered.push_back({j, {from, to}});
+      if (c[0] != lastLeft) {
+        lastLeft = c[0];
+        lastFrom = std::max(0, int(std::ceil((c[0] - FX0) / FCell - 0.5)));
+      }
+      if (c[1] != lastRight) {
+        lastRight = c[1];
+        lastTo = std::min(FWidth - 1, int(std::floor((c[1] - FX0) / FCell - 0.5)));
+      }
+      if (lastFrom <= lastTo) covered.push_back({j, {lastFrom, lastTo}});
     }
   }
 }
