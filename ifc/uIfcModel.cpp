@@ -656,8 +656,8 @@ namespace {
 // What decoding a plain name from UTF-8 drops at its start.
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
-// Whether the property set's name (attribute 2) is that of a common set (Pset_*Common), read in place where it
-// needs no decoding.
+// Whether the property set's name (attribute 2) is that of a common set (Pset_*Common), read in place where
+// it needs no decoding.
 bool isCommonPset(const TStepArgs& pset) {
   if (const auto plain = pset.plainString(2); plain && !plain->starts_with(kByteOrderMark))
     return plain->starts_with("Pset_") && plain->ends_with("Common");
@@ -711,7 +711,8 @@ void TModelReader::readProperties() {
         } else if (name == "LoadBearing") {
           result.loadBearing = item.logical(2);
         } else if (name == "ThermalTransmittance") {
-          if (const auto u = item.number(2); u && std::isfinite(*u) && *u > 0) result.thermalTransmittance = u;
+          if (const auto u = item.number(2); u && std::isfinite(*u) && *u > 0)
+            result.thermalTransmittance = u;
         }
       }
     }

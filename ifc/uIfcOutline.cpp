@@ -443,7 +443,8 @@ void cellsWithin(const TIfcPlanGrid& grid, int from, int to, const std::vector<d
   for (std::size_t p = (n + 1) % 2; p <= n; p += 2) {
     const int first = p == 0 ? from : grid.firstCentre(from, to, crossings[p - 1], false);
     const int last = p == n ? to + 1 : grid.firstCentre(from, to, crossings[p], false);
-    if (std::max(first, low) < std::min(last, high)) spans.emplace_back(std::max(first, low), std::min(last, high));
+    if (std::max(first, low) < std::min(last, high))
+      spans.emplace_back(std::max(first, low), std::min(last, high));
   }
 }
 

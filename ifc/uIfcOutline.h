@@ -54,8 +54,8 @@ class TIfcPlanGrid {
   };
   // The lists one footprint's runs are found with, kept from one footprint to the next.
   struct TScanLists {
-    std::vector<int> vertexRow;       // the first row each vertex does not lie above
-    std::vector<int> start;           // row's crossings: crossings[start[row] .. start[row + 1])
+    std::vector<int> vertexRow;  // the first row each vertex does not lie above
+    std::vector<int> start;      // row's crossings: crossings[start[row] .. start[row + 1])
     std::vector<double> crossings;
   };
   // Adds the runs of cells whose centre lies between two crossings of the footprint's edges, on its rows

@@ -46,8 +46,18 @@ TEST(IfcPlanGrid, AreaWithinTheOuterFaces) {
        9.24 + 2 * 4 * 0.3 + 2 * 1.4 * 0.3,
        60},
       {"one ring with a slit",
-       {{{0, 0}, {10, 0}, {10, 6}, {0, 6}, {0, 3}, {0.3, 3}, {0.3, 5.7}, {9.7, 5.7}, {9.7, 0.3}, {0.3, 0.3},
-         {0.3, 3}, {0, 3}}},
+       {{{0, 0},
+         {10, 0},
+         {10, 6},
+         {0, 6},
+         {0, 3},
+         {0.3, 3},
+         {0.3, 5.7},
+         {9.7, 5.7},
+         {9.7, 0.3},
+         {0.3, 0.3},
+         {0.3, 3},
+         {0, 3}}},
        9.24,
        60},
       {"square turned by 45°", {{{5, 0}, {10, 5}, {5, 10}, {0, 5}}}, 50, 50},
@@ -66,9 +76,9 @@ TEST(IfcPlanGrid, AreaWithinTheOuterFaces) {
 }
 
 // Voids in the floor within four walls around 10 x 6 (outer faces): a void counts where it lies within the
-// outer faces, walls included, and a cell under two voids counts once. An L of 3 x 1 and 1 x 2 is 5 m²; a void
-// 4 m long of which 2 m lie beyond the east wall's outer face counts for 2 x 1; one beside the building and
-// a line of two points count for nothing.
+// outer faces, walls included, and a cell under two voids counts once. An L of 3 x 1 and 1 x 2 is 5 m²; a
+// void 4 m long of which 2 m lie beyond the east wall's outer face counts for 2 x 1; one beside the building
+// and a line of two points count for nothing.
 TEST(IfcPlanGrid, VoidsWithinTheOuterFaces) {
   const TIfcPlanGrid box({rectangle(0, 0, 10, 0.3), rectangle(0, 5.7, 10, 6), rectangle(0, 0.3, 0.3, 5.7),
                           rectangle(9.7, 0.3, 10, 5.7)});
