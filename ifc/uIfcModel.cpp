@@ -1702,6 +1702,10 @@ struct TBox {
   bool holds(const TVec2& p) const { return p.x >= x0 && p.x <= x1 && p.y >= y0 && p.y <= y1; }
 };
 
+double highestZ(const TIfcSolid& s) {
+  return heightRange(s).second;
+}
+
 // A roof's solid that comes down low over a storey, and its box in plan.
 struct TLowRoof {
   TIfcUnderside underside;
@@ -1824,9 +1828,8 @@ void TModelReader::addSlabVoids(int i, TIfcGeometry& geometry,
   if (body->solids.empty()) return;
   double bottom = std::numeric_limits<double>::max(), top = std::numeric_limits<double>::lowest();
   for (const TIfcSolid& s : body->solids) {
-    const auto [low, high] = heightRange(s);
-    bottom = std::min(bottom, low);
-    top = std::max(top, high);
+    bottom = std::min(bottom, lowestZ(s));
+    top = std::max(top, highestZ(s));
   }
   std::size_t st = 0;
   for (std::size_t k = 1; k < M.storeys.size(); ++k)
@@ -1839,9 +1842,8 @@ void TModelReader::addSlabVoids(int i, TIfcGeometry& geometry,
     const TIfcBody hole = geometry.body(opening);
     double low = std::numeric_limits<double>::max(), high = std::numeric_limits<double>::lowest();
     for (const TIfcSolid& h : hole->solids) {
-      const auto [holeLow, holeHigh] = heightRange(h);
-      low = std::min(low, holeLow);
-      high = std::max(high, holeHigh);
+      low = std::min(low, lowestZ(h));
+      high = std::max(high, highestZ(h));
     }
     // A recess that stops in the slab leaves a floor.
     if (!(low <= bottom + kThroughReach && high >= top - kThroughReach)) continue;
