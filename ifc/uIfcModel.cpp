@@ -653,8 +653,25 @@ void TModelReader::readRelations() {
 // Properties and quantities
 
 namespace {
-bool isCommonPset(const QString& name) {
+// What decoding a plain name from UTF-8 drops at its start.
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// Whether the property set's name (attribute 2) is that of a common set (Pset_*Common), read in place where
+// it needs no decoding.
+bool isCommonPset(const TStepArgs& pset) {
+  if (const auto plain = pset.plainString(2); plain && !plain->starts_with(kByteOrderMark))
+    return plain->starts_with("Pset_") && plain->ends_with("Common");
+  const QString name = pset.string(2);
   return name.startsWith(QLatin1String("Pset_")) && name.endsWith(QLatin1String("Common"));
+}
+
+// The entities a list attribute refers to, as TStepArgs::refs gives them, into the caller's list.
+void refsInto(const TStepArgs& a, int i, std::vector<int>& out) {
+  out.clear();
+  const TStepValue& v = a.at(i);
+  if (v.kind != TStepKind::List) return;
+  for (int k = 0; k < v.count; ++k)
+    if (const int r = a.refOf(a.values[std::size_t(v.first + k)]); r >= 0) out.push_back(r);
 }
 }  // namespace
 
@@ -668,6 +685,9 @@ void TModelReader::readProperties() {
     std::optional<double> thermalTransmittance;
   };
   std::unordered_map<int, TCommon> commonOfPset;
+  // The arguments of a set and of one of its items, and the set's items, kept from one set to the next.
+  TStepArgs set, item;
+  std::vector<int> items;
   // The name of a property or quantity as UTF-8, read in place where it needs no decoding.
   std::string buffer;
   auto nameOf = [](const TStepArgs& v, std::string& decoded) -> std::string_view {
@@ -679,18 +699,20 @@ void TModelReader::readProperties() {
     const auto it = commonOfPset.find(pset);
     if (it != commonOfPset.end()) return it->second;
     TCommon result;
-    const TStepArgs p = F.args(pset);
-    if (isCommonPset(p.string(2))) {
-      for (int prop : p.refs(4)) {
+    F.args(pset, set);
+    if (isCommonPset(set)) {
+      refsInto(set, 4, items);
+      for (int prop : items) {
         if (F.type(prop) != TStepType::IfcPropertySingleValue) continue;
-        const TStepArgs v = F.args(prop);
-        const std::string_view name = nameOf(v, buffer);
+        F.args(prop, item);
+        const std::string_view name = nameOf(item, buffer);
         if (name == "IsExternal") {
-          result.isExternal = v.logical(2);
+          result.isExternal = item.logical(2);
         } else if (name == "LoadBearing") {
-          result.loadBearing = v.logical(2);
+          result.loadBearing = item.logical(2);
         } else if (name == "ThermalTransmittance") {
-          if (const auto u = v.number(2); u && std::isfinite(*u) && *u > 0) result.thermalTransmittance = u;
+          if (const auto u = item.number(2); u && std::isfinite(*u) && *u > 0)
+            result.thermalTransmittance = u;
         }
       }
     }
@@ -700,14 +722,15 @@ void TModelReader::readProperties() {
   // whichever set holds it), and whether it is a gross figure.
   auto quantities = [&](int q, TIfcFigure& area, int& bestRank, bool* gross, TIfcFigure& width,
                         TIfcFigure& height, TIfcElementKind kind, bool space) {
-    const TStepArgs a = F.args(q);
+    F.args(q, set);
     static const char* const wallAreas[] = {"NetSideArea", "GrossSideArea"};
     static const char* const slabAreas[] = {"NetArea", "GrossArea", "Area"};
     static const char* const spaceAreas[] = {"NetFloorArea", "GrossFloorArea"};
-    for (int item : a.refs(5)) {
-      const TStepArgs v = F.args(item);
-      const std::string_view name = nameOf(v, buffer);
-      if (F.type(item) == TStepType::IfcQuantityArea) {
+    refsInto(set, 5, items);
+    for (int it : items) {
+      F.args(it, item);
+      const std::string_view name = nameOf(item, buffer);
+      if (F.type(it) == TStepType::IfcQuantityArea) {
         auto rank = [&](const auto& names) {
           for (int k = 0; k < int(std::size(names)); ++k)
             if (name == names[k]) return k;
@@ -717,14 +740,14 @@ void TModelReader::readProperties() {
                       : kind == TIfcElementKind::Wall ? rank(wallAreas)
                                                       : rank(slabAreas);
         if (r < bestRank) {
-          if (const auto x = v.number(3)) {
+          if (const auto x = item.number(3)) {
             area = {*x * FArea, TIfcSource::Quantity};
             bestRank = r;
             if (gross) *gross = name.starts_with("Gross");
           }
         }
-      } else if (F.type(item) == TStepType::IfcQuantityLength) {
-        if (const auto x = v.number(3)) {
+      } else if (F.type(it) == TStepType::IfcQuantityLength) {
+        if (const auto x = item.number(3)) {
           if (name == "Width")
             width = {*x * FLength, TIfcSource::Quantity};
           else if (name == "Height")
@@ -733,17 +756,21 @@ void TModelReader::readProperties() {
       }
     }
   };
+  TStepArgs rel;
+  std::vector<int> related, elements, spaces;
   for (int r : F.ofType(TStepType::IfcRelDefinesByProperties)) {
-    const TStepArgs a = F.args(r);
-    std::vector<int> elements, spaces;
-    for (int o : a.refs(4)) {
+    F.args(r, rel);
+    elements.clear();
+    spaces.clear();
+    refsInto(rel, 4, related);
+    for (int o : related) {
       if (const auto e = FElementOf.find(o); e != FElementOf.end())
         elements.push_back(e->second);
       else if (const auto s = FSpaceOf.find(o); s != FSpaceOf.end())
         spaces.push_back(s->second);
     }
     if (elements.empty() && spaces.empty()) continue;
-    const int def = a.ref(5);
+    const int def = rel.ref(5);
     if (def < 0) continue;
     if (F.type(def) == TStepType::IfcPropertySet) {
       const TCommon& common = commonOf(def);
@@ -769,18 +796,34 @@ void TModelReader::readProperties() {
       }
     }
   }
-  // The type's property sets where the occurrence says nothing.
+  // The type's property sets where the occurrence says nothing: what the type's common sets say together
+  // (each the last set that says it), read once per type.
+  std::unordered_map<int, TCommon> commonOfType;
+  TStepArgs typeArgs;
+  std::vector<int> typeSets;
+  auto typeCommon = [&](int type) -> const TCommon& {
+    const auto it = commonOfType.find(type);
+    if (it != commonOfType.end()) return it->second;
+    TCommon result;
+    F.args(type, typeArgs);
+    refsInto(typeArgs, 5, typeSets);
+    for (int pset : typeSets) {
+      if (F.type(pset) != TStepType::IfcPropertySet) continue;
+      const TCommon& common = commonOf(pset);
+      if (common.isExternal) result.isExternal = common.isExternal;
+      if (common.loadBearing) result.loadBearing = common.loadBearing;
+      if (common.thermalTransmittance) result.thermalTransmittance = common.thermalTransmittance;
+    }
+    return commonOfType.emplace(type, result).first->second;
+  };
   for (const auto& [e, type] : FTypeOf) {
     TIfcElement& el = M.elements[std::size_t(e)];
     const bool external = !el.isExternal, bearing = !el.loadBearing, transmittance = !el.thermalTransmittance;
     if (!external && !bearing && !transmittance) continue;
-    for (int pset : F.args(type).refs(5)) {
-      if (F.type(pset) != TStepType::IfcPropertySet) continue;
-      const TCommon& common = commonOf(pset);
-      if (external && common.isExternal) el.isExternal = common.isExternal;
-      if (bearing && common.loadBearing) el.loadBearing = common.loadBearing;
-      if (transmittance && common.thermalTransmittance) el.thermalTransmittance = common.thermalTransmittance;
-    }
+    const TCommon& common = typeCommon(type);
+    if (external && common.isExternal) el.isExternal = common.isExternal;
+    if (bearing && common.loadBearing) el.loadBearing = common.loadBearing;
+    if (transmittance && common.thermalTransmittance) el.thermalTransmittance = common.thermalTransmittance;
   }
 }
 
@@ -1665,13 +1708,32 @@ double highestZ(const TIfcSolid& s) {
 
 // A roof's solid that comes down low over a storey, and its box in plan.
 struct TLowRoof {
-  const TIfcSolid* solid = nullptr;
+  TIfcUnderside underside;
   TBox box;
 };
 
+// A low roof and the cells of the row at hand whose centres its box holds: from .. to - 1.
+struct TRoofAlong {
+  const TLowRoof* roof = nullptr;
+  int from = 0, to = 0;
+};
+
+// The roofs whose boxes hold centres of cells from .. to of a row (the roofs across holding the row's y),
+// each with those cells.
+void roofsAlong(const TIfcPlanGrid& grid, const std::vector<const TLowRoof*>& across, int from, int to,
+                std::vector<TRoofAlong>& along) {
+  along.clear();
+  for (const TLowRoof* r : across) {
+    const int first = grid.firstCentre(from, to, r->box.x0, false);
+    const int last = grid.firstCentre(from, to, r->box.x1, true);
+    if (first < last) along.push_back({r, first, last});
+  }
+}
+
 // The floor of the grid under the roofs' undersides less than the minimum clear height above the level
 // (m²), sampled on at most about kRoofTests cells and roofs: every stride-th cell in the order of
-// enclosedCentres stands for itself and the cells up to the next one.
+// enclosedCentres stands for itself and the cells up to the next one. Only the cells within a roof's box are
+// tested.
 double lowRoofArea(const TIfcPlanGrid& grid, const std::vector<TLowRoof>& roofs, double level,
                    const TIfcBudget& budget) {
   std::size_t total = 0;
@@ -1681,23 +1743,31 @@ double lowRoofArea(const TIfcPlanGrid& grid, const std::vector<TLowRoof>& roofs,
   long long cells = 0;
   std::vector<double> heights;
   std::vector<const TLowRoof*> across;  // the roofs whose boxes the row crosses
+  std::vector<TRoofAlong> along;        // those whose boxes hold cells of the run
   std::size_t next = 0;                 // index of the run's first cell in that order
   grid.forEachEnclosedRun([&](int j, int from, int to) {
     const std::size_t first = next;
     next += std::size_t(to - from + 1);
-    const std::size_t sampled = (first + stride - 1) / stride * stride;
-    if (sampled >= next) return;
     const double y = grid.centreOf(from, j).y;
     across.clear();
     for (const TLowRoof& r : roofs)
       if (y >= r.box.y0 && y <= r.box.y1) across.push_back(&r);
-    for (std::size_t k = sampled; k < next; k += stride) {
+    roofsAlong(grid, across, from, to, along);
+    if (along.empty()) return;
+    int low = to + 1, high = from;  // the cells some box holds: low .. high - 1
+    for (const TRoofAlong& r : along) {
+      low = std::min(low, r.from);
+      high = std::max(high, r.to);
+    }
+    const std::size_t start = first + std::size_t(low - from), end = first + std::size_t(high - from);
+    for (std::size_t k = (start + stride - 1) / stride * stride; k < end; k += stride) {
       budget.poll();
-      const TVec2 c = grid.centreOf(from + int(k - first), j);
+      const int i = from + int(k - first);
+      const TVec2 c = grid.centreOf(i, j);
       double under = std::numeric_limits<double>::max();
-      for (const TLowRoof* r : across) {
-        if (!r->box.holds(c)) continue;
-        if (const auto z = IfcSolidUnderside(*r->solid, c.x, c.y, heights); z && *z >= level)
+      for (const TRoofAlong& r : along) {
+        if (i < r.from || i >= r.to) continue;
+        if (const auto z = r.roof->underside.at(c.x, c.y, heights); z && *z >= level)
           under = std::min(under, *z);
       }
       if (under < level + IfcMinClearHeight) cells += std::min<long long>(stride, (long long)(total - k));
@@ -2145,7 +2215,7 @@ void TModelReader::readLayout(TIfcGeometry& geometry) {
         low.push_back(r);
     if (!low.empty()) {
       std::vector<TLowRoof> lowRoofs;
-      for (const TRoofSolid& r : low) lowRoofs.push_back({&roofSolid(r), r.box});
+      for (const TRoofSolid& r : low) lowRoofs.push_back({TIfcUnderside(roofSolid(r)), r.box});
       storey.lowRoofArea = lowRoofArea(*grid, lowRoofs, storey.elevation, geometry.budget());
     }
     sideOfWalls(geometry, *grid, spacePrints[st], onStorey[st], wallCentre, wallMiddle, layerDirection,

@@ -44,6 +44,31 @@ bool inPolygon(const std::vector<TVec2>& p, double x, double y) {
   return in;
 }
 
+// Where the polygon's edges cross the line at height y, as inPolygon works them out: a point of that line
+// lies within the polygon when an odd number of them lie beyond it.
+void rowCrossings(const std::vector<TVec2>& p, double y, std::vector<double>& out) {
+  for (size_t i = 0, j = p.size() - 1; i < p.size(); j = i++) {
+    if ((p[i].y > y) == (p[j].y > y)) continue;
+    const double x = (p[j].x - p[i].x) * (y - p[i].y) / (p[j].y - p[i].y) + p[i].x;
+    if (!std::isnan(x)) out.push_back(x);  // no point lies short of NaN
+  }
+}
+
+// The first of the cells from .. to along an axis whose centre, origin + (i + 0.5) cell, is not short of v
+// (with beyond, lies beyond v); to + 1 when there is none.
+int firstCentreAlong(double origin, double cell, int from, int to, double v, bool beyond) {
+  const auto shortOf = [&](int i) {
+    const double c = origin + (i + 0.5) * cell;
+    return beyond ? c <= v : c < v;
+  };
+  // From the cell v falls in, a step either way while the rounding of the centres leaves it out.
+  const double guess = std::floor((v - origin) / cell);
+  int i = guess >= from ? (guess <= to ? int(guess) : to + 1) : from;
+  while (i > from && !shortOf(i - 1)) --i;
+  while (i <= to && shortOf(i)) ++i;
+  return i;
+}
+
 bool inProfile(const TIfcSolid& s, double u, double v) {
   if (s.outer.size() < 3 || !inPolygon(s.outer, u, v)) return false;
   for (const std::vector<TVec2>& hole : s.inners)
@@ -93,13 +118,11 @@ TIfcPlanGrid::TIfcPlanGrid(const std::vector<std::vector<TVec2>>& footprints, do
   FWidth = int(std::ceil((x1 - x0) / FCell)) + 2 * kGridMargin + 1;
   FHeight = int(std::ceil((y1 - y0) / FCell)) + 2 * kGridMargin + 1;
   // Each footprint by rows: the runs of cells whose centre lies between two crossings of its edges.
-  struct TRowRun {
-    int row;
-    TRun run;
-  };
-  std::vector<TRowRun> covered;
-  std::vector<double> crossings;
-  for (const auto& f : footprints) {
+  // The rows each footprint spans (none: first > last), and room for a run on each.
+  std::vector<std::pair<int, int>> spans(footprints.size(), {0, -1});
+  std::size_t spanned = 0;
+  for (std::size_t k = 0; k < footprints.size(); ++k) {
+    const std::vector<TVec2>& f = footprints[k];
     if (f.size() < 3) continue;
     double low = std::numeric_limits<double>::max(), high = -low;
     for (const TVec2& p : f) {
@@ -107,26 +130,16 @@ TIfcPlanGrid::TIfcPlanGrid(const std::vector<std::vector<TVec2>>& footprints, do
       high = std::max(high, p.y);
     }
     if (!std::isfinite(low) || !std::isfinite(high)) continue;
-    const int first = std::max(0, int((low - FY0) / FCell) - 1);
-    const int last = std::min(FHeight - 1, int((high - FY0) / FCell) + 1);
-    for (int j = first; j <= last; ++j) {
-      const double y = FY0 + (j + 0.5) * FCell;
-      crossings.clear();
-      for (size_t a = 0, b = f.size() - 1; a < f.size(); b = a++)
-        if ((f[a].y > y) != (f[b].y > y))
-          crossings.push_back(f[a].x + (f[b].x - f[a].x) * (y - f[a].y) / (f[b].y - f[a].y));
-      if (crossings.size() == 2) {  // most rows of most footprints
-        if (crossings[1] < crossings[0]) std::swap(crossings[0], crossings[1]);
-      } else {
-        std::sort(crossings.begin(), crossings.end());
-      }
-      for (size_t k = 0; k + 1 < crossings.size(); k += 2) {
-        const int from = std::max(0, int(std::ceil((crossings[k] - FX0) / FCell - 0.5)));
-        const int to = std::min(FWidth - 1, int(std::floor((crossings[k + 1] - FX0) / FCell - 0.5)));
-        if (from <= to) covered.push_back({j, {from, to}});
-      }
-    }
+    spans[k] = {std::max(0, int((low - FY0) / FCell) - 1),
+                std::min(FHeight - 1, int((high - FY0) / FCell) + 1)};
+    spanned += std::size_t(std::max(0, spans[k].second - spans[k].first + 1));
   }
+  std::vector<TRowRun> covered;
+  covered.reserve(spanned);
+  TScanLists lists;
+  for (std::size_t k = 0; k < footprints.size(); ++k)
+    if (spans[k].first <= spans[k].second)
+      addFootprintRuns(footprints[k], spans[k].first, spans[k].second, lists, covered);
   // The covered runs by rows (counted, then placed), each row's in order of their first cell.
   std::vector<int> rowStart(size_t(FHeight) + 1, 0);
   for (const TRowRun& r : covered) ++rowStart[size_t(r.row) + 1];
@@ -199,6 +212,56 @@ TIfcPlanGrid::TIfcPlanGrid(const std::vector<std::vector<TVec2>>& footprints, do
   FRowStart[size_t(FHeight)] = int(FInside.size());
 }
 
+void TIfcPlanGrid::addFootprintRuns(const std::vector<TVec2>& f, int first, int last, TScanLists& lists,
+                                    std::vector<TRowRun>& covered) const {
+  // Row j's centre line at y crosses edge (a, b) where (a.y > y) != (b.y > y): a vertex lies above the
+  // rows before the first whose centre is not short of it, so the edge crosses the rows between its ends'.
+  lists.vertexRow.clear();
+  for (const TVec2& p : f) lists.vertexRow.push_back(firstCentreAlong(FY0, FCell, first, last, p.y, false));
+  // The crossings counted by rows, then placed in the order of the edges.
+  const std::size_t rows = std::size_t(last - first + 1);
+  lists.start.assign(rows + 1, 0);
+  for (size_t a = 0, b = f.size() - 1; a < f.size(); b = a++) {
+    const auto [low, high] = std::minmax(lists.vertexRow[a], lists.vertexRow[b]);
+    for (int j = low; j < high; ++j) ++lists.start[std::size_t(j - first) + 1];
+  }
+  for (std::size_t r = 0; r < rows; ++r) lists.start[r + 1] += lists.start[r];
+  lists.crossings.resize(std::size_t(lists.start[rows]));
+  for (size_t a = 0, b = f.size() - 1; a < f.size(); b = a++) {
+    const auto [low, high] = std::minmax(lists.vertexRow[a], lists.vertexRow[b]);
+    for (int j = low; j < high; ++j) {
+      const double y = FY0 + (j + 0.5) * FCell;
+      lists.crossings[std::size_t(lists.start[std::size_t(j - first)]++)] =
+          f[a].x + (f[b].x - f[a].x) * (y - f[a].y) / (f[b].y - f[a].y);
+    }
+  }
+  // Each row's crossings in order, paired into runs (start[r] is now where row r + 1's begin). A crossing
+  // the same as the last one (a vertical edge's, row after row) falls in the same cell.
+  double lastLeft = std::numeric_limits<double>::quiet_NaN(), lastRight = lastLeft;
+  int lastFrom = 0, lastTo = 0;
+  for (int j = first; j <= last; ++j) {
+    const std::size_t r = std::size_t(j - first);
+    const auto begin = lists.crossings.begin() + (r == 0 ? 0 : lists.start[r - 1]);
+    const auto end = lists.crossings.begin() + lists.start[r];
+    if (end - begin == 2) {  // most rows of most footprints
+      if (begin[1] < begin[0]) std::swap(begin[0], begin[1]);
+    } else {
+      std::sort(begin, end);
+    }
+    for (auto c = begin; end - c >= 2; c += 2) {
+      if (c[0] != lastLeft) {
+        lastLeft = c[0];
+        lastFrom = std::max(0, int(std::ceil((c[0] - FX0) / FCell - 0.5)));
+      }
+      if (c[1] != lastRight) {
+        lastRight = c[1];
+        lastTo = std::min(FWidth - 1, int(std::floor((c[1] - FX0) / FCell - 0.5)));
+      }
+      if (lastFrom <= lastTo) covered.push_back({j, {lastFrom, lastTo}});
+    }
+  }
+}
+
 TIfcPlanPrints::TIfcPlanPrints(std::size_t storeys, std::size_t keptBytes)
     : FStoreys(storeys), FKeepBytes(keptBytes) {}
 
@@ -247,6 +310,10 @@ bool TIfcPlanGrid::enclosed(double x, double y) const {
   return it != end && it->from <= i;
 }
 
+int TIfcPlanGrid::firstCentre(int from, int to, double x, bool beyond) const {
+  return firstCentreAlong(FX0, FCell, from, to, x, beyond);
+}
+
 std::vector<TVec2> TIfcPlanGrid::enclosedCentres() const {
   std::vector<TVec2> out;
   out.reserve(size_t(FEnclosed));
@@ -272,44 +339,59 @@ std::optional<TVec2> TIfcPlanGrid::enclosedCentroid() const {
 
 std::optional<double> IfcSolidUnderside(const TIfcSolid& s, double x, double y) {
   std::vector<double> heights;
-  return IfcSolidUnderside(s, x, y, heights);
+  return TIfcUnderside(s).at(x, y, heights);
 }
 
 std::optional<double> IfcSolidUnderside(const TIfcSolid& s, double x, double y, std::vector<double>& z) {
-  // World = origin + X u + Y v + D t (t in [0, 1]): (u, v, t) along the vertical line are affine in z.
+  return TIfcUnderside(s).at(x, y, z);
+}
+
+TIfcUnderside::TIfcUnderside(const TIfcSolid& s) : FSolid(&s) {
+  // World = origin + X u + Y v + D t (t in [0, 1]): (u, v, t) along a vertical line are affine in z.
   const TVec3 X = s.frame.x, Y = s.frame.y;
   const TVec3 D{s.direction.x * s.depth, s.direction.y * s.depth, s.direction.z * s.depth};
-  const double det = dotOf(X, crossOf(Y, D));
-  if (std::abs(det) < kUndersideTiny) return std::nullopt;
-  const TVec3 ru = crossOf(Y, D), rv = crossOf(D, X), rt = crossOf(X, Y);
-  const TVec3 q{x - s.frame.origin.x, y - s.frame.origin.y, -s.frame.origin.z};
-  const double u0 = dotOf(ru, q) / det, u1 = ru.z / det;
-  const double v0 = dotOf(rv, q) / det, v1 = rv.z / det;
-  const double t0 = dotOf(rt, q) / det, t1 = rt.z / det;
-  // Heights where the line crosses a face: the two ends of the extrusion and the sides of the profile (where
-  // the line's track on the profile plane meets the edge itself).
-  z.clear();
-  if (std::abs(t1) > kUndersideTiny) {
-    z.push_back(-t0 / t1);
-    z.push_back((1 - t0) / t1);
-  }
+  FDet = dotOf(X, crossOf(Y, D));
+  FFlat = std::abs(FDet) < kUndersideTiny;
+  if (FFlat) return;
+  FRu = crossOf(Y, D);
+  FRv = crossOf(D, X);
+  FRt = crossOf(X, Y);
+  FU1 = FRu.z / FDet;
+  FV1 = FRv.z / FDet;
+  FT1 = FRt.z / FDet;
   auto edges = [&](const std::vector<TVec2>& p) {
     for (size_t a = 0, b = p.size() - 1; a < p.size(); b = a++) {
       const double ex = p[a].x - p[b].x, ey = p[a].y - p[b].y;
-      const double den = ex * v1 - ey * u1;
-      if (std::abs(den) <= kUndersideTiny) continue;
-      const double ru = u0 - p[b].x, rv = v0 - p[b].y, along = (ru * v1 - rv * u1) / den;
-      if (along >= -kUndersideEdgeSlack && along <= 1 + kUndersideEdgeSlack)
-        z.push_back((ru * ey - rv * ex) / den);
+      const double den = ex * FV1 - ey * FU1;
+      if (std::abs(den) > kUndersideTiny) FEdges.push_back({p[b].x, p[b].y, ex, ey, den});
     }
   };
   edges(s.outer);
   for (const auto& hole : s.inners) edges(hole);
+}
+
+std::optional<double> TIfcUnderside::at(double x, double y, std::vector<double>& z) const {
+  if (FFlat) return std::nullopt;
+  const TIfcSolid& s = *FSolid;
+  const TVec3 q{x - s.frame.origin.x, y - s.frame.origin.y, -s.frame.origin.z};
+  const double u0 = dotOf(FRu, q) / FDet, v0 = dotOf(FRv, q) / FDet, t0 = dotOf(FRt, q) / FDet;
+  // Heights where the line crosses a face: the two ends of the extrusion and the sides of the profile (where
+  // the line's track on the profile plane meets the edge itself).
+  z.clear();
+  if (std::abs(FT1) > kUndersideTiny) {
+    z.push_back(-t0 / FT1);
+    z.push_back((1 - t0) / FT1);
+  }
+  for (const TEdge& e : FEdges) {
+    const double ru = u0 - e.bx, rv = v0 - e.by, along = (ru * FV1 - rv * FU1) / e.den;
+    if (along >= -kUndersideEdgeSlack && along <= 1 + kUndersideEdgeSlack)
+      z.push_back((ru * e.ey - rv * e.ex) / e.den);
+  }
   if (z.empty()) return std::nullopt;
   std::sort(z.begin(), z.end());
   auto inside = [&](double h) {
-    const double t = t0 + h * t1;
-    return t >= 0 && t <= 1 && inProfile(s, u0 + h * u1, v0 + h * v1);
+    const double t = t0 + h * FT1;
+    return t >= 0 && t <= 1 && inProfile(s, u0 + h * FU1, v0 + h * FV1);
   };
   if (inside(z.front() - kUndersideBeyond))
     return std::nullopt;  // unbounded below: not a solid of finite depth
@@ -348,6 +430,39 @@ TVec3 IfcSolidCentre(const TIfcSolid& s) {
   return {c.x / n + s.direction.x * h, c.y / n + s.direction.y * h, c.z / n + s.direction.z * h};
 }
 
+namespace {
+
+// The cells of from .. to whose centres lie within the polygon, given its crossings of their row in order
+// (rowCrossings) and its bounds in x: spans of cells [first, last) into spans.
+void cellsWithin(const TIfcPlanGrid& grid, int from, int to, const std::vector<double>& crossings, double x0,
+                 double x1, std::vector<std::pair<int, int>>& spans) {
+  const int low = grid.firstCentre(from, to, x0, false), high = grid.firstCentre(from, to, x1, true);
+  if (low >= high) return;
+  // Between crossings p - 1 and p, n - p crossings lie beyond the centre: within where that is odd.
+  const std::size_t n = crossings.size();
+  for (std::size_t p = (n + 1) % 2; p <= n; p += 2) {
+    const int first = p == 0 ? from : grid.firstCentre(from, to, crossings[p - 1], false);
+    const int last = p == n ? to + 1 : grid.firstCentre(from, to, crossings[p], false);
+    if (std::max(first, low) < std::min(last, high))
+      spans.emplace_back(std::max(first, low), std::min(last, high));
+  }
+}
+
+// The cells the spans cover together.
+long long cellsCovered(std::vector<std::pair<int, int>>& spans) {
+  std::sort(spans.begin(), spans.end());
+  long long cells = 0;
+  int next = std::numeric_limits<int>::min();  // the first cell not yet counted
+  for (const auto& [first, last] : spans) {
+    if (last <= next) continue;
+    cells += last - std::max(first, next);
+    next = last;
+  }
+  return cells;
+}
+
+}  // namespace
+
 double IfcEnclosedWithin(const TIfcPlanGrid& grid, const std::vector<std::vector<TVec2>>& polygons) {
   if (polygons.empty()) return 0;
   struct TBounds {
@@ -361,23 +476,20 @@ double IfcEnclosedWithin(const TIfcPlanGrid& grid, const std::vector<std::vector
       b = {std::min(b.x0, q.x), std::min(b.y0, q.y), std::max(b.x1, q.x), std::max(b.y1, q.y)};
     bounds.push_back(b);
   }
+  std::vector<double> crossings;
+  std::vector<std::pair<int, int>> spans;  // the run's cells within a polygon
   long long cells = 0;
-  std::vector<std::size_t> across;  // the polygons the row's centres lie within the bounds of, in y
   grid.forEachEnclosedRun([&](int j, int from, int to) {
     const double y = grid.centreOf(from, j).y;
-    across.clear();
-    for (std::size_t k = 0; k < polygons.size(); ++k)
-      if (y >= bounds[k].y0 && y <= bounds[k].y1) across.push_back(k);
-    if (across.empty()) return;
-    for (int i = from; i <= to; ++i) {
-      const TVec2 c = grid.centreOf(i, j);
-      for (const std::size_t k : across) {
-        const TBounds& b = bounds[k];
-        if (c.x < b.x0 || c.x > b.x1 || !inPolygon(polygons[k], c.x, c.y)) continue;
-        ++cells;
-        break;
-      }
+    spans.clear();
+    for (std::size_t k = 0; k < polygons.size(); ++k) {
+      if (y < bounds[k].y0 || y > bounds[k].y1) continue;
+      crossings.clear();
+      rowCrossings(polygons[k], y, crossings);
+      std::sort(crossings.begin(), crossings.end());
+      cellsWithin(grid, from, to, crossings, bounds[k].x0, bounds[k].x1, spans);
     }
+    cells += cellsCovered(spans);
   });
   return double(cells) * grid.cell() * grid.cell();
 }

@@ -35,6 +35,9 @@ class TIfcPlanGrid {
         visit(j, FInside[std::size_t(r)].from, FInside[std::size_t(r)].to);
   }
   TVec2 centreOf(int i, int j) const { return {FX0 + (i + 0.5) * FCell, FY0 + (j + 0.5) * FCell}; }
+  // The first of the cells from .. to of a row whose centre's x is not short of x (with beyond, lies beyond
+  // x); to + 1 when there is none.
+  int firstCentre(int from, int to, double x, bool beyond) const;
   // The mean of those centres, without listing them; none when the grid encloses nothing.
   std::optional<TVec2> enclosedCentroid() const;
 
@@ -45,6 +48,20 @@ class TIfcPlanGrid {
   struct TRun {
     int from = 0, to = 0;  // cells of a row, both included
   };
+  struct TRowRun {
+    int row;
+    TRun run;
+  };
+  // The lists one footprint's runs are found with, kept from one footprint to the next.
+  struct TScanLists {
+    std::vector<int> vertexRow;  // the first row each vertex does not lie above
+    std::vector<int> start;      // row's crossings: crossings[start[row] .. start[row + 1])
+    std::vector<double> crossings;
+  };
+  // Adds the runs of cells whose centre lies between two crossings of the footprint's edges, on its rows
+  // first .. last.
+  void addFootprintRuns(const std::vector<TVec2>& f, int first, int last, TScanLists& lists,
+                        std::vector<TRowRun>& covered) const;
   double FCell = kPlanCell, FX0 = 0, FY0 = 0;
   int FWidth = 0, FHeight = 0;
   long long FCovered = 0, FEnclosed = 0;
@@ -91,6 +108,26 @@ std::optional<double> IfcSolidUnderside(const TIfcSolid& solid, double x, double
 // The same, with the heights' list of the caller (kept from one call to the next).
 std::optional<double> IfcSolidUnderside(const TIfcSolid& solid, double x, double y,
                                         std::vector<double>& heights);
+
+// The underside of one extruded solid at many points: what does not depend on the point (the solid's axes
+// and the profile's edges against the vertical) worked out once. The solid must outlive it.
+class TIfcUnderside {
+ public:
+  explicit TIfcUnderside(const TIfcSolid& solid);
+  // As IfcSolidUnderside, the same heights to the last digit.
+  std::optional<double> at(double x, double y, std::vector<double>& heights) const;
+
+ private:
+  // An edge of the profile from b to a (a - b = e) that the line's track can cross (den not near 0).
+  struct TEdge {
+    double bx, by, ex, ey, den;
+  };
+  const TIfcSolid* FSolid;
+  bool FFlat = false;  // the axes span no volume: no line enters the solid
+  TVec3 FRu, FRv, FRt;
+  double FDet = 1, FU1 = 0, FV1 = 0, FT1 = 0;
+  std::vector<TEdge> FEdges;
+};
 // The footprint of a solid in plan (world x, y): its profile where it is extruded vertically, else the
 // convex hull of its profile at both ends of the extrusion.
 std::vector<TVec2> IfcSolidFootprint(const TIfcSolid& solid);

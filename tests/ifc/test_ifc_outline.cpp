@@ -21,7 +21,8 @@ std::vector<TVec2> rectangle(double x0, double y0, double x1, double y1) {
 // outside then reaching in from below) encloses nothing more than it covers (6.24 m²); so do the four
 // walls with a door 1 m wide left in the south wall (9.24 - 0.3 = 8.94 m²). Around a courtyard 4 x 2 closed
 // by walls of its own, the outer walls enclose the same 60 m². Coordinates no building has give an empty
-// grid.
+// grid. The same walls drawn as one ring (around the outside, in along a slit, around the inside) cover and
+// enclose the same; a square of 50 m² turned by 45° covers and encloses its area.
 TEST(IfcPlanGrid, AreaWithinTheOuterFaces) {
   const auto south = rectangle(0, 0, 10, 0.3), north = rectangle(0, 5.7, 10, 6);
   const auto west = rectangle(0, 0.3, 0.3, 5.7), east = rectangle(9.7, 0.3, 10, 5.7);
@@ -44,6 +45,22 @@ TEST(IfcPlanGrid, AreaWithinTheOuterFaces) {
         rectangle(3, 2.3, 3.3, 3.7), rectangle(6.7, 2.3, 7, 3.7)},
        9.24 + 2 * 4 * 0.3 + 2 * 1.4 * 0.3,
        60},
+      {"one ring with a slit",
+       {{{0, 0},
+         {10, 0},
+         {10, 6},
+         {0, 6},
+         {0, 3},
+         {0.3, 3},
+         {0.3, 5.7},
+         {9.7, 5.7},
+         {9.7, 0.3},
+         {0.3, 0.3},
+         {0.3, 3},
+         {0, 3}}},
+       9.24,
+       60},
+      {"square turned by 45°", {{{5, 0}, {10, 5}, {5, 10}, {0, 5}}}, 50, 50},
       {"nothing", {}, 0, 0},
       {"coordinates no building has", {rectangle(-huge, -huge, huge, huge)}, 0, 0},
   };
@@ -56,6 +73,34 @@ TEST(IfcPlanGrid, AreaWithinTheOuterFaces) {
   const TIfcPlanGrid box({south, north, west, east});
   EXPECT_TRUE(box.enclosed(5, 3));
   EXPECT_FALSE(box.enclosed(-0.5, 3));
+}
+
+// Voids in the floor within four walls around 10 x 6 (outer faces): a void counts where it lies within the
+// outer faces, walls included, and a cell under two voids counts once. An L of 3 x 1 and 1 x 2 is 5 m²; a
+// void 4 m long of which 2 m lie beyond the east wall's outer face counts for 2 x 1; one beside the building
+// and a line of two points count for nothing.
+TEST(IfcPlanGrid, VoidsWithinTheOuterFaces) {
+  const TIfcPlanGrid box({rectangle(0, 0, 10, 0.3), rectangle(0, 5.7, 10, 6), rectangle(0, 0.3, 0.3, 5.7),
+                          rectangle(9.7, 0.3, 10, 5.7)});
+  struct Case {
+    const char* what;
+    std::vector<std::vector<TVec2>> voids;
+    double area;
+  };
+  const Case cases[] = {
+      {"none", {}, 0},
+      {"one", {rectangle(2, 2, 4, 3)}, 2},
+      {"two overlapping", {rectangle(2, 2, 4, 3), rectangle(3, 2.5, 5, 3.5)}, 2 + 2 - 0.5},
+      {"one within another", {rectangle(2, 2, 6, 4), rectangle(3, 2.5, 5, 3.5)}, 8},
+      {"an L", {{{1, 1}, {4, 1}, {4, 2}, {2, 2}, {2, 4}, {1, 4}}}, 5},
+      {"across the east wall", {rectangle(8, 2, 12, 3)}, 2},
+      {"beside the building", {rectangle(20, 20, 21, 21)}, 0},
+      {"two points", {{{1, 1}, {3, 3}}}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_NEAR(IfcEnclosedWithin(box, c.voids), c.area, c.area * 0.02 + 1e-9);
+  }
 }
 
 // A plate 0.2 thick tilted by a slope of 0.25 along x, its underside through z = 3.5 at x = 0: the line
