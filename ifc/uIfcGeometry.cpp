@@ -2,7 +2,9 @@
 #include "uIfcGeometry.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 #include <stdexcept>
 #include <unordered_map>
@@ -1296,11 +1298,39 @@ bool boxesApart(const TEnvelope& a, const TEnvelope& b) {
          b.max_corner().y() < a.min_corner().y() - kClearOfCut;
 }
 
+// Whether two figures are the same to the bit (0 and -0 apart).
+bool sameBits(double a, double b) {
+  return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+}
+
+// The parts of a body's cuts that reach the plane within a face's box (lo, hi), kept for the next face
+// clipped to the same box by the same cuts (the two sides of a slab or of a straight wall): that part depends
+// on the cut, the plane and the box only.
+class TCutParts {
+ public:
+  // The parts of the cuts within the box, none known yet unless the faces before had the same cuts and box.
+  void within(const std::vector<TIfcCut>& cuts, const TVec2& lo, const TVec2& hi) {
+    if (&cuts == FCuts && sameBits(lo.x, FLo.x) && sameBits(lo.y, FLo.y) && sameBits(hi.x, FHi.x) &&
+        sameBits(hi.y, FHi.y))
+      return;
+    FCuts = &cuts;
+    FLo = lo;
+    FHi = hi;
+    FParts.assign(cuts.size(), std::nullopt);
+  }
+  std::optional<TRegion>& part(std::size_t cut) { return FParts[cut]; }
+
+ private:
+  const std::vector<TIfcCut>* FCuts = nullptr;  // those of the body visited, while the visit lasts
+  TVec2 FLo, FHi;
+  std::vector<std::optional<TRegion>> FParts;  // by cut
+};
+
 // The part of a cut that reaches the plane, within the box (lo, hi): the half-plane where the cut's plane
 // crosses it, limited to the section of its bounding prism; none where that section lies clear of the region
-// the cut is taken from.
+// the cut is taken from. known: that part, once found for this cut and box.
 TRegion cutRegion(const TIfcCut& cut, const TIfcPlane& p, const TVec2& lo, const TVec2& hi,
-                  const TRegion& from) {
+                  const TRegion& from, std::optional<TRegion>& known) {
   // f(a, b) = c + a·fu + b·fv > 0 on the side cut away.
   const TVec3 at = p.origin;
   const double c = dot(sub(at, cut.origin), cut.normal), fu = dot(p.u, cut.normal), fv = dot(p.v, cut.normal);
@@ -1378,14 +1408,14 @@ TRegion cutRegion(const TIfcCut& cut, const TIfcPlane& p, const TVec2& lo, const
       prism.push_back(polygonOf({strip}));
     }
   }
-  TRegion out;
-  bg::intersection(half, prism, out);
-  return out;
+  if (!known) bg::intersection(half, prism, known.emplace());
+  return *known;
 }
 
 // A face projected on the plane, less the cuts where they cross the plane (a cut that thins a wall on one
 // side leaves its middle plane whole; a roof plane sloping through it is taken where it meets the middle).
-TRegion faceRegion(const TIfcFacet& face, const std::vector<TIfcCut>& cuts, const TIfcPlane& p) {
+TRegion faceRegion(const TIfcFacet& face, const std::vector<TIfcCut>& cuts, const TIfcPlane& p,
+                   TCutParts& parts) {
   std::vector<std::vector<TVec2>> loops;
   TVec2 lo{1e300, 1e300}, hi{-1e300, -1e300};
   for (const auto& loop : face.loops) {
@@ -1408,8 +1438,10 @@ TRegion faceRegion(const TIfcFacet& face, const std::vector<TIfcCut>& cuts, cons
   const TVec2 margin{1 + hi.x - lo.x, 1 + hi.y - lo.y};
   lo = {lo.x - margin.x, lo.y - margin.y};
   hi = {hi.x + margin.x, hi.y + margin.y};
-  for (const TIfcCut& cut : cuts)
-    if (!clearOfCut(region, cut, p)) region = minus(region, cutRegion(cut, p, lo, hi, region));
+  parts.within(cuts, lo, hi);
+  for (std::size_t k = 0; k < cuts.size(); ++k)
+    if (!clearOfCut(region, cuts[k], p))
+      region = minus(region, cutRegion(cuts[k], p, lo, hi, region, parts.part(k)));
   return region;
 }
 
@@ -1677,7 +1709,8 @@ bool withinFace(const TVec3& p, const TIfcFacet& f, const TVec3& n) {
 double sideArea(const TSideFace& s) {
   if (!s.cuts->empty()) {
     TFaceSet own{s.n, 0, s.at, s.at, {}};
-    return regionArea(faceRegion(*s.face, *s.cuts, planeOfSet(own)));
+    TCutParts parts;
+    return regionArea(faceRegion(*s.face, *s.cuts, planeOfSet(own), parts));
   }
   double area = norm(newell(s.face->loops.front()));
   for (std::size_t k = 1; k < s.face->loops.size(); ++k) area -= norm(newell(s.face->loops[k]));
@@ -1815,8 +1848,9 @@ namespace {
 // Every face of a body projected on the plane and merged, less what its boolean differences take away.
 TRegion projection(const TIfcShape& body, const TIfcPlane& plane) {
   std::vector<TRegion> parts;
+  TCutParts cutParts;
   eachFace(body, [&](const TIfcFacet& f, const std::vector<TIfcCut>& cuts) {
-    TRegion r = faceRegion(f, cuts, plane);
+    TRegion r = faceRegion(f, cuts, plane, cutParts);
     if (!r.empty()) parts.push_back(std::move(r));
   });
   std::vector<TRegion> removed;
@@ -2031,6 +2065,7 @@ constexpr double kShowsShare = 1e-6;
 // The faces of a body within parallelCosine of the plane.
 std::vector<TPlaneFace> parallelFaces(const TIfcShape& body, const TIfcPlane& plane, double parallelCosine) {
   std::vector<TPlaneFace> faces;
+  TCutParts cutParts;
   eachFace(body, [&](const TIfcFacet& f, const std::vector<TIfcCut>& cuts) {
     const TVec3 n = newell(f.loops.front());
     const double twice = norm(n);
@@ -2038,7 +2073,7 @@ std::vector<TPlaneFace> parallelFaces(const TIfcShape& body, const TIfcPlane& pl
     double offset = 0;
     for (const TVec3& q : f.loops.front()) offset += dot(sub(q, plane.origin), plane.n);
     offset /= double(f.loops.front().size());
-    TRegion r = faceRegion(f, cuts, plane);
+    TRegion r = faceRegion(f, cuts, plane, cutParts);
     if (!r.empty()) faces.push_back({std::move(r), offset});
   });
   return faces;
