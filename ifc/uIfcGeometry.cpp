@@ -1256,8 +1256,9 @@ TRegion merged(std::vector<TRegion> parts) {
   return std::move(pieces.front().region);
 }
 
+// A region less another: the first as it is where the second is empty, none where the first is.
 TRegion minus(const TRegion& a, const TRegion& b) {
-  if (b.empty()) return a;
+  if (a.empty() || b.empty()) return a;
   TRegion out;
   bg::difference(a, b, out);
   return out;
@@ -1301,6 +1302,22 @@ bool boxesApart(const TEnvelope& a, const TEnvelope& b) {
 // Whether two figures are the same to the bit (0 and -0 apart).
 bool sameBits(double a, double b) {
   return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+}
+
+bool samePoints(const TPoint& a, const TPoint& b) {
+  return sameBits(a.x(), b.x()) && sameBits(a.y(), b.y());
+}
+
+bool sameRing(const bg::model::ring<TPoint>& a, const bg::model::ring<TPoint>& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), samePoints);
+}
+
+// Whether two regions are the same polygons, point for point to the bit.
+bool sameRegion(const TRegion& a, const TRegion& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const TPolygon& p, const TPolygon& q) {
+    return sameRing(p.outer(), q.outer()) &&
+           std::equal(p.inners().begin(), p.inners().end(), q.inners().begin(), q.inners().end(), sameRing);
+  });
 }
 
 // The parts of a body's cuts that reach the plane within a face's box (lo, hi), kept for the next face
@@ -2216,7 +2233,10 @@ TIfcOutline TIfcGeometry::outline(const TIfcShape& body, const TIfcPlane& plane,
       cut.push_back(lessRemovedAt(side.faces[k], slanted, plane, side.at[k]));
     return merged(std::move(cut));
   };
-  const TRegion netFront = minus(netOf(front), hole), netBack = minus(netOf(back), hole);
+  // Sides on the plane at the same points (a slab's two faces) have the same net outline.
+  const TRegion netFront = minus(netOf(front), hole);
+  const TRegion netBack =
+      !keepFaces && sameRegion(front.gross, back.gross) ? netFront : minus(netOf(back), hole);
   const TRegion& grossFront = front.gross;
   const TRegion& grossBack = back.gross;
   // Both sides are cut where the cuts meet the middle plane; their average takes a side face that a step
