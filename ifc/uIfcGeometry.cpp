@@ -1510,24 +1510,30 @@ TIfcOutline wholeOutline(const TRegion& region) {
 }  // namespace
 
 std::vector<TIfcFacet> TIfcGeometry::facets(const TIfcSolid& s) {
-  std::vector<TIfcFacet> out;
   const TVec3 lift = mul(s.direction, s.depth);
   std::vector<std::vector<TVec3>> base;
-  base.push_back({});
-  for (const TVec2& p : s.outer) base.back().push_back(s.frame.point({p.x, p.y, 0}));
-  for (const auto& inner : s.inners) {
-    base.push_back({});
-    for (const TVec2& p : inner) base.back().push_back(s.frame.point({p.x, p.y, 0}));
-  }
-  TIfcFacet bottom{base}, top{base};
-  for (auto& loop : top.loops)
-    for (TVec3& p : loop) p = add(p, lift);
+  base.reserve(1 + s.inners.size());
+  std::size_t edges = 0;
+  // Appends a loop of the profile, placed in the world at the solid's base.
+  auto placeLoop = [&](const std::vector<TVec2>& profile) {
+    auto& loop = base.emplace_back();
+    loop.reserve(profile.size());
+    for (const TVec2& p : profile) loop.push_back(s.frame.point({p.x, p.y, 0}));
+    edges += profile.size();
+  };
+  placeLoop(s.outer);
+  for (const auto& inner : s.inners) placeLoop(inner);
+  std::vector<TIfcFacet> out;
+  out.reserve(edges + 2);
   for (const auto& loop : base)
     for (std::size_t i = 0; i < loop.size(); ++i) {
       const TVec3 &a = loop[i], &b = loop[(i + 1) % loop.size()];
       out.push_back({{{a, b, add(b, lift), add(a, lift)}}});
     }
-  out.push_back(std::move(bottom));
+  TIfcFacet top{base};
+  for (auto& loop : top.loops)
+    for (TVec3& p : loop) p = add(p, lift);
+  out.push_back({std::move(base)});
   out.push_back(std::move(top));
   return out;
 }
