@@ -2,6 +2,7 @@
 #include "uIfcGeometry.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -1172,16 +1173,28 @@ TVec2 onPlane(const TIfcPlane& p, const TVec3& w) {
 // the measures would overflow on it.
 constexpr double kFarthest = 1e7;
 
+// Sets a ring's points to a loop's, with room for the point that closes it.
+void setRing(bg::model::ring<TPoint>& ring, const std::vector<TVec2>& loop) {
+  ring.reserve(loop.size() + 1);
+  for (const TVec2& p : loop) {
+    if (!(std::abs(p.x) <= kFarthest && std::abs(p.y) <= kFarthest))
+      throw std::range_error("outline point beyond any building");
+    ring.push_back({p.x, p.y});
+  }
+}
+
 TPolygon polygonOf(const std::vector<std::vector<TVec2>>& loops) {
   TPolygon poly;
-  for (std::size_t k = 0; k < loops.size(); ++k) {
-    auto& ring = k == 0 ? poly.outer() : poly.inners().emplace_back();
-    for (const TVec2& p : loops[k]) {
-      if (!(std::abs(p.x) <= kFarthest && std::abs(p.y) <= kFarthest))
-        throw std::range_error("outline point beyond any building");
-      ring.push_back({p.x, p.y});
-    }
-  }
+  for (std::size_t k = 0; k < loops.size(); ++k)
+    setRing(k == 0 ? poly.outer() : poly.inners().emplace_back(), loops[k]);
+  bg::correct(poly);
+  return poly;
+}
+
+// The polygon of one loop.
+TPolygon polygonOf(const std::vector<TVec2>& loop) {
+  TPolygon poly;
+  setRing(poly.outer(), loop);
   bg::correct(poly);
   return poly;
 }
@@ -1352,8 +1365,9 @@ TRegion cutRegion(const TIfcCut& cut, const TIfcPlane& p, const TVec2& lo, const
   const TVec3 at = p.origin;
   const double c = dot(sub(at, cut.origin), cut.normal), fu = dot(p.u, cut.normal), fv = dot(p.v, cut.normal);
   if (!std::isfinite(c) || !std::isfinite(fu) || !std::isfinite(fv)) return {};
-  std::vector<TVec2> box = {{lo.x, lo.y}, {hi.x, lo.y}, {hi.x, hi.y}, {lo.x, hi.y}};
+  const std::array<TVec2, kCutBoxPoints> box = {{{lo.x, lo.y}, {hi.x, lo.y}, {hi.x, hi.y}, {lo.x, hi.y}}};
   std::vector<TVec2> kept;  // the box clipped to f > 0 (Sutherland-Hodgman on a convex polygon)
+  kept.reserve(kCutBoxPoints + 1);
   auto f = [&](const TVec2& q) { return c + q.x * fu + q.y * fv; };
   for (std::size_t i = 0; i < box.size(); ++i) {
     const TVec2 &a = box[i], &b = box[(i + 1) % box.size()];
@@ -1366,7 +1380,7 @@ TRegion cutRegion(const TIfcCut& cut, const TIfcPlane& p, const TVec2& lo, const
   }
   if (kept.size() < 3) return {};
   TRegion half;
-  half.push_back(polygonOf({kept}));
+  half.push_back(polygonOf(kept));
   if (!cut.bounded || !cut.boundary) return half;
   // The prism: points whose coordinates in the boundary's frame fall inside the polygon. Its x, y in that
   // frame are affine in (a, b): (x, y) = m0 + A·(a, b).
@@ -1385,7 +1399,7 @@ TRegion cutRegion(const TIfcCut& cut, const TIfcPlane& p, const TVec2& lo, const
       back.push_back({(a11 * x - a01 * y) / det, (-a10 * x + a00 * y) / det});
       if (!std::isfinite(back.back().x) || !std::isfinite(back.back().y)) return {};
     }
-    prism.push_back(polygonOf({back}));
+    prism.push_back(polygonOf(back));
     if (boxesApart(bg::return_envelope<TEnvelope>(prism), bg::return_envelope<TEnvelope>(from))) return {};
   } else {
     // The prism runs along the plane: its section is a set of strips across the direction k that the map
@@ -1422,7 +1436,7 @@ TRegion cutRegion(const TIfcCut& cut, const TIfcPlane& p, const TVec2& lo, const
       for (const auto& [t, r] : {std::pair{ts[i], -reach}, std::pair{ts[i + 1], -reach},
                                  std::pair{ts[i + 1], reach}, std::pair{ts[i], reach}})
         strip.push_back({sAcross.x * t + k.x * r, sAcross.y * t + k.y * r});
-      prism.push_back(polygonOf({strip}));
+      prism.push_back(polygonOf(strip));
     }
   }
   if (!known) bg::intersection(half, prism, known.emplace());
@@ -1434,9 +1448,11 @@ TRegion cutRegion(const TIfcCut& cut, const TIfcPlane& p, const TVec2& lo, const
 TRegion faceRegion(const TIfcFacet& face, const std::vector<TIfcCut>& cuts, const TIfcPlane& p,
                    TCutParts& parts) {
   std::vector<std::vector<TVec2>> loops;
+  loops.reserve(face.loops.size());
   TVec2 lo{1e300, 1e300}, hi{-1e300, -1e300};
   for (const auto& loop : face.loops) {
     auto& l = loops.emplace_back();
+    l.reserve(loop.size());
     for (const TVec3& w : loop) {
       const TVec2 q = onPlane(p, w);
       if (!std::isfinite(q.x) || !std::isfinite(q.y)) return {};  // a figure out of any range
@@ -2058,7 +2074,7 @@ TRegion section(const TIfcShape& body, const TIfcPlane& p, double offset) {
     loop.pop_back();
     if (std::abs(PolygonArea(loop)) < kNoArea) continue;
     TRegion piece, combined;
-    piece.push_back(polygonOf({loop}));
+    piece.push_back(polygonOf(loop));
     bg::sym_difference(region, piece, combined);
     region = std::move(combined);
   }
@@ -2270,7 +2286,8 @@ double TIfcGeometry::uncoveredShare(const TIfcShape& part, const TIfcShape& body
   const TEnvelope box = bg::return_envelope<TEnvelope>(covered);
   const TPoint &lo = box.min_corner(), &hi = box.max_corner();
   TRegion within, boxRegion;
-  boxRegion.push_back(polygonOf({{{lo.x(), lo.y()}, {hi.x(), lo.y()}, {hi.x(), hi.y()}, {lo.x(), hi.y()}}}));
+  boxRegion.push_back(
+      polygonOf(std::vector<TVec2>{{lo.x(), lo.y()}, {hi.x(), lo.y()}, {hi.x(), hi.y()}, {lo.x(), hi.y()}}));
   bg::intersection(outline, boxRegion, within);
   return regionArea(minus(within, covered)) / area;
 }
