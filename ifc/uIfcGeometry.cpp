@@ -1478,6 +1478,38 @@ TRegion faceRegion(const TIfcFacet& face, const std::vector<TIfcCut>& cuts, cons
   return region;
 }
 
+// The corners of a side of an extruded solid.
+constexpr std::size_t kSideCorners = 4;
+
+// Visits the faces of an extruded solid: a side for each edge of its profile, then its base and its top, each
+// built in place in one face held while the visit lasts.
+template <class Visit>
+void eachFacet(const TIfcSolid& s, Visit&& visit) {
+  const TVec3 lift = mul(s.direction, s.depth);
+  TIfcFacet end;
+  end.loops.reserve(1 + s.inners.size());
+  // Appends a loop of the profile, placed in the world at the solid's base.
+  auto placeLoop = [&](const std::vector<TVec2>& profile) {
+    auto& loop = end.loops.emplace_back();
+    loop.reserve(profile.size());
+    for (const TVec2& p : profile) loop.push_back(s.frame.point({p.x, p.y, 0}));
+  };
+  placeLoop(s.outer);
+  for (const auto& inner : s.inners) placeLoop(inner);
+  TIfcFacet side{{std::vector<TVec3>(kSideCorners)}};
+  std::vector<TVec3>& corners = side.loops.front();
+  for (const auto& loop : end.loops)
+    for (std::size_t i = 0; i < loop.size(); ++i) {
+      const TVec3 &a = loop[i], &b = loop[(i + 1) % loop.size()];
+      corners = {a, b, add(b, lift), add(a, lift)};
+      visit(side);
+    }
+  visit(end);
+  for (auto& loop : end.loops)
+    for (TVec3& p : loop) p = add(p, lift);
+  visit(end);
+}
+
 // The bytes of the faces of an extruded solid: a side of four corners for each edge, and its two ends.
 std::size_t facetBytes(const TIfcSolid& s) {
   std::size_t edges = s.outer.size();
@@ -1490,7 +1522,7 @@ template <class Visit>
 void eachFace(const TIfcShape& body, Visit&& visit) {
   for (const TIfcSolid& s : body.solids) {
     IfcFits(facetBytes(s));  // held while the solid's faces are visited
-    for (const TIfcFacet& f : TIfcGeometry::facets(s)) visit(f, s.cuts);
+    eachFacet(s, [&](const TIfcFacet& f) { visit(f, s.cuts); });
   }
   for (const TIfcBrep& b : body.faceSets)
     for (const TIfcFacet& f : b.faces) visit(f, b.cuts);
@@ -1526,31 +1558,8 @@ TIfcOutline wholeOutline(const TRegion& region) {
 }  // namespace
 
 std::vector<TIfcFacet> TIfcGeometry::facets(const TIfcSolid& s) {
-  const TVec3 lift = mul(s.direction, s.depth);
-  std::vector<std::vector<TVec3>> base;
-  base.reserve(1 + s.inners.size());
-  std::size_t edges = 0;
-  // Appends a loop of the profile, placed in the world at the solid's base.
-  auto placeLoop = [&](const std::vector<TVec2>& profile) {
-    auto& loop = base.emplace_back();
-    loop.reserve(profile.size());
-    for (const TVec2& p : profile) loop.push_back(s.frame.point({p.x, p.y, 0}));
-    edges += profile.size();
-  };
-  placeLoop(s.outer);
-  for (const auto& inner : s.inners) placeLoop(inner);
   std::vector<TIfcFacet> out;
-  out.reserve(edges + 2);
-  for (const auto& loop : base)
-    for (std::size_t i = 0; i < loop.size(); ++i) {
-      const TVec3 &a = loop[i], &b = loop[(i + 1) % loop.size()];
-      out.push_back({{{a, b, add(b, lift), add(a, lift)}}});
-    }
-  TIfcFacet top{base};
-  for (auto& loop : top.loops)
-    for (TVec3& p : loop) p = add(p, lift);
-  out.push_back({std::move(base)});
-  out.push_back(std::move(top));
+  eachFacet(s, [&](const TIfcFacet& f) { out.push_back(f); });
   return out;
 }
 
