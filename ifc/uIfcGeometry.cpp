@@ -2,7 +2,10 @@
 #include "uIfcGeometry.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 #include <stdexcept>
 #include <unordered_map>
@@ -1170,16 +1173,28 @@ TVec2 onPlane(const TIfcPlane& p, const TVec3& w) {
 // the measures would overflow on it.
 constexpr double kFarthest = 1e7;
 
+// Sets a ring's points to a loop's, with room for the point that closes it.
+void setRing(bg::model::ring<TPoint>& ring, const std::vector<TVec2>& loop) {
+  ring.reserve(loop.size() + 1);
+  for (const TVec2& p : loop) {
+    if (!(std::abs(p.x) <= kFarthest && std::abs(p.y) <= kFarthest))
+      throw std::range_error("outline point beyond any building");
+    ring.push_back({p.x, p.y});
+  }
+}
+
 TPolygon polygonOf(const std::vector<std::vector<TVec2>>& loops) {
   TPolygon poly;
-  for (std::size_t k = 0; k < loops.size(); ++k) {
-    auto& ring = k == 0 ? poly.outer() : poly.inners().emplace_back();
-    for (const TVec2& p : loops[k]) {
-      if (!(std::abs(p.x) <= kFarthest && std::abs(p.y) <= kFarthest))
-        throw std::range_error("outline point beyond any building");
-      ring.push_back({p.x, p.y});
-    }
-  }
+  for (std::size_t k = 0; k < loops.size(); ++k)
+    setRing(k == 0 ? poly.outer() : poly.inners().emplace_back(), loops[k]);
+  bg::correct(poly);
+  return poly;
+}
+
+// The polygon of one loop.
+TPolygon polygonOf(const std::vector<TVec2>& loop) {
+  TPolygon poly;
+  setRing(poly.outer(), loop);
   bg::correct(poly);
   return poly;
 }
@@ -1254,8 +1269,9 @@ TRegion merged(std::vector<TRegion> parts) {
   return std::move(pieces.front().region);
 }
 
+// A region less another: the first as it is where the second is empty, none where the first is.
 TRegion minus(const TRegion& a, const TRegion& b) {
-  if (b.empty()) return a;
+  if (a.empty() || b.empty()) return a;
   TRegion out;
   bg::difference(a, b, out);
   return out;
@@ -1296,17 +1312,62 @@ bool boxesApart(const TEnvelope& a, const TEnvelope& b) {
          b.max_corner().y() < a.min_corner().y() - kClearOfCut;
 }
 
+// Whether two figures are the same to the bit (0 and -0 apart).
+bool sameBits(double a, double b) {
+  return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+}
+
+bool samePoints(const TPoint& a, const TPoint& b) {
+  return sameBits(a.x(), b.x()) && sameBits(a.y(), b.y());
+}
+
+bool sameRing(const bg::model::ring<TPoint>& a, const bg::model::ring<TPoint>& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), samePoints);
+}
+
+// Whether two regions are the same polygons, point for point to the bit.
+bool sameRegion(const TRegion& a, const TRegion& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const TPolygon& p, const TPolygon& q) {
+    return sameRing(p.outer(), q.outer()) &&
+           std::equal(p.inners().begin(), p.inners().end(), q.inners().begin(), q.inners().end(), sameRing);
+  });
+}
+
+// The parts of a body's cuts that reach the plane within a face's box (lo, hi), kept for the next face
+// clipped to the same box by the same cuts (the two sides of a slab or of a straight wall): that part depends
+// on the cut, the plane and the box only.
+class TCutParts {
+ public:
+  // The parts of the cuts within the box, none known yet unless the faces before had the same cuts and box.
+  void within(const std::vector<TIfcCut>& cuts, const TVec2& lo, const TVec2& hi) {
+    if (&cuts == FCuts && sameBits(lo.x, FLo.x) && sameBits(lo.y, FLo.y) && sameBits(hi.x, FHi.x) &&
+        sameBits(hi.y, FHi.y))
+      return;
+    FCuts = &cuts;
+    FLo = lo;
+    FHi = hi;
+    FParts.assign(cuts.size(), std::nullopt);
+  }
+  std::optional<TRegion>& part(std::size_t cut) { return FParts[cut]; }
+
+ private:
+  const std::vector<TIfcCut>* FCuts = nullptr;  // those of the body visited, while the visit lasts
+  TVec2 FLo, FHi;
+  std::vector<std::optional<TRegion>> FParts;  // by cut
+};
+
 // The part of a cut that reaches the plane, within the box (lo, hi): the half-plane where the cut's plane
 // crosses it, limited to the section of its bounding prism; none where that section lies clear of the region
-// the cut is taken from.
+// the cut is taken from. known: that part, once found for this cut and box.
 TRegion cutRegion(const TIfcCut& cut, const TIfcPlane& p, const TVec2& lo, const TVec2& hi,
-                  const TRegion& from) {
+                  const TRegion& from, std::optional<TRegion>& known) {
   // f(a, b) = c + a·fu + b·fv > 0 on the side cut away.
   const TVec3 at = p.origin;
   const double c = dot(sub(at, cut.origin), cut.normal), fu = dot(p.u, cut.normal), fv = dot(p.v, cut.normal);
   if (!std::isfinite(c) || !std::isfinite(fu) || !std::isfinite(fv)) return {};
-  std::vector<TVec2> box = {{lo.x, lo.y}, {hi.x, lo.y}, {hi.x, hi.y}, {lo.x, hi.y}};
+  const std::array<TVec2, kCutBoxPoints> box = {{{lo.x, lo.y}, {hi.x, lo.y}, {hi.x, hi.y}, {lo.x, hi.y}}};
   std::vector<TVec2> kept;  // the box clipped to f > 0 (Sutherland-Hodgman on a convex polygon)
+  kept.reserve(kCutBoxPoints + 1);
   auto f = [&](const TVec2& q) { return c + q.x * fu + q.y * fv; };
   for (std::size_t i = 0; i < box.size(); ++i) {
     const TVec2 &a = box[i], &b = box[(i + 1) % box.size()];
@@ -1319,7 +1380,7 @@ TRegion cutRegion(const TIfcCut& cut, const TIfcPlane& p, const TVec2& lo, const
   }
   if (kept.size() < 3) return {};
   TRegion half;
-  half.push_back(polygonOf({kept}));
+  half.push_back(polygonOf(kept));
   if (!cut.bounded || !cut.boundary) return half;
   // The prism: points whose coordinates in the boundary's frame fall inside the polygon. Its x, y in that
   // frame are affine in (a, b): (x, y) = m0 + A·(a, b).
@@ -1338,7 +1399,7 @@ TRegion cutRegion(const TIfcCut& cut, const TIfcPlane& p, const TVec2& lo, const
       back.push_back({(a11 * x - a01 * y) / det, (-a10 * x + a00 * y) / det});
       if (!std::isfinite(back.back().x) || !std::isfinite(back.back().y)) return {};
     }
-    prism.push_back(polygonOf({back}));
+    prism.push_back(polygonOf(back));
     if (boxesApart(bg::return_envelope<TEnvelope>(prism), bg::return_envelope<TEnvelope>(from))) return {};
   } else {
     // The prism runs along the plane: its section is a set of strips across the direction k that the map
@@ -1375,21 +1436,23 @@ TRegion cutRegion(const TIfcCut& cut, const TIfcPlane& p, const TVec2& lo, const
       for (const auto& [t, r] : {std::pair{ts[i], -reach}, std::pair{ts[i + 1], -reach},
                                  std::pair{ts[i + 1], reach}, std::pair{ts[i], reach}})
         strip.push_back({sAcross.x * t + k.x * r, sAcross.y * t + k.y * r});
-      prism.push_back(polygonOf({strip}));
+      prism.push_back(polygonOf(strip));
     }
   }
-  TRegion out;
-  bg::intersection(half, prism, out);
-  return out;
+  if (!known) bg::intersection(half, prism, known.emplace());
+  return *known;
 }
 
 // A face projected on the plane, less the cuts where they cross the plane (a cut that thins a wall on one
 // side leaves its middle plane whole; a roof plane sloping through it is taken where it meets the middle).
-TRegion faceRegion(const TIfcFacet& face, const std::vector<TIfcCut>& cuts, const TIfcPlane& p) {
+TRegion faceRegion(const TIfcFacet& face, const std::vector<TIfcCut>& cuts, const TIfcPlane& p,
+                   TCutParts& parts) {
   std::vector<std::vector<TVec2>> loops;
+  loops.reserve(face.loops.size());
   TVec2 lo{1e300, 1e300}, hi{-1e300, -1e300};
   for (const auto& loop : face.loops) {
     auto& l = loops.emplace_back();
+    l.reserve(loop.size());
     for (const TVec3& w : loop) {
       const TVec2 q = onPlane(p, w);
       if (!std::isfinite(q.x) || !std::isfinite(q.y)) return {};  // a figure out of any range
@@ -1408,9 +1471,43 @@ TRegion faceRegion(const TIfcFacet& face, const std::vector<TIfcCut>& cuts, cons
   const TVec2 margin{1 + hi.x - lo.x, 1 + hi.y - lo.y};
   lo = {lo.x - margin.x, lo.y - margin.y};
   hi = {hi.x + margin.x, hi.y + margin.y};
-  for (const TIfcCut& cut : cuts)
-    if (!clearOfCut(region, cut, p)) region = minus(region, cutRegion(cut, p, lo, hi, region));
+  parts.within(cuts, lo, hi);
+  for (std::size_t k = 0; k < cuts.size(); ++k)
+    if (!clearOfCut(region, cuts[k], p))
+      region = minus(region, cutRegion(cuts[k], p, lo, hi, region, parts.part(k)));
   return region;
+}
+
+// The corners of a side of an extruded solid.
+constexpr std::size_t kSideCorners = 4;
+
+// Visits the faces of an extruded solid: a side for each edge of its profile, then its base and its top, each
+// built in place in one face held while the visit lasts.
+template <class Visit>
+void eachFacet(const TIfcSolid& s, Visit&& visit) {
+  const TVec3 lift = mul(s.direction, s.depth);
+  TIfcFacet end;
+  end.loops.reserve(1 + s.inners.size());
+  // Appends a loop of the profile, placed in the world at the solid's base.
+  auto placeLoop = [&](const std::vector<TVec2>& profile) {
+    auto& loop = end.loops.emplace_back();
+    loop.reserve(profile.size());
+    for (const TVec2& p : profile) loop.push_back(s.frame.point({p.x, p.y, 0}));
+  };
+  placeLoop(s.outer);
+  for (const auto& inner : s.inners) placeLoop(inner);
+  TIfcFacet side{{std::vector<TVec3>(kSideCorners)}};
+  std::vector<TVec3>& corners = side.loops.front();
+  for (const auto& loop : end.loops)
+    for (std::size_t i = 0; i < loop.size(); ++i) {
+      const TVec3 &a = loop[i], &b = loop[(i + 1) % loop.size()];
+      corners = {a, b, add(b, lift), add(a, lift)};
+      visit(side);
+    }
+  visit(end);
+  for (auto& loop : end.loops)
+    for (TVec3& p : loop) p = add(p, lift);
+  visit(end);
 }
 
 // The bytes of the faces of an extruded solid: a side of four corners for each edge, and its two ends.
@@ -1425,7 +1522,7 @@ template <class Visit>
 void eachFace(const TIfcShape& body, Visit&& visit) {
   for (const TIfcSolid& s : body.solids) {
     IfcFits(facetBytes(s));  // held while the solid's faces are visited
-    for (const TIfcFacet& f : TIfcGeometry::facets(s)) visit(f, s.cuts);
+    eachFacet(s, [&](const TIfcFacet& f) { visit(f, s.cuts); });
   }
   for (const TIfcBrep& b : body.faceSets)
     for (const TIfcFacet& f : b.faces) visit(f, b.cuts);
@@ -1462,24 +1559,7 @@ TIfcOutline wholeOutline(const TRegion& region) {
 
 std::vector<TIfcFacet> TIfcGeometry::facets(const TIfcSolid& s) {
   std::vector<TIfcFacet> out;
-  const TVec3 lift = mul(s.direction, s.depth);
-  std::vector<std::vector<TVec3>> base;
-  base.push_back({});
-  for (const TVec2& p : s.outer) base.back().push_back(s.frame.point({p.x, p.y, 0}));
-  for (const auto& inner : s.inners) {
-    base.push_back({});
-    for (const TVec2& p : inner) base.back().push_back(s.frame.point({p.x, p.y, 0}));
-  }
-  TIfcFacet bottom{base}, top{base};
-  for (auto& loop : top.loops)
-    for (TVec3& p : loop) p = add(p, lift);
-  for (const auto& loop : base)
-    for (std::size_t i = 0; i < loop.size(); ++i) {
-      const TVec3 &a = loop[i], &b = loop[(i + 1) % loop.size()];
-      out.push_back({{{a, b, add(b, lift), add(a, lift)}}});
-    }
-  out.push_back(std::move(bottom));
-  out.push_back(std::move(top));
+  eachFacet(s, [&](const TIfcFacet& f) { out.push_back(f); });
   return out;
 }
 
@@ -1677,7 +1757,8 @@ bool withinFace(const TVec3& p, const TIfcFacet& f, const TVec3& n) {
 double sideArea(const TSideFace& s) {
   if (!s.cuts->empty()) {
     TFaceSet own{s.n, 0, s.at, s.at, {}};
-    return regionArea(faceRegion(*s.face, *s.cuts, planeOfSet(own)));
+    TCutParts parts;
+    return regionArea(faceRegion(*s.face, *s.cuts, planeOfSet(own), parts));
   }
   double area = norm(newell(s.face->loops.front()));
   for (std::size_t k = 1; k < s.face->loops.size(); ++k) area -= norm(newell(s.face->loops[k]));
@@ -1815,8 +1896,9 @@ namespace {
 // Every face of a body projected on the plane and merged, less what its boolean differences take away.
 TRegion projection(const TIfcShape& body, const TIfcPlane& plane) {
   std::vector<TRegion> parts;
+  TCutParts cutParts;
   eachFace(body, [&](const TIfcFacet& f, const std::vector<TIfcCut>& cuts) {
-    TRegion r = faceRegion(f, cuts, plane);
+    TRegion r = faceRegion(f, cuts, plane, cutParts);
     if (!r.empty()) parts.push_back(std::move(r));
   });
   std::vector<TRegion> removed;
@@ -2001,7 +2083,7 @@ TRegion section(const TIfcShape& body, const TIfcPlane& p, double offset) {
     loop.pop_back();
     if (std::abs(PolygonArea(loop)) < kNoArea) continue;
     TRegion piece, combined;
-    piece.push_back(polygonOf({loop}));
+    piece.push_back(polygonOf(loop));
     bg::sym_difference(region, piece, combined);
     region = std::move(combined);
   }
@@ -2031,6 +2113,7 @@ constexpr double kShowsShare = 1e-6;
 // The faces of a body within parallelCosine of the plane.
 std::vector<TPlaneFace> parallelFaces(const TIfcShape& body, const TIfcPlane& plane, double parallelCosine) {
   std::vector<TPlaneFace> faces;
+  TCutParts cutParts;
   eachFace(body, [&](const TIfcFacet& f, const std::vector<TIfcCut>& cuts) {
     const TVec3 n = newell(f.loops.front());
     const double twice = norm(n);
@@ -2038,7 +2121,7 @@ std::vector<TPlaneFace> parallelFaces(const TIfcShape& body, const TIfcPlane& pl
     double offset = 0;
     for (const TVec3& q : f.loops.front()) offset += dot(sub(q, plane.origin), plane.n);
     offset /= double(f.loops.front().size());
-    TRegion r = faceRegion(f, cuts, plane);
+    TRegion r = faceRegion(f, cuts, plane, cutParts);
     if (!r.empty()) faces.push_back({std::move(r), offset});
   });
   return faces;
@@ -2181,7 +2264,10 @@ TIfcOutline TIfcGeometry::outline(const TIfcShape& body, const TIfcPlane& plane,
       cut.push_back(lessRemovedAt(side.faces[k], slanted, plane, side.at[k]));
     return merged(std::move(cut));
   };
-  const TRegion netFront = minus(netOf(front), hole), netBack = minus(netOf(back), hole);
+  // Sides on the plane at the same points (a slab's two faces) have the same net outline.
+  const TRegion netFront = minus(netOf(front), hole);
+  const TRegion netBack =
+      !keepFaces && sameRegion(front.gross, back.gross) ? netFront : minus(netOf(back), hole);
   const TRegion& grossFront = front.gross;
   const TRegion& grossBack = back.gross;
   // Both sides are cut where the cuts meet the middle plane; their average takes a side face that a step
@@ -2209,7 +2295,8 @@ double TIfcGeometry::uncoveredShare(const TIfcShape& part, const TIfcShape& body
   const TEnvelope box = bg::return_envelope<TEnvelope>(covered);
   const TPoint &lo = box.min_corner(), &hi = box.max_corner();
   TRegion within, boxRegion;
-  boxRegion.push_back(polygonOf({{{lo.x(), lo.y()}, {hi.x(), lo.y()}, {hi.x(), hi.y()}, {lo.x(), hi.y()}}}));
+  boxRegion.push_back(
+      polygonOf(std::vector<TVec2>{{lo.x(), lo.y()}, {hi.x(), lo.y()}, {hi.x(), hi.y()}, {lo.x(), hi.y()}}));
   bg::intersection(outline, boxRegion, within);
   return regionArea(minus(within, covered)) / area;
 }
