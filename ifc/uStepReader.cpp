@@ -27,6 +27,8 @@ constexpr std::size_t kCountedSpan = 4096;
 // many bytes, and the pages of the reserve that no instance reaches are never touched.
 constexpr std::size_t kSmallestEntityBytes = 24;
 
+// Type names longer than this are none of the types asked for.
+constexpr std::size_t kLongestTypeName = 63;
 // The largest entity number (the largest int), as written.
 constexpr std::string_view kLargestId = "2147483647";
 constexpr std::string_view kMagic = "ISO-10303-21";
@@ -137,8 +139,19 @@ constexpr TTypeName kTypeNames[] = {
     {"IFCCARTESIANPOINTLIST3D", TStepType::IfcCartesianPointList3D},
 };
 
-// The type names above in an open-addressing table keyed by an FNV-1a hash of the upper-case name: one hash
-// and, nearly always, one comparison per instance while indexing.
+// The first bytes of text (up to 8) as one number.
+std::uint64_t word(std::string_view text) {
+  std::uint64_t w = 0;
+  if (text.size() >= sizeof w)
+    std::memcpy(&w, text.data(), sizeof w);
+  else
+    std::memcpy(&w, text.data(), text.size());
+  return w;
+}
+
+// The type names above in an open-addressing table keyed by a hash of the upper-case name's length, first 8
+// and last 8 characters: all the names differ in these. One short hash and, nearly always, one comparison
+// find an instance's type while indexing, however long its name.
 class TTypeTable {
  public:
   TTypeTable() {
@@ -148,37 +161,40 @@ class TTypeTable {
       FSlots[slot] = n;
     }
   }
-  static constexpr std::uint32_t kHashBasis = 2166136261u;
-  static constexpr std::uint32_t kHashPrime = 16777619u;
-  static std::uint32_t hashStep(std::uint32_t h, char c) { return (h ^ std::uint8_t(c)) * kHashPrime; }
-  static std::uint32_t hash(std::string_view upper) {
-    std::uint32_t h = kHashBasis;
-    for (char c : upper) h = hashStep(h, c);
-    return h;
+  static std::uint64_t hash(std::string_view upper) {
+    const std::size_t tail = upper.size() - std::min<std::size_t>(upper.size(), sizeof(std::uint64_t));
+    const std::uint64_t h = (word(upper) * kMix ^ word(upper.substr(tail))) * kMix ^ upper.size();
+    return h ^ (h >> kFold);
   }
-  // The type of the upper-case name whose hash is given.
-  TStepType find(std::string_view upper, std::uint32_t hash) const {
-    for (std::size_t slot = hash & kMask;; slot = (slot + 1) & kMask) {
+  // The type of an upper-case name.
+  TStepType find(std::string_view upper) const {
+    for (std::size_t slot = hash(upper) & kMask;; slot = (slot + 1) & kMask) {
       const TTypeName& n = FSlots[slot];
       if (n.name.empty()) return TStepType::Other;
-      if (n.name == upper) return n.type;
+      if (n.name.size() == upper.size() && std::memcmp(n.name.data(), upper.data(), upper.size()) == 0)
+        return n.type;
     }
   }
 
  private:
+  static constexpr std::uint64_t kMix = 0x9E3779B97F4A7C15u;  // 2^64 / golden ratio, odd
+  static constexpr int kFold = 29;
   static constexpr std::size_t kSlots = 256;  // a power of two, over twice the number of names
   static constexpr std::size_t kMask = kSlots - 1;
   static_assert(std::size(kTypeNames) * 2 < kSlots);
   std::array<TTypeName, kSlots> FSlots{};
 };
 
-const TTypeTable& typeTable() {
-  static const TTypeTable table;
-  return table;
-}
+const TTypeTable kTypeTable;
 
+// White space: ' ', '\n', '\r', '\t', '\f', '\v'.
+constexpr std::array<bool, 256> kSpace = [] {
+  std::array<bool, 256> t{};
+  for (unsigned char c : std::string_view(" \n\r\t\f\v")) t[c] = true;
+  return t;
+}();
 inline bool isSpace(char c) {
-  return c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\f' || c == '\v';
+  return kSpace[static_cast<unsigned char>(c)];
 }
 constexpr bool isNameChar(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
@@ -234,10 +250,8 @@ int TStepFile::lineOf(std::size_t offset) const {
 
 namespace {
 
-// Skips white space and comments from pos; false when a comment is not closed.
-bool skipBlank(const char* d, std::size_t n, std::size_t& pos) {
-  // Mostly nothing to skip: no blank (all lie at or below ' ') and no comment.
-  if (pos < n && static_cast<unsigned char>(d[pos]) > ' ' && d[pos] != '/') return true;
+// Skips white space and comments from pos, at a blank or '/'; false when a comment is not closed.
+bool skipBlankFrom(const char* d, std::size_t n, std::size_t& pos) {
   for (;;) {
     while (pos < n && isSpace(d[pos])) ++pos;
     if (pos + 1 < n && d[pos] == '/' && d[pos + 1] == '*') {
@@ -250,57 +264,79 @@ bool skipBlank(const char* d, std::size_t n, std::size_t& pos) {
   }
 }
 
+// Skips white space and comments from pos; false when a comment is not closed.
+inline bool skipBlank(const char* d, std::size_t n, std::size_t& pos) {
+  // Mostly nothing to skip: no blank (all lie at or below ' ') and no comment.
+  if (pos < n && static_cast<unsigned char>(d[pos]) > ' ' && d[pos] != '/') return true;
+  return skipBlankFrom(d, n, pos);
+}
+
 bool startsWith(const char* d, std::size_t n, std::size_t pos, std::string_view word) {
   return n - pos >= word.size() && std::memcmp(d + pos, word.data(), word.size()) == 0;
 }
 
-// Scans one statement from pos (at its first character) to its ';' outside strings and comments. Returns the
-// position after ';', or npos when the bytes end first or, setting unbalanced, when its parentheses do not
-// close before the ';' (a ';' is never inside them).
+// The characters a statement's scan stops at.
 constexpr std::array<bool, 256> kStatementChars = [] {
   std::array<bool, 256> t{};
   for (unsigned char c : std::string_view("'/();")) t[c] = true;
   return t;
 }();
 
-std::size_t statementEnd(const char* d, std::size_t n, std::size_t pos, bool* unbalanced = nullptr) {
-  int depth = 0;
-  while (pos < n) {
-    while (pos < n && !kStatementChars[static_cast<unsigned char>(d[pos])]) ++pos;
-    if (pos >= n) break;
-    const char c = d[pos];
-    if (c == '\'') {
+// The position after the string whose opening quote is at pos ('' inside is a quote), or npos when the bytes
+// end first.
+std::size_t stringEnd(const char* d, std::size_t n, std::size_t pos) {
+  ++pos;
+  for (;;) {
+    const char* q = static_cast<const char*>(std::memchr(d + pos, '\'', n - pos));
+    if (!q) return std::string_view::npos;
+    pos = std::size_t(q - d) + 1;
+    if (pos < n && d[pos] == '\'') {
       ++pos;
-      for (;;) {
-        const char* q = static_cast<const char*>(std::memchr(d + pos, '\'', n - pos));
-        if (!q) return std::string_view::npos;
-        pos = std::size_t(q - d) + 1;
-        if (pos < n && d[pos] == '\'') {
-          ++pos;
-          continue;
-        }
+      continue;
+    }
+    return pos;
+  }
+}
+
+// Scans one statement from pos (at its first character) to its ';' outside strings and comments. Returns the
+// position after ';', or npos when the bytes end first or, setting unbalanced, when its parentheses do not
+// close before the ';' (a ';' is never inside them). The next ';' is found first: the characters that matter
+// are then looked for up to it without a test of the bytes' end, and found again only past a string or
+// comment that holds it.
+std::size_t statementEnd(const char* d, std::size_t n, std::size_t pos, bool* unbalanced = nullptr) {
+  auto nextSemicolon = [&] { return static_cast<const char*>(std::memchr(d + pos, ';', n - pos)); };
+  int depth = 0;
+  const char* semicolon = nextSemicolon();
+  for (;;) {
+    if (!semicolon) return std::string_view::npos;
+    const char* p = d + pos;
+    for (;; ++p) {
+      while (!kStatementChars[static_cast<unsigned char>(*p)]) ++p;  // stops at the ';' at the latest
+      if (*p == '(')
+        ++depth;
+      else if (*p == ')')
+        --depth;
+      else
         break;
-      }
-      continue;
     }
-    if (c == '/' && pos + 1 < n && d[pos + 1] == '*') {
-      const char* end = static_cast<const char*>(memmem(d + pos + 2, n - pos - 2, "*/", 2));
-      if (!end) return std::string_view::npos;
-      pos = std::size_t(end - d) + 2;
-      continue;
-    }
-    if (c == '(')
-      ++depth;
-    else if (c == ')')
-      --depth;
-    else if (c == ';') {
-      if (depth == 0) return pos + 1;
+    if (p == semicolon) {
+      if (depth == 0) return std::size_t(p - d) + 1;
       if (unbalanced) *unbalanced = true;
       return std::string_view::npos;
     }
-    ++pos;
+    pos = std::size_t(p - d);
+    if (*p == '\'') {
+      pos = stringEnd(d, n, pos);
+      if (pos == std::string_view::npos) return pos;
+    } else if (pos + 1 < n && p[1] == '*') {
+      const char* end = static_cast<const char*>(memmem(p + 2, n - pos - 2, "*/", 2));
+      if (!end) return std::string_view::npos;
+      pos = std::size_t(end - d) + 2;
+    } else {
+      ++pos;  // a '/' alone
+    }
+    if (d + pos > semicolon) semicolon = nextSemicolon();
   }
-  return std::string_view::npos;
 }
 
 }  // namespace
@@ -365,13 +401,38 @@ void TStepFile::parseHeader(std::size_t& pos) {
   if (pos == std::string_view::npos) throw EStepError{msgCut(lineOf(FSize), 0)};
 }
 
+TStepFile::TTypeRead TStepFile::readType(std::size_t& pos, std::size_t start, int id) const {
+  // Nearly always a name among the types asked for, in upper case and followed at once by the arguments'
+  // '(': the text up to the first '(' is then that name.
+  if (const char* paren = static_cast<const char*>(std::memchr(FData + pos, '(', FSize - pos))) {
+    const std::string_view name(FData + pos, std::size_t(paren - FData) - pos);
+    if (const TStepType type = kTypeTable.find(name); type != TStepType::Other) {
+      pos = std::size_t(paren - FData);
+      return {type, name.size()};
+    }
+  }
+  return readOtherType(pos, start, id);
+}
+
+TStepFile::TTypeRead TStepFile::readOtherType(std::size_t& pos, std::size_t start, int id) const {
+  // Its upper case, kept while it fits.
+  const std::size_t typeBegin = pos;
+  std::array<char, kLongestTypeName + 1> upper{};
+  for (char u; pos < FSize && (u = kNameUpper[static_cast<unsigned char>(FData[pos])]) != 0; ++pos)
+    if (pos - typeBegin < upper.size()) upper[pos - typeBegin] = u;
+  const std::size_t length = pos - typeBegin;
+  if (!skipBlank(FData, FSize, pos) || pos >= FSize) throw EStepError{msgEntityCut(lineOf(start), id)};
+  if (FData[pos] != '(')
+    failAt(start, translated("IfcUnreadableEntity", "l'entité #%1 ne peut pas être lue.").arg(id));
+  if (length == 0 || length >= upper.size()) return {TStepType::Other, length};
+  return {kTypeTable.find(std::string_view(upper.data(), length)), length};
+}
+
 void TStepFile::indexData(std::size_t pos) {
   const char* d = FData;
   const std::size_t n = FSize;
-  const auto& table = typeTable();
   int lastId = 0;
   int maxId = 0;
-  std::array<char, 64> upper{};
   for (;;) {
     if (!skipBlank(d, n, pos) || pos >= n) throw EStepError{msgCut(lineOf(n), lastId)};
     const std::size_t start = pos;
@@ -399,17 +460,8 @@ void TStepFile::indexData(std::size_t pos) {
       failAt(start, translated("IfcUnreadableEntity", "l'entité #%1 ne peut pas être lue.").arg(id));
     ++pos;
     if (!skipBlank(d, n, pos) || pos >= n) throw EStepError{msgCut(lineOf(n), lastId)};
-    // The type's name, read once: its upper case (kept while it fits) and its hash.
     const std::size_t typeBegin = pos;
-    std::uint32_t typeHash = TTypeTable::kHashBasis;
-    for (char u; pos < n && (u = kNameUpper[static_cast<unsigned char>(d[pos])]) != 0; ++pos) {
-      if (pos - typeBegin < upper.size()) upper[pos - typeBegin] = u;
-      typeHash = TTypeTable::hashStep(typeHash, u);
-    }
-    const std::size_t typeLength = pos - typeBegin;
-    if (!skipBlank(d, n, pos) || pos >= n) throw EStepError{msgEntityCut(lineOf(start), int(id))};
-    if (d[pos] != '(')
-      failAt(start, translated("IfcUnreadableEntity", "l'entité #%1 ne peut pas être lue.").arg(id));
+    const auto [type, typeLength] = readType(pos, start, int(id));
     const std::size_t argsBegin = pos;
     bool unbalanced = false;
     const std::size_t end = statementEnd(d, n, pos, &unbalanced);
@@ -422,9 +474,6 @@ void TStepFile::indexData(std::size_t pos) {
     while (argsEnd > argsBegin && d[argsEnd - 1] != ')') --argsEnd;
     if (argsEnd <= argsBegin)
       failAt(start, translated("IfcUnreadableEntity", "l'entité #%1 ne peut pas être lue.").arg(id));
-    TStepType type = TStepType::Other;
-    if (typeLength > 0 && typeLength < upper.size())
-      type = table.find(std::string_view(upper.data(), typeLength), typeHash);
     const int index = int(FEntities.size());
     FEntities.push_back({int(id), type, std::uint32_t(typeBegin), std::uint32_t(typeLength),
                          std::uint32_t(argsBegin), std::uint32_t(argsEnd)});

@@ -239,6 +239,15 @@ class TStepFile {
   };
   void parseHeader(std::size_t& pos);
   void indexData(std::size_t pos);
+  // The type of the instance #id begun at start whose name begins at pos, and the name's length; pos is moved
+  // to the '(' of its arguments. Throws when none follows.
+  struct TTypeRead {
+    TStepType type;
+    std::size_t length;
+  };
+  TTypeRead readType(std::size_t& pos, std::size_t start, int id) const;
+  // The same for a name in lower case, or followed by blanks or comments, or none of the types asked for.
+  TTypeRead readOtherType(std::size_t& pos, std::size_t start, int id) const;
   [[noreturn]] void failAt(std::size_t offset, const QString& what) const;
 
   const char* FData = nullptr;
