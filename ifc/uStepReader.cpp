@@ -594,6 +594,10 @@ class TArgParser {
     // Nearly always a value's separator or end follows at once: no blank (all lie at or below ' ') and no
     // comment.
     if (P < End && static_cast<unsigned char>(*P) > ' ' && *P != '/') return;
+    skipBlanks();
+  }
+
+  void skipBlanks() {
     for (;;) {
       while (P < End && isSpace(*P)) ++P;
       if (End - P >= 2 && P[0] == '/' && P[1] == '*') {
@@ -607,87 +611,114 @@ class TArgParser {
 
   bool value(TStepValue& v, int depth) {
     if (P >= End) return false;
-    const char c = *P;
-    if (c == '$') {
-      ++P;
-      v.kind = TStepKind::Null;
-      return true;
-    }
-    if (c == '*') {
-      ++P;
-      v.kind = TStepKind::Derived;
-      return true;
-    }
-    if (c == '#') {
-      ++P;
-      long long id = 0;
-      const char* s = P;
-      while (P < End && isDigit(*P)) {
-        id = id * 10 + (*P - '0');
-        if (id > std::numeric_limits<int>::max()) return false;
+    switch (*P) {
+      case '$':
         ++P;
+        v.kind = TStepKind::Null;
+        return true;
+      case '*':
+        ++P;
+        v.kind = TStepKind::Derived;
+        return true;
+      case '#':
+        return refValue(v);
+      case '\'':
+        return stringValue(v);
+      case '.':
+        return enumValue(v);
+      case '"':
+        return binaryValue(v);
+      case '(':
+        return list(v, depth + 1);
+      case '-':
+      case '+':
+      case '0':
+      case '1':
+      case '2':
+      case '3':
+      case '4':
+      case '5':
+      case '6':
+      case '7':
+      case '8':
+      case '9':
+        return numberValue(v);
+      default:
+        return isNameChar(*P) && typedValue(v, depth);
+    }
+  }
+
+  bool refValue(TStepValue& v) {
+    ++P;
+    long long id = 0;
+    const char* s = P;
+    while (P < End && isDigit(*P)) {
+      id = id * 10 + (*P - '0');
+      if (id > std::numeric_limits<int>::max()) return false;
+      ++P;
+    }
+    if (P == s) return false;
+    v.kind = TStepKind::Ref;
+    v.ref = int(id);
+    return true;
+  }
+
+  bool stringValue(TStepValue& v) {
+    const char* s = ++P;
+    for (;;) {
+      const char* q = static_cast<const char*>(std::memchr(P, '\'', std::size_t(End - P)));
+      if (!q) return false;
+      P = q + 1;
+      if (P < End && *P == '\'') {
+        ++P;
+        continue;
       }
-      if (P == s) return false;
-      v.kind = TStepKind::Ref;
-      v.ref = int(id);
-      return true;
+      break;
     }
-    if (c == '\'') {
-      const char* s = ++P;
-      for (;;) {
-        const char* q = static_cast<const char*>(std::memchr(P, '\'', std::size_t(End - P)));
-        if (!q) return false;
-        P = q + 1;
-        if (P < End && *P == '\'') {
-          ++P;
-          continue;
-        }
-        break;
-      }
-      v.kind = TStepKind::String;
-      v.span = span(s, P - 1);
-      return true;
-    }
-    if (c == '.') {
-      const char* s = ++P;
-      while (P < End && isNameChar(*P)) ++P;
-      if (P >= End || *P != '.') return false;
-      v.kind = TStepKind::Enum;
-      v.span = span(s, P);
-      ++P;
-      return true;
-    }
-    if (c == '"') {
-      const char* s = ++P;
-      while (P < End && *P != '"') ++P;
-      if (P >= End) return false;
-      v.kind = TStepKind::Binary;
-      v.span = span(s, P);
-      ++P;
-      return true;
-    }
-    if (c == '(') return list(v, depth + 1);
-    if (c == '-' || c == '+' || isDigit(c)) return numberValue(v);
-    if (isNameChar(c)) {
-      const char* s = P;
-      while (P < End && isNameChar(*P)) ++P;
-      const std::string_view name(s, std::size_t(P - s));
-      blank();
-      if (P >= End || *P != '(' || depth > kMaxListDepth) return false;
-      ++P;
-      blank();
-      TStepValue inner;
-      if (!value(inner, depth + 1)) return false;
-      blank();
-      if (P >= End || *P != ')') return false;
-      ++P;
-      v.kind = TStepKind::Typed;
-      v.span = span(name.data(), name.data() + name.size());
-      v.first = int(Out.size());
-      Out.push_back(inner);
-      return true;
-    }
-    return false;
+    v.kind = TStepKind::String;
+    v.span = span(s, P - 1);
+    return true;
+  }
+
+  bool enumValue(TStepValue& v) {
+    const char* s = ++P;
+    while (P < End && isNameChar(*P)) ++P;
+    if (P >= End || *P != '.') return false;
+    v.kind = TStepKind::Enum;
+    v.span = span(s, P);
+    ++P;
+    return true;
+  }
+
+  bool binaryValue(TStepValue& v) {
+    const char* s = ++P;
+    while (P < End && *P != '"') ++P;
+    if (P >= End) return false;
+    v.kind = TStepKind::Binary;
+    v.span = span(s, P);
+    ++P;
+    return true;
+  }
+
+  // A typed value, TYPE(value), at a name.
+  bool typedValue(TStepValue& v, int depth) {
+    const char* s = P;
+    while (P < End && isNameChar(*P)) ++P;
+    const std::string_view name(s, std::size_t(P - s));
+    blank();
+    if (P >= End || *P != '(' || depth > kMaxListDepth) return false;
+    ++P;
+    blank();
+    TStepValue inner;
+    if (!value(inner, depth + 1)) return false;
+    blank();
+    if (P >= End || *P != ')') return false;
+    ++P;
+    v.kind = TStepKind::Typed;
+    v.span = span(name.data(), name.data() + name.size());
+    v.first = int(Out.size());
+    Out.push_back(inner);
+    return true;
   }
 
   bool numberValue(TStepValue& v) {
