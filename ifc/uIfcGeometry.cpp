@@ -2,6 +2,7 @@
 #include "uIfcGeometry.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <numbers>
 #include <stdexcept>
@@ -24,6 +25,8 @@ constexpr int kMaxNesting = 64;
 constexpr int kMaxVisits = 200000;
 // A polyline of more points than this keeps this many of those it read, by entity.
 constexpr std::size_t kKeptPoints = 1024;
+// The reading keeps the coordinates of this many points and directions (a power of two), by entity.
+constexpr std::size_t kKeptCoordinates = 4096;
 // Arcs are drawn with a point at least every this many radians.
 constexpr double kArcStep = std::numbers::pi / 36;
 // Below this length a direction has no direction.
@@ -223,7 +226,7 @@ TIfcGeometry::TIfcGeometry(const TStepFile& file, double lengthScale, double ang
 namespace {
 // The 1 to 3 coordinates of a point or direction, those not written 0; read into args, without a list of its
 // own: a model holds millions of points.
-TVec3 coordinates(const TStepFile& file, int index, TStepArgs& args) {
+TVec3 readCoordinates(const TStepFile& file, int index, TStepArgs& args) {
   file.args(index, args);
   const TStepValue& list = args.at(0);
   if (list.kind != TStepKind::List || list.count < 1 || list.count > 3)
@@ -238,8 +241,17 @@ TVec3 coordinates(const TStepFile& file, int index, TStepArgs& args) {
 }
 }  // namespace
 
+TVec3 TIfcGeometry::coordinates(int index) {
+  // A point or direction named again (a corner of many faces, the axis of many placements) is read once.
+  static_assert(std::has_single_bit(kKeptCoordinates));
+  if (FCoordinates.empty()) FCoordinates.resize(kKeptCoordinates);
+  TKeptCoordinates& kept = FCoordinates[std::size_t(index) & (kKeptCoordinates - 1)];
+  if (kept.entity != index) kept = {index, readCoordinates(F, index, FArgs)};
+  return kept.coordinates;
+}
+
 TVec3 TIfcGeometry::point3(int index) {
-  return mul(coordinates(F, index, FArgs), FScale);
+  return mul(coordinates(index), FScale);
 }
 
 TVec2 TIfcGeometry::point2(int index) {
@@ -248,7 +260,7 @@ TVec2 TIfcGeometry::point2(int index) {
 }
 
 TVec3 TIfcGeometry::direction3(int index) {
-  return coordinates(F, index, FArgs);
+  return coordinates(index);
 }
 
 TTransform TIfcGeometry::axis2Placement(int index) {

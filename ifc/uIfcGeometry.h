@@ -240,6 +240,8 @@ class TIfcGeometry {
   // Adds a mapped representation measured in its own frame to shape, moved by t, or measures it anew in t
   // where the move would not give what measuring gives.
   void movedOrMeasured(const TMapped& own, const TTransform& t, int mapped, TIfcShape& shape, int depth);
+  // The coordinates of a point or direction as written, kept by entity.
+  TVec3 coordinates(int index);
   TVec3 point3(int index);
   TVec3 direction3(int index);
   TVec2 point2(int index);
@@ -265,6 +267,12 @@ class TIfcGeometry {
   TIfcBudget FBudget;
   std::unordered_map<int, TTransform> FPlacements;
   TStepArgs FArgs;  // scratch for leaf entities
+  // The coordinates read of the points and directions whose entity index falls on each slot.
+  struct TKeptCoordinates {
+    int entity = -1;
+    TVec3 coordinates;
+  };
+  std::vector<TKeptCoordinates> FCoordinates;
   int FVisits = 0;  // items and curves visited for the body or axis being read
   // Mapped representation -> its shape in its own frame and the bytes it holds: a representation mapped many
   // times is measured once, while the model's budget keeps it.
