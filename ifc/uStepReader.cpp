@@ -529,7 +529,7 @@ namespace {
 
 class TArgParser {
  public:
-  TArgParser(const char* base, const char* p, const char* end, std::vector<TStepValue>& out,
+  TArgParser(const char* base, const char* p, const char* end, TStepValues& out,
              std::vector<TStepValue>& stack)
       : Base(base), P(p), End(end), Out(out), Stack(stack) {}
 
@@ -555,7 +555,10 @@ class TArgParser {
         }
         TStepValue v;
         if (!value(v, depth)) return false;
-        (gathering ? Stack : Out).push_back(v);
+        if (gathering)
+          Stack.push_back(v);
+        else
+          Out.emplace_back(v);
         blank();
         if (P >= End) return false;
         if (*P == ',') {
@@ -717,7 +720,7 @@ class TArgParser {
     v.kind = TStepKind::Typed;
     v.span = span(name.data(), name.data() + name.size());
     v.first = int(Out.size());
-    Out.push_back(inner);
+    Out.emplace_back(inner);
     return true;
   }
 
@@ -754,7 +757,7 @@ class TArgParser {
   const char* Base;  // the file's first byte
   const char* P;
   const char* End;
-  std::vector<TStepValue>& Out;
+  TStepValues& Out;
   std::vector<TStepValue>& Stack;  // items of the lists being read, kept between calls
 };
 

@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <boost/container/small_vector.hpp>
 
 #include <cstdint>
 #include <optional>
@@ -149,13 +150,18 @@ static_assert(sizeof(TStepValue) == 16);
 
 class TStepFile;
 
+// The values of an instance's arguments: those of a short instance (a point, a direction, a placement) are
+// held in place, without memory of their own.
+constexpr std::size_t kStepValuesInPlace = 32;
+using TStepValues = boost::container::small_vector<TStepValue, kStepValuesInPlace>;
+
 // The arguments of one entity instance: its attributes and the items of its lists.
 struct TStepArgs {
   const TStepFile* file = nullptr;
   int entity = -1;  // index of the instance
   int base = 0;     // values[base .. base + top) are the attributes
   int top = 0;
-  std::vector<TStepValue> values;
+  TStepValues values;
 
   int size() const { return top; }
   const TStepValue& at(int i) const;                 // a Null value beyond the list
