@@ -250,25 +250,23 @@ int TStepFile::lineOf(std::size_t offset) const {
 
 namespace {
 
-// Skips white space and comments from pos, at a blank or '/'; false when a comment is not closed.
-bool skipBlankFrom(const char* d, std::size_t n, std::size_t& pos) {
+// Skips comments and the white space after them from pos, at "/*"; false when a comment is not closed.
+bool skipComments(const char* d, std::size_t n, std::size_t& pos) {
   for (;;) {
+    const char* end = static_cast<const char*>(memmem(d + pos + 2, n - pos - 2, "*/", 2));
+    if (!end) return false;
+    pos = std::size_t(end - d) + 2;
     while (pos < n && isSpace(d[pos])) ++pos;
-    if (pos + 1 < n && d[pos] == '/' && d[pos + 1] == '*') {
-      const char* end = static_cast<const char*>(memmem(d + pos + 2, n - pos - 2, "*/", 2));
-      if (!end) return false;
-      pos = std::size_t(end - d) + 2;
-      continue;
-    }
-    return true;
+    if (pos + 1 >= n || d[pos] != '/' || d[pos + 1] != '*') return true;
   }
 }
 
-// Skips white space and comments from pos; false when a comment is not closed.
+// Skips white space and comments from pos; false when a comment is not closed. Mostly a line's end at most
+// lies between two statements or before a name, and never a comment.
 inline bool skipBlank(const char* d, std::size_t n, std::size_t& pos) {
-  // Mostly nothing to skip: no blank (all lie at or below ' ') and no comment.
-  if (pos < n && static_cast<unsigned char>(d[pos]) > ' ' && d[pos] != '/') return true;
-  return skipBlankFrom(d, n, pos);
+  while (pos < n && isSpace(d[pos])) ++pos;
+  if (pos + 1 < n && d[pos] == '/' && d[pos + 1] == '*') return skipComments(d, n, pos);
+  return true;
 }
 
 bool startsWith(const char* d, std::size_t n, std::size_t pos, std::string_view word) {
