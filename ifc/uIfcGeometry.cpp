@@ -730,19 +730,37 @@ struct TFaceReading {
 };
 }  // namespace
 
+std::vector<int> TIfcGeometry::refList(int index) {
+  const std::size_t count = F.refListCount(index);
+  if (count == 0) return F.args(index).refs(0);
+  std::vector<int> refs;
+  refs.reserve(count);
+  TStepArgs owner;
+  owner.file = &F;
+  owner.entity = index;
+  TStepValue ref;
+  ref.kind = TStepKind::Ref;
+  F.visitRefList(index, [&](int id) {
+    int entity = F.find(id);
+    if (entity < 0) {
+      ref.ref = id;
+      entity = owner.refOf(ref);  // throws: the entity is missing
+    }
+    refs.push_back(entity);
+  });
+  return refs;
+}
+
 void TIfcGeometry::faces(int faceSet, const TTransform& frame, TIfcShape& shape, TIfcBrep& brep) {
-  // IfcClosedShell, IfcOpenShell, IfcConnectedFaceSet: CfsFaces.
-  const TStepArgs set = F.args(faceSet);
-  for (int face : set.refs(0)) {
-    const TStepArgs f = F.args(face);
+  // IfcClosedShell, IfcOpenShell, IfcConnectedFaceSet: CfsFaces; IfcFace: Bounds; IfcPolyLoop: Polygon.
+  for (int face : refList(faceSet)) {
     TFaceReading reading;
-    for (int bound : f.refs(0)) {
+    for (int bound : refList(face)) {
       const TStepArgs fb = F.args(bound);
       const int loop = fb.requiredRef(0);
       if (F.type(loop) != TStepType::IfcPolyLoop) continue;
-      const TStepArgs l = F.args(loop);
       std::vector<TVec3> pts;
-      const std::vector<int> refs = l.refs(0);
+      const std::vector<int> refs = refList(loop);
       FBudget.build(refs.size() * sizeof(TVec3) + sizeof(pts));
       for (int p : refs) pts.push_back(frame.point(point3(p)));
       reading.loop(std::move(pts), F.type(bound) == TStepType::IfcFaceOuterBound);
