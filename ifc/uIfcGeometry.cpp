@@ -224,9 +224,11 @@ TIfcGeometry::TIfcGeometry(const TStepFile& file, double lengthScale, double ang
 // Points, directions, placements
 
 namespace {
-// The 1 to 3 coordinates of a point or direction, those not written 0; read into args, without a list of its
-// own: a model holds millions of points.
+// The 1 to 3 coordinates of a point or direction, those not written 0: read in place where they are written
+// plainly, else into args, without a list of their own: a model holds millions of points.
 TVec3 readCoordinates(const TStepFile& file, int index, TStepArgs& args) {
+  if (std::array<double, 3> plain{0, 0, 0}; file.plainCoordinates(index, plain) > 0)
+    return {plain[0], plain[1], plain[2]};
   file.args(index, args);
   const TStepValue& list = args.at(0);
   if (list.kind != TStepKind::List || list.count < 1 || list.count > 3)

@@ -525,6 +525,27 @@ QString TStepFile::describe(int index) const {
 
 namespace {
 
+// Reads the number at p (at a sign or digit), moving p past it; false when it is none. real: written with a
+// dot or exponent.
+bool readNumber(const char*& p, const char* end, double& x, bool& real) {
+  const char* s = p;
+  if (*p == '+')
+    s = ++p;
+  else if (*p == '-')
+    ++p;
+  real = false;
+  while (p < end && (isDigit(*p) || *p == '.' || *p == 'E' || *p == 'e' ||
+                     ((*p == '-' || *p == '+') && (p[-1] == 'E' || p[-1] == 'e')))) {
+    if (!isDigit(*p)) real = true;
+    ++p;
+  }
+  x = 0;
+  const auto r = std::from_chars(s, p, x);
+  if (r.ec == std::errc() && r.ptr == p) return true;
+  // "1." (a real without decimals) is read by from_chars up to the dot only.
+  return r.ec == std::errc() && r.ptr + 1 == p && *r.ptr == '.';
+}
+
 class TArgParser {
  public:
   TArgParser(const char* base, const char* p, const char* end, TStepValues& out,
@@ -723,28 +744,9 @@ class TArgParser {
   }
 
   bool numberValue(TStepValue& v) {
-    const char* s = P;
-    if (*P == '+')
-      s = ++P;
-    else if (*P == '-')
-      ++P;
     bool real = false;
-    while (P < End && (isDigit(*P) || *P == '.' || *P == 'E' || *P == 'e' ||
-                       ((*P == '-' || *P == '+') && (P[-1] == 'E' || P[-1] == 'e')))) {
-      if (!isDigit(*P)) real = true;
-      ++P;
-    }
-    double x = 0;
-    const auto r = std::from_chars(s, P, x);
-    if (r.ec != std::errc() || r.ptr != P) {
-      // "1." (a real without decimals) is read by from_chars up to the dot only.
-      if (r.ec == std::errc() && r.ptr + 1 == P && *r.ptr == '.') {
-      } else {
-        return false;
-      }
-    }
+    if (!readNumber(P, End, v.number, real)) return false;
     v.kind = real ? TStepKind::Real : TStepKind::Integer;
-    v.number = x;
     return true;
   }
 
@@ -842,6 +844,22 @@ std::size_t TStepFile::refListCount(int index) const {
   ++p;
   blank();
   return p == end ? count : 0;
+}
+
+int TStepFile::plainCoordinates(int index, std::array<double, 3>& c) const {
+  const TEntity& e = FEntities[std::size_t(index)];
+  const char* p = FData + e.argsBegin;
+  const char* const end = FData + e.argsEnd;
+  if (end - p < 4 || p[0] != '(' || p[1] != '(' || end[-1] != ')' || end[-2] != ')') return 0;
+  p += 2;
+  const char* const last = end - 2;  // the list's ')'
+  for (std::size_t k = 0; k < c.size(); ++k) {
+    bool real = false;
+    if (p == last || !(*p == '-' || *p == '+' || isDigit(*p)) || !readNumber(p, last, c[k], real)) return 0;
+    if (p == last) return int(k) + 1;
+    if (*p++ != ',') return 0;
+  }
+  return 0;
 }
 
 TStepArgs TStepFile::args(int index) const {

@@ -8,6 +8,7 @@
 #include <QString>
 #include <boost/container/small_vector.hpp>
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -229,6 +230,10 @@ class TStepFile {
       visit(id);
     }
   }
+  // The numbers of an instance whose only attribute is a list of 1 to 3 numbers written plainly, "((x,y,z))"
+  // without blanks (the coordinates of a point or direction), into c: their count, or 0 for any other form
+  // (read it with args, which reads the same numbers from this form).
+  int plainCoordinates(int index, std::array<double, 3>& c) const;
   // "#id (TYPE)" for messages.
   QString describe(int index) const;
   int lineOf(std::size_t offset) const;

@@ -145,6 +145,14 @@ INSTANTIATE_TEST_SUITE_P(
             translated("IfcMissingEntity", "L'entité %1 renvoie à l'entité #%2, absente du fichier.")
                 .arg(QStringLiteral("#207 (IFCPOLYLINE)"))
                 .arg(999)},
+        THostileRefused{"point_of_four_coordinates",
+                        QByteArray(kGoodFile).replace("#202=IFCCARTESIANPOINT((4.,0.));",
+                                                      "#202=IFCCARTESIANPOINT((4.,0.,0.,0.));"),
+                        "t.ifc", QStringLiteral("#202 (IFCCARTESIANPOINT)")},
+        THostileRefused{"point_of_a_word",
+                        QByteArray(kGoodFile).replace("#202=IFCCARTESIANPOINT((4.,0.));",
+                                                      "#202=IFCCARTESIANPOINT((4.,.T.));"),
+                        "t.ifc", QStringLiteral("#202 (IFCCARTESIANPOINT)")},
         // The lists of a brep's shells, faces and loops are read in place as well.
         THostileRefused{"brep_shell_naming_a_missing_face", brepSlab("#231,#997", "#232", "#201,#202,#203"),
                         "t.ifc", missing("#230 (IFCCLOSEDSHELL)", 997)},
@@ -195,6 +203,13 @@ INSTANTIATE_TEST_SUITE_P(
                                            "#401=IFCRELASSOCIATESMATERIAL('0M',$,$,$,(#200),#400);\n"),
                      true},
         THostileRead{"coordinates_1E308", ifcFile("IFC2X3", kMetre, slabOf(squareProfile("1.E308"))), false},
+        // Coordinates written with blanks, a comment, signs and exponents read as written plainly.
+        THostileRead{"coordinates_with_blanks_and_exponents",
+                     QByteArray(kGoodFile)
+                         .replace("#202=IFCCARTESIANPOINT((4.,0.));",
+                                  "#202=IFCCARTESIANPOINT( ( 4.0E0 , /* x */ -0. ) );")
+                         .replace("#203=IFCCARTESIANPOINT((4.,4.));", "#203=IFCCARTESIANPOINT((+4,40.E-1));"),
+                     true},
         // 1 km and a little more on a side.
         THostileRead{"side_beyond_a_kilometre", ifcFile("IFC2X3", kMetre, slabOf(squareProfile("1001."))),
                      false},
