@@ -472,16 +472,15 @@ void TStepFile::indexData(std::size_t pos) {
     while (argsEnd > argsBegin && d[argsEnd - 1] != ')') --argsEnd;
     if (argsEnd <= argsBegin)
       failAt(start, translated("IfcUnreadableEntity", "l'entité #%1 ne peut pas être lue.").arg(id));
-    const int index = int(FEntities.size());
     FEntities.push_back({int(id), type, std::uint32_t(typeBegin), std::uint32_t(typeLength),
                          std::uint32_t(argsBegin), std::uint32_t(argsEnd)});
-    if (type != TStepType::Other) FByType[int(type)].push_back(index);
     lastId = int(id);
     maxId = std::max(maxId, int(id));
     pos = end;
   }
   if (pos == std::string_view::npos || !skipBlank(d, n, pos) || !startsWith(d, n, pos, kEndMagic))
     throw EStepError{msgCut(lineOf(n), lastId)};
+  groupByType();
 
   if (std::size_t(maxId) <= kDenseFactor * FEntities.size() + kDenseMargin) {
     FDense.assign(std::size_t(maxId) + 1, 0);
@@ -499,6 +498,19 @@ void TStepFile::indexData(std::size_t pos) {
         failAt(FEntities[i].argsBegin,
                translated("IfcDuplicateEntity", "l'entité #%1 est définie deux fois.").arg(FEntities[i].id));
   }
+}
+
+void TStepFile::groupByType() {
+  // Counted first, so that each type's list is made at once at its size.
+  std::array<std::size_t, std::size_t(TStepType::Count)> counts{};
+  for (const TEntity& e : FEntities) ++counts[std::size_t(e.type)];
+  for (std::size_t type = 0; type < counts.size(); ++type)
+    if (type != std::size_t(TStepType::Other)) FByType[type].resize(counts[type]);
+  std::array<std::size_t, std::size_t(TStepType::Count)> filled{};
+  for (int i = 0; i < int(FEntities.size()); ++i)
+    if (const std::size_t type = std::size_t(FEntities[std::size_t(i)].type);
+        type != std::size_t(TStepType::Other))
+      FByType[type][filled[type]++] = i;
 }
 
 int TStepFile::find(int id) const {

@@ -165,9 +165,9 @@ struct TStepArgs {
   TStepValues values;
 
   int size() const { return top; }
-  const TStepValue& at(int i) const;                 // a Null value beyond the list
-  bool isNull(int i) const;                          // $ or * or absent
-  QString string(int i) const;                       // decoded; empty for $
+  const TStepValue& at(int i) const;  // a Null value beyond the list
+  bool isNull(int i) const;           // $ or * or absent
+  QString string(int i) const;        // decoded; empty for $
   // The bytes of a string that reads as it is written (no quote, no encoding), as string would decode them
   // from UTF-8; none for any other string or value.
   std::optional<std::string_view> plainString(int i) const;
@@ -203,7 +203,7 @@ class TStepFile {
   const QString& schema() const { return FSchema; }  // FILE_SCHEMA's first name, upper case
   int count() const { return int(FEntities.size()); }
   std::size_t size() const { return FSize; }  // the bytes of the file
-  int find(int id) const;  // index of entity #id, -1 when absent
+  int find(int id) const;                     // index of entity #id, -1 when absent
   int id(int index) const { return FEntities[index].id; }
   TStepType type(int index) const { return FEntities[index].type; }
   std::string_view typeName(int index) const;
@@ -250,6 +250,7 @@ class TStepFile {
   };
   void parseHeader(std::size_t& pos);
   void indexData(std::size_t pos);
+  void groupByType();  // FByType from FEntities
   // The type of the instance #id begun at start whose name begins at pos, and the name's length; pos is moved
   // to the '(' of its arguments. Throws when none follows.
   struct TTypeRead {
