@@ -25,8 +25,8 @@ constexpr int kMaxNesting = 64;
 constexpr int kMaxVisits = 200000;
 // A polyline of more points than this keeps this many of those it read, by entity.
 constexpr std::size_t kKeptPoints = 1024;
-// The reading keeps the coordinates of this many points and directions (a power of two), by entity.
-constexpr std::size_t kKeptCoordinates = 4096;
+// The reading keeps the coordinates of this many points and directions at most (a power of two), by entity.
+constexpr std::size_t kKeptCoordinates = 1024;
 // Arcs are drawn with a point at least every this many radians.
 constexpr double kArcStep = std::numbers::pi / 36;
 // Below this length a direction has no direction.
@@ -245,9 +245,11 @@ TVec3 readCoordinates(const TStepFile& file, int index, TStepArgs& args) {
 
 TVec3 TIfcGeometry::coordinates(int index) {
   // A point or direction named again (a corner of many faces, the axis of many placements) is read once.
+  // The table has a slot per entity of a small model, and kKeptCoordinates slots at most.
   static_assert(std::has_single_bit(kKeptCoordinates));
-  if (FCoordinates.empty()) FCoordinates.resize(kKeptCoordinates);
-  TKeptCoordinates& kept = FCoordinates[std::size_t(index) & (kKeptCoordinates - 1)];
+  if (FCoordinates.empty())
+    FCoordinates.resize(std::min(kKeptCoordinates, std::bit_ceil(std::size_t(std::max(F.count(), 1)))));
+  TKeptCoordinates& kept = FCoordinates[std::size_t(index) & (FCoordinates.size() - 1)];
   if (kept.entity != index) kept = {index, readCoordinates(F, index, FArgs)};
   return kept.coordinates;
 }
