@@ -273,68 +273,53 @@ bool startsWith(const char* d, std::size_t n, std::size_t pos, std::string_view 
   return n - pos >= word.size() && std::memcmp(d + pos, word.data(), word.size()) == 0;
 }
 
-// The characters a statement's scan stops at.
+// Scans one statement from pos (at its first character) to its ';' outside strings and comments. Returns the
+// position after ';', or npos when the bytes end first or, setting unbalanced, when its parentheses do not
+// close before the ';' (a ';' is never inside them).
 constexpr std::array<bool, 256> kStatementChars = [] {
   std::array<bool, 256> t{};
   for (unsigned char c : std::string_view("'/();")) t[c] = true;
   return t;
 }();
 
-// The position after the string whose opening quote is at pos ('' inside is a quote), or npos when the bytes
-// end first.
-std::size_t stringEnd(const char* d, std::size_t n, std::size_t pos) {
-  ++pos;
-  for (;;) {
-    const char* q = static_cast<const char*>(std::memchr(d + pos, '\'', n - pos));
-    if (!q) return std::string_view::npos;
-    pos = std::size_t(q - d) + 1;
-    if (pos < n && d[pos] == '\'') {
+std::size_t statementEnd(const char* d, std::size_t n, std::size_t pos, bool* unbalanced = nullptr) {
+  int depth = 0;
+  while (pos < n) {
+    while (pos < n && !kStatementChars[static_cast<unsigned char>(d[pos])]) ++pos;
+    if (pos >= n) break;
+    const char c = d[pos];
+    if (c == '\'') {
       ++pos;
+      for (;;) {
+        const char* q = static_cast<const char*>(std::memchr(d + pos, '\'', n - pos));
+        if (!q) return std::string_view::npos;
+        pos = std::size_t(q - d) + 1;
+        if (pos < n && d[pos] == '\'') {
+          ++pos;
+          continue;
+        }
+        break;
+      }
       continue;
     }
-    return pos;
-  }
-}
-
-// Scans one statement from pos (at its first character) to its ';' outside strings and comments. Returns the
-// position after ';', or npos when the bytes end first or, setting unbalanced, when its parentheses do not
-// close before the ';' (a ';' is never inside them). The next ';' is found first: the characters that matter
-// are then looked for up to it without a test of the bytes' end, and found again only past a string or
-// comment that holds it.
-std::size_t statementEnd(const char* d, std::size_t n, std::size_t pos, bool* unbalanced = nullptr) {
-  auto nextSemicolon = [&] { return static_cast<const char*>(std::memchr(d + pos, ';', n - pos)); };
-  int depth = 0;
-  const char* semicolon = nextSemicolon();
-  for (;;) {
-    if (!semicolon) return std::string_view::npos;
-    const char* p = d + pos;
-    for (;; ++p) {
-      while (!kStatementChars[static_cast<unsigned char>(*p)]) ++p;  // stops at the ';' at the latest
-      if (*p == '(')
-        ++depth;
-      else if (*p == ')')
-        --depth;
-      else
-        break;
+    if (c == '/' && pos + 1 < n && d[pos + 1] == '*') {
+      const char* end = static_cast<const char*>(memmem(d + pos + 2, n - pos - 2, "*/", 2));
+      if (!end) return std::string_view::npos;
+      pos = std::size_t(end - d) + 2;
+      continue;
     }
-    if (p == semicolon) {
-      if (depth == 0) return std::size_t(p - d) + 1;
+    if (c == '(')
+      ++depth;
+    else if (c == ')')
+      --depth;
+    else if (c == ';') {
+      if (depth == 0) return pos + 1;
       if (unbalanced) *unbalanced = true;
       return std::string_view::npos;
     }
-    pos = std::size_t(p - d);
-    if (*p == '\'') {
-      pos = stringEnd(d, n, pos);
-      if (pos == std::string_view::npos) return pos;
-    } else if (pos + 1 < n && p[1] == '*') {
-      const char* end = static_cast<const char*>(memmem(p + 2, n - pos - 2, "*/", 2));
-      if (!end) return std::string_view::npos;
-      pos = std::size_t(end - d) + 2;
-    } else {
-      ++pos;  // a '/' alone
-    }
-    if (d + pos > semicolon) semicolon = nextSemicolon();
+    ++pos;
   }
+  return std::string_view::npos;
 }
 
 }  // namespace
