@@ -27,6 +27,8 @@ constexpr int kMaxNesting = 64;
 constexpr int kMaxVisits = 200000;
 // A polyline of more points than this keeps this many of those it read, by entity.
 constexpr std::size_t kKeptPoints = 1024;
+// The reading keeps the coordinates of this many points and directions at most (a power of two), by entity.
+constexpr std::size_t kKeptCoordinates = 1024;
 // Arcs are drawn with a point at least every this many radians.
 constexpr double kArcStep = std::numbers::pi / 36;
 // Below this length a direction has no direction.
@@ -224,9 +226,11 @@ TIfcGeometry::TIfcGeometry(const TStepFile& file, double lengthScale, double ang
 // Points, directions, placements
 
 namespace {
-// The 1 to 3 coordinates of a point or direction, those not written 0; read into args, without a list of its
-// own: a model holds millions of points.
-TVec3 coordinates(const TStepFile& file, int index, TStepArgs& args) {
+// The 1 to 3 coordinates of a point or direction, those not written 0: read in place where they are written
+// plainly, else into args, without a list of their own: a model holds millions of points.
+TVec3 readCoordinates(const TStepFile& file, int index, TStepArgs& args) {
+  if (std::array<double, 3> plain{0, 0, 0}; file.plainCoordinates(index, plain) > 0)
+    return {plain[0], plain[1], plain[2]};
   file.args(index, args);
   const TStepValue& list = args.at(0);
   if (list.kind != TStepKind::List || list.count < 1 || list.count > 3)
@@ -241,8 +245,19 @@ TVec3 coordinates(const TStepFile& file, int index, TStepArgs& args) {
 }
 }  // namespace
 
+TVec3 TIfcGeometry::coordinates(int index) {
+  // A point or direction named again (a corner of many faces, the axis of many placements) is read once.
+  // The table has a slot per entity of a small model, and kKeptCoordinates slots at most.
+  static_assert(std::has_single_bit(kKeptCoordinates));
+  if (FCoordinates.empty())
+    FCoordinates.resize(std::min(kKeptCoordinates, std::bit_ceil(std::size_t(std::max(F.count(), 1)))));
+  TKeptCoordinates& kept = FCoordinates[std::size_t(index) & (FCoordinates.size() - 1)];
+  if (kept.entity != index) kept = {index, readCoordinates(F, index, FArgs)};
+  return kept.coordinates;
+}
+
 TVec3 TIfcGeometry::point3(int index) {
-  return mul(coordinates(F, index, FArgs), FScale);
+  return mul(coordinates(index), FScale);
 }
 
 TVec2 TIfcGeometry::point2(int index) {
@@ -251,7 +266,7 @@ TVec2 TIfcGeometry::point2(int index) {
 }
 
 TVec3 TIfcGeometry::direction3(int index) {
-  return coordinates(F, index, FArgs);
+  return coordinates(index);
 }
 
 TTransform TIfcGeometry::axis2Placement(int index) {
@@ -721,19 +736,37 @@ struct TFaceReading {
 };
 }  // namespace
 
+std::vector<int> TIfcGeometry::refList(int index) {
+  const std::size_t count = F.refListCount(index);
+  if (count == 0) return F.args(index).refs(0);
+  std::vector<int> refs;
+  refs.reserve(count);
+  TStepArgs owner;
+  owner.file = &F;
+  owner.entity = index;
+  TStepValue ref;
+  ref.kind = TStepKind::Ref;
+  F.visitRefList(index, [&](int id) {
+    int entity = F.find(id);
+    if (entity < 0) {
+      ref.ref = id;
+      entity = owner.refOf(ref);  // throws: the entity is missing
+    }
+    refs.push_back(entity);
+  });
+  return refs;
+}
+
 void TIfcGeometry::faces(int faceSet, const TTransform& frame, TIfcShape& shape, TIfcBrep& brep) {
-  // IfcClosedShell, IfcOpenShell, IfcConnectedFaceSet: CfsFaces.
-  const TStepArgs set = F.args(faceSet);
-  for (int face : set.refs(0)) {
-    const TStepArgs f = F.args(face);
+  // IfcClosedShell, IfcOpenShell, IfcConnectedFaceSet: CfsFaces; IfcFace: Bounds; IfcPolyLoop: Polygon.
+  for (int face : refList(faceSet)) {
     TFaceReading reading;
-    for (int bound : f.refs(0)) {
+    for (int bound : refList(face)) {
       const TStepArgs fb = F.args(bound);
       const int loop = fb.requiredRef(0);
       if (F.type(loop) != TStepType::IfcPolyLoop) continue;
-      const TStepArgs l = F.args(loop);
       std::vector<TVec3> pts;
-      const std::vector<int> refs = l.refs(0);
+      const std::vector<int> refs = refList(loop);
       FBudget.build(refs.size() * sizeof(TVec3) + sizeof(pts));
       for (int p : refs) pts.push_back(frame.point(point3(p)));
       reading.loop(std::move(pts), F.type(bound) == TStepType::IfcFaceOuterBound);

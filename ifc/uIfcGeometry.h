@@ -240,6 +240,8 @@ class TIfcGeometry {
   // Adds a mapped representation measured in its own frame to shape, moved by t, or measures it anew in t
   // where the move would not give what measuring gives.
   void movedOrMeasured(const TMapped& own, const TTransform& t, int mapped, TIfcShape& shape, int depth);
+  // The coordinates of a point or direction as written, kept by entity.
+  TVec3 coordinates(int index);
   TVec3 point3(int index);
   TVec3 direction3(int index);
   TVec2 point2(int index);
@@ -248,6 +250,10 @@ class TIfcGeometry {
   bool halfSpace(int index, const TTransform& frame, TIfcCut& cut, int depth);
   bool profile(int index, TIfcSolid& solid, QString& problem);
   bool curve(int index, std::vector<TVec2>& points, QString& problem, int depth);
+  // The entities named by an instance's first attribute, a list of references: read in place where the
+  // instance holds that list alone, written plainly (a shell, a face, a loop), else from its arguments.
+  // Throws for a missing entity as TStepArgs::refs does.
+  std::vector<int> refList(int index);
   void faces(int faceSetIndex, const TTransform& frame, TIfcShape& shape, TIfcBrep& brep);
   // The faces of a triangulated or polygonal face set into brep; false, saying why in shape's problem and
   // adding nothing, when an index names no point or a face has fewer than 3 points.
@@ -265,6 +271,12 @@ class TIfcGeometry {
   TIfcBudget FBudget;
   std::unordered_map<int, TTransform> FPlacements;
   TStepArgs FArgs;  // scratch for leaf entities
+  // The coordinates read of the points and directions whose entity index falls on each slot.
+  struct TKeptCoordinates {
+    int entity = -1;
+    TVec3 coordinates;
+  };
+  std::vector<TKeptCoordinates> FCoordinates;
   int FVisits = 0;  // items and curves visited for the body or axis being read
   // Mapped representation -> its shape in its own frame and the bytes it holds: a representation mapped many
   // times is measured once, while the model's budget keeps it.

@@ -27,6 +27,8 @@ constexpr std::size_t kCountedSpan = 4096;
 // many bytes, and the pages of the reserve that no instance reaches are never touched.
 constexpr std::size_t kSmallestEntityBytes = 24;
 
+// Type names longer than this are none of the types asked for.
+constexpr std::size_t kLongestTypeName = 63;
 // The largest entity number (the largest int), as written.
 constexpr std::string_view kLargestId = "2147483647";
 constexpr std::string_view kMagic = "ISO-10303-21";
@@ -137,8 +139,19 @@ constexpr TTypeName kTypeNames[] = {
     {"IFCCARTESIANPOINTLIST3D", TStepType::IfcCartesianPointList3D},
 };
 
-// The type names above in an open-addressing table keyed by an FNV-1a hash of the upper-case name: one hash
-// and, nearly always, one comparison per instance while indexing.
+// The first bytes of text (up to 8) as one number.
+std::uint64_t word(std::string_view text) {
+  std::uint64_t w = 0;
+  if (text.size() >= sizeof w)
+    std::memcpy(&w, text.data(), sizeof w);
+  else
+    std::memcpy(&w, text.data(), text.size());
+  return w;
+}
+
+// The type names above in an open-addressing table keyed by a hash of the upper-case name's length, first 8
+// and last 8 characters: all the names differ in these. One short hash and, nearly always, one comparison
+// find an instance's type while indexing, however long its name.
 class TTypeTable {
  public:
   TTypeTable() {
@@ -148,37 +161,40 @@ class TTypeTable {
       FSlots[slot] = n;
     }
   }
-  static constexpr std::uint32_t kHashBasis = 2166136261u;
-  static constexpr std::uint32_t kHashPrime = 16777619u;
-  static std::uint32_t hashStep(std::uint32_t h, char c) { return (h ^ std::uint8_t(c)) * kHashPrime; }
-  static std::uint32_t hash(std::string_view upper) {
-    std::uint32_t h = kHashBasis;
-    for (char c : upper) h = hashStep(h, c);
-    return h;
+  static std::uint64_t hash(std::string_view upper) {
+    const std::size_t tail = upper.size() - std::min<std::size_t>(upper.size(), sizeof(std::uint64_t));
+    const std::uint64_t h = (word(upper) * kMix ^ word(upper.substr(tail))) * kMix ^ upper.size();
+    return h ^ (h >> kFold);
   }
-  // The type of the upper-case name whose hash is given.
-  TStepType find(std::string_view upper, std::uint32_t hash) const {
-    for (std::size_t slot = hash & kMask;; slot = (slot + 1) & kMask) {
+  // The type of an upper-case name.
+  TStepType find(std::string_view upper) const {
+    for (std::size_t slot = hash(upper) & kMask;; slot = (slot + 1) & kMask) {
       const TTypeName& n = FSlots[slot];
       if (n.name.empty()) return TStepType::Other;
-      if (n.name == upper) return n.type;
+      if (n.name.size() == upper.size() && std::memcmp(n.name.data(), upper.data(), upper.size()) == 0)
+        return n.type;
     }
   }
 
  private:
+  static constexpr std::uint64_t kMix = 0x9E3779B97F4A7C15u;  // 2^64 / golden ratio, odd
+  static constexpr int kFold = 29;
   static constexpr std::size_t kSlots = 256;  // a power of two, over twice the number of names
   static constexpr std::size_t kMask = kSlots - 1;
   static_assert(std::size(kTypeNames) * 2 < kSlots);
   std::array<TTypeName, kSlots> FSlots{};
 };
 
-const TTypeTable& typeTable() {
-  static const TTypeTable table;
-  return table;
-}
+const TTypeTable kTypeTable;
 
+// White space: ' ', '\n', '\r', '\t', '\f', '\v'.
+constexpr std::array<bool, 256> kSpace = [] {
+  std::array<bool, 256> t{};
+  for (unsigned char c : std::string_view(" \n\r\t\f\v")) t[c] = true;
+  return t;
+}();
 inline bool isSpace(char c) {
-  return c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\f' || c == '\v';
+  return kSpace[static_cast<unsigned char>(c)];
 }
 constexpr bool isNameChar(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
@@ -234,20 +250,23 @@ int TStepFile::lineOf(std::size_t offset) const {
 
 namespace {
 
-// Skips white space and comments from pos; false when a comment is not closed.
-bool skipBlank(const char* d, std::size_t n, std::size_t& pos) {
-  // Mostly nothing to skip: no blank (all lie at or below ' ') and no comment.
-  if (pos < n && static_cast<unsigned char>(d[pos]) > ' ' && d[pos] != '/') return true;
+// Skips comments and the white space after them from pos, at "/*"; false when a comment is not closed.
+bool skipComments(const char* d, std::size_t n, std::size_t& pos) {
   for (;;) {
+    const char* end = static_cast<const char*>(memmem(d + pos + 2, n - pos - 2, "*/", 2));
+    if (!end) return false;
+    pos = std::size_t(end - d) + 2;
     while (pos < n && isSpace(d[pos])) ++pos;
-    if (pos + 1 < n && d[pos] == '/' && d[pos + 1] == '*') {
-      const char* end = static_cast<const char*>(memmem(d + pos + 2, n - pos - 2, "*/", 2));
-      if (!end) return false;
-      pos = std::size_t(end - d) + 2;
-      continue;
-    }
-    return true;
+    if (pos + 1 >= n || d[pos] != '/' || d[pos + 1] != '*') return true;
   }
+}
+
+// Skips white space and comments from pos; false when a comment is not closed. Mostly a line's end at most
+// lies between two statements or before a name, and never a comment.
+inline bool skipBlank(const char* d, std::size_t n, std::size_t& pos) {
+  while (pos < n && isSpace(d[pos])) ++pos;
+  if (pos + 1 < n && d[pos] == '/' && d[pos + 1] == '*') return skipComments(d, n, pos);
+  return true;
 }
 
 bool startsWith(const char* d, std::size_t n, std::size_t pos, std::string_view word) {
@@ -365,13 +384,38 @@ void TStepFile::parseHeader(std::size_t& pos) {
   if (pos == std::string_view::npos) throw EStepError{msgCut(lineOf(FSize), 0)};
 }
 
+TStepFile::TTypeRead TStepFile::readType(std::size_t& pos, std::size_t start, int id) const {
+  // Nearly always a name among the types asked for, in upper case and followed at once by the arguments'
+  // '(': the text up to the first '(' is then that name.
+  if (const char* paren = static_cast<const char*>(std::memchr(FData + pos, '(', FSize - pos))) {
+    const std::string_view name(FData + pos, std::size_t(paren - FData) - pos);
+    if (const TStepType type = kTypeTable.find(name); type != TStepType::Other) {
+      pos = std::size_t(paren - FData);
+      return {type, name.size()};
+    }
+  }
+  return readOtherType(pos, start, id);
+}
+
+TStepFile::TTypeRead TStepFile::readOtherType(std::size_t& pos, std::size_t start, int id) const {
+  // Its upper case, kept while it fits.
+  const std::size_t typeBegin = pos;
+  std::array<char, kLongestTypeName + 1> upper{};
+  for (char u; pos < FSize && (u = kNameUpper[static_cast<unsigned char>(FData[pos])]) != 0; ++pos)
+    if (pos - typeBegin < upper.size()) upper[pos - typeBegin] = u;
+  const std::size_t length = pos - typeBegin;
+  if (!skipBlank(FData, FSize, pos) || pos >= FSize) throw EStepError{msgEntityCut(lineOf(start), id)};
+  if (FData[pos] != '(')
+    failAt(start, translated("IfcUnreadableEntity", "l'entité #%1 ne peut pas être lue.").arg(id));
+  if (length == 0 || length >= upper.size()) return {TStepType::Other, length};
+  return {kTypeTable.find(std::string_view(upper.data(), length)), length};
+}
+
 void TStepFile::indexData(std::size_t pos) {
   const char* d = FData;
   const std::size_t n = FSize;
-  const auto& table = typeTable();
   int lastId = 0;
   int maxId = 0;
-  std::array<char, 64> upper{};
   for (;;) {
     if (!skipBlank(d, n, pos) || pos >= n) throw EStepError{msgCut(lineOf(n), lastId)};
     const std::size_t start = pos;
@@ -399,17 +443,8 @@ void TStepFile::indexData(std::size_t pos) {
       failAt(start, translated("IfcUnreadableEntity", "l'entité #%1 ne peut pas être lue.").arg(id));
     ++pos;
     if (!skipBlank(d, n, pos) || pos >= n) throw EStepError{msgCut(lineOf(n), lastId)};
-    // The type's name, read once: its upper case (kept while it fits) and its hash.
     const std::size_t typeBegin = pos;
-    std::uint32_t typeHash = TTypeTable::kHashBasis;
-    for (char u; pos < n && (u = kNameUpper[static_cast<unsigned char>(d[pos])]) != 0; ++pos) {
-      if (pos - typeBegin < upper.size()) upper[pos - typeBegin] = u;
-      typeHash = TTypeTable::hashStep(typeHash, u);
-    }
-    const std::size_t typeLength = pos - typeBegin;
-    if (!skipBlank(d, n, pos) || pos >= n) throw EStepError{msgEntityCut(lineOf(start), int(id))};
-    if (d[pos] != '(')
-      failAt(start, translated("IfcUnreadableEntity", "l'entité #%1 ne peut pas être lue.").arg(id));
+    const auto [type, typeLength] = readType(pos, start, int(id));
     const std::size_t argsBegin = pos;
     bool unbalanced = false;
     const std::size_t end = statementEnd(d, n, pos, &unbalanced);
@@ -422,19 +457,15 @@ void TStepFile::indexData(std::size_t pos) {
     while (argsEnd > argsBegin && d[argsEnd - 1] != ')') --argsEnd;
     if (argsEnd <= argsBegin)
       failAt(start, translated("IfcUnreadableEntity", "l'entité #%1 ne peut pas être lue.").arg(id));
-    TStepType type = TStepType::Other;
-    if (typeLength > 0 && typeLength < upper.size())
-      type = table.find(std::string_view(upper.data(), typeLength), typeHash);
-    const int index = int(FEntities.size());
     FEntities.push_back({int(id), type, std::uint32_t(typeBegin), std::uint32_t(typeLength),
                          std::uint32_t(argsBegin), std::uint32_t(argsEnd)});
-    if (type != TStepType::Other) FByType[int(type)].push_back(index);
     lastId = int(id);
     maxId = std::max(maxId, int(id));
     pos = end;
   }
   if (pos == std::string_view::npos || !skipBlank(d, n, pos) || !startsWith(d, n, pos, kEndMagic))
     throw EStepError{msgCut(lineOf(n), lastId)};
+  groupByType();
 
   if (std::size_t(maxId) <= kDenseFactor * FEntities.size() + kDenseMargin) {
     FDense.assign(std::size_t(maxId) + 1, 0);
@@ -452,6 +483,19 @@ void TStepFile::indexData(std::size_t pos) {
         failAt(FEntities[i].argsBegin,
                translated("IfcDuplicateEntity", "l'entité #%1 est définie deux fois.").arg(FEntities[i].id));
   }
+}
+
+void TStepFile::groupByType() {
+  // Counted first, so that each type's list is made at once at its size.
+  std::array<std::size_t, std::size_t(TStepType::Count)> counts{};
+  for (const TEntity& e : FEntities) ++counts[std::size_t(e.type)];
+  for (std::size_t type = 0; type < counts.size(); ++type)
+    if (type != std::size_t(TStepType::Other)) FByType[type].resize(counts[type]);
+  std::array<std::size_t, std::size_t(TStepType::Count)> filled{};
+  for (int i = 0; i < int(FEntities.size()); ++i)
+    if (const std::size_t type = std::size_t(FEntities[std::size_t(i)].type);
+        type != std::size_t(TStepType::Other))
+      FByType[type][filled[type]++] = i;
 }
 
 int TStepFile::find(int id) const {
@@ -478,9 +522,30 @@ QString TStepFile::describe(int index) const {
 
 namespace {
 
+// Reads the number at p (at a sign or digit), moving p past it; false when it is none. real: written with a
+// dot or exponent.
+bool readNumber(const char*& p, const char* end, double& x, bool& real) {
+  const char* s = p;
+  if (*p == '+')
+    s = ++p;
+  else if (*p == '-')
+    ++p;
+  real = false;
+  while (p < end && (isDigit(*p) || *p == '.' || *p == 'E' || *p == 'e' ||
+                     ((*p == '-' || *p == '+') && (p[-1] == 'E' || p[-1] == 'e')))) {
+    if (!isDigit(*p)) real = true;
+    ++p;
+  }
+  x = 0;
+  const auto r = std::from_chars(s, p, x);
+  if (r.ec == std::errc() && r.ptr == p) return true;
+  // "1." (a real without decimals) is read by from_chars up to the dot only.
+  return r.ec == std::errc() && r.ptr + 1 == p && *r.ptr == '.';
+}
+
 class TArgParser {
  public:
-  TArgParser(const char* base, const char* p, const char* end, std::vector<TStepValue>& out,
+  TArgParser(const char* base, const char* p, const char* end, TStepValues& out,
              std::vector<TStepValue>& stack)
       : Base(base), P(p), End(end), Out(out), Stack(stack) {}
 
@@ -506,7 +571,10 @@ class TArgParser {
         }
         TStepValue v;
         if (!value(v, depth)) return false;
-        (gathering ? Stack : Out).push_back(v);
+        if (gathering)
+          Stack.push_back(v);
+        else
+          Out.emplace_back(v);
         blank();
         if (P >= End) return false;
         if (*P == ',') {
@@ -545,6 +613,10 @@ class TArgParser {
     // Nearly always a value's separator or end follows at once: no blank (all lie at or below ' ') and no
     // comment.
     if (P < End && static_cast<unsigned char>(*P) > ' ' && *P != '/') return;
+    skipBlanks();
+  }
+
+  void skipBlanks() {
     for (;;) {
       while (P < End && isSpace(*P)) ++P;
       if (End - P >= 2 && P[0] == '/' && P[1] == '*') {
@@ -558,112 +630,120 @@ class TArgParser {
 
   bool value(TStepValue& v, int depth) {
     if (P >= End) return false;
-    const char c = *P;
-    if (c == '$') {
-      ++P;
-      v.kind = TStepKind::Null;
-      return true;
-    }
-    if (c == '*') {
-      ++P;
-      v.kind = TStepKind::Derived;
-      return true;
-    }
-    if (c == '#') {
-      ++P;
-      long long id = 0;
-      const char* s = P;
-      while (P < End && isDigit(*P)) {
-        id = id * 10 + (*P - '0');
-        if (id > std::numeric_limits<int>::max()) return false;
+    switch (*P) {
+      case '$':
         ++P;
+        v.kind = TStepKind::Null;
+        return true;
+      case '*':
+        ++P;
+        v.kind = TStepKind::Derived;
+        return true;
+      case '#':
+        return refValue(v);
+      case '\'':
+        return stringValue(v);
+      case '.':
+        return enumValue(v);
+      case '"':
+        return binaryValue(v);
+      case '(':
+        return list(v, depth + 1);
+      case '-':
+      case '+':
+      case '0':
+      case '1':
+      case '2':
+      case '3':
+      case '4':
+      case '5':
+      case '6':
+      case '7':
+      case '8':
+      case '9':
+        return numberValue(v);
+      default:
+        return isNameChar(*P) && typedValue(v, depth);
+    }
+  }
+
+  bool refValue(TStepValue& v) {
+    ++P;
+    long long id = 0;
+    const char* s = P;
+    while (P < End && isDigit(*P)) {
+      id = id * 10 + (*P - '0');
+      if (id > std::numeric_limits<int>::max()) return false;
+      ++P;
+    }
+    if (P == s) return false;
+    v.kind = TStepKind::Ref;
+    v.ref = int(id);
+    return true;
+  }
+
+  bool stringValue(TStepValue& v) {
+    const char* s = ++P;
+    for (;;) {
+      const char* q = static_cast<const char*>(std::memchr(P, '\'', std::size_t(End - P)));
+      if (!q) return false;
+      P = q + 1;
+      if (P < End && *P == '\'') {
+        ++P;
+        continue;
       }
-      if (P == s) return false;
-      v.kind = TStepKind::Ref;
-      v.ref = int(id);
-      return true;
+      break;
     }
-    if (c == '\'') {
-      const char* s = ++P;
-      for (;;) {
-        const char* q = static_cast<const char*>(std::memchr(P, '\'', std::size_t(End - P)));
-        if (!q) return false;
-        P = q + 1;
-        if (P < End && *P == '\'') {
-          ++P;
-          continue;
-        }
-        break;
-      }
-      v.kind = TStepKind::String;
-      v.span = span(s, P - 1);
-      return true;
-    }
-    if (c == '.') {
-      const char* s = ++P;
-      while (P < End && isNameChar(*P)) ++P;
-      if (P >= End || *P != '.') return false;
-      v.kind = TStepKind::Enum;
-      v.span = span(s, P);
-      ++P;
-      return true;
-    }
-    if (c == '"') {
-      const char* s = ++P;
-      while (P < End && *P != '"') ++P;
-      if (P >= End) return false;
-      v.kind = TStepKind::Binary;
-      v.span = span(s, P);
-      ++P;
-      return true;
-    }
-    if (c == '(') return list(v, depth + 1);
-    if (c == '-' || c == '+' || isDigit(c)) return numberValue(v);
-    if (isNameChar(c)) {
-      const char* s = P;
-      while (P < End && isNameChar(*P)) ++P;
-      const std::string_view name(s, std::size_t(P - s));
-      blank();
-      if (P >= End || *P != '(' || depth > kMaxListDepth) return false;
-      ++P;
-      blank();
-      TStepValue inner;
-      if (!value(inner, depth + 1)) return false;
-      blank();
-      if (P >= End || *P != ')') return false;
-      ++P;
-      v.kind = TStepKind::Typed;
-      v.span = span(name.data(), name.data() + name.size());
-      v.first = int(Out.size());
-      Out.push_back(inner);
-      return true;
-    }
-    return false;
+    v.kind = TStepKind::String;
+    v.span = span(s, P - 1);
+    return true;
+  }
+
+  bool enumValue(TStepValue& v) {
+    const char* s = ++P;
+    while (P < End && isNameChar(*P)) ++P;
+    if (P >= End || *P != '.') return false;
+    v.kind = TStepKind::Enum;
+    v.span = span(s, P);
+    ++P;
+    return true;
+  }
+
+  bool binaryValue(TStepValue& v) {
+    const char* s = ++P;
+    while (P < End && *P != '"') ++P;
+    if (P >= End) return false;
+    v.kind = TStepKind::Binary;
+    v.span = span(s, P);
+    ++P;
+    return true;
+  }
+
+  // A typed value, TYPE(value), at a name.
+  bool typedValue(TStepValue& v, int depth) {
+    const char* s = P;
+    while (P < End && isNameChar(*P)) ++P;
+    const std::string_view name(s, std::size_t(P - s));
+    blank();
+    if (P >= End || *P != '(' || depth > kMaxListDepth) return false;
+    ++P;
+    blank();
+    TStepValue inner;
+    if (!value(inner, depth + 1)) return false;
+    blank();
+    if (P >= End || *P != ')') return false;
+    ++P;
+    v.kind = TStepKind::Typed;
+    v.span = span(name.data(), name.data() + name.size());
+    v.first = int(Out.size());
+    Out.emplace_back(inner);
+    return true;
   }
 
   bool numberValue(TStepValue& v) {
-    const char* s = P;
-    if (*P == '+')
-      s = ++P;
-    else if (*P == '-')
-      ++P;
     bool real = false;
-    while (P < End && (isDigit(*P) || *P == '.' || *P == 'E' || *P == 'e' ||
-                       ((*P == '-' || *P == '+') && (P[-1] == 'E' || P[-1] == 'e')))) {
-      if (!isDigit(*P)) real = true;
-      ++P;
-    }
-    double x = 0;
-    const auto r = std::from_chars(s, P, x);
-    if (r.ec != std::errc() || r.ptr != P) {
-      // "1." (a real without decimals) is read by from_chars up to the dot only.
-      if (r.ec == std::errc() && r.ptr + 1 == P && *r.ptr == '.') {
-      } else {
-        return false;
-      }
-    }
+    if (!readNumber(P, End, v.number, real)) return false;
     v.kind = real ? TStepKind::Real : TStepKind::Integer;
-    v.number = x;
     return true;
   }
 
@@ -674,7 +754,7 @@ class TArgParser {
   const char* Base;  // the file's first byte
   const char* P;
   const char* End;
-  std::vector<TStepValue>& Out;
+  TStepValues& Out;
   std::vector<TStepValue>& Stack;  // items of the lists being read, kept between calls
 };
 
@@ -761,6 +841,22 @@ std::size_t TStepFile::refListCount(int index) const {
   ++p;
   blank();
   return p == end ? count : 0;
+}
+
+int TStepFile::plainCoordinates(int index, std::array<double, 3>& c) const {
+  const TEntity& e = FEntities[std::size_t(index)];
+  const char* p = FData + e.argsBegin;
+  const char* const end = FData + e.argsEnd;
+  if (end - p < 4 || p[0] != '(' || p[1] != '(' || end[-1] != ')' || end[-2] != ')') return 0;
+  p += 2;
+  const char* const last = end - 2;  // the list's ')'
+  for (std::size_t k = 0; k < c.size(); ++k) {
+    bool real = false;
+    if (p == last || !(*p == '-' || *p == '+' || isDigit(*p)) || !readNumber(p, last, c[k], real)) return 0;
+    if (p == last) return int(k) + 1;
+    if (*p++ != ',') return 0;
+  }
+  return 0;
 }
 
 TStepArgs TStepFile::args(int index) const {

@@ -6,7 +6,9 @@
 
 #include <QByteArray>
 #include <QString>
+#include <boost/container/small_vector.hpp>
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -149,18 +151,23 @@ static_assert(sizeof(TStepValue) == 16);
 
 class TStepFile;
 
+// The values of an instance's arguments: those of a short instance (a point, a direction, a placement) are
+// held in place, without memory of their own.
+constexpr std::size_t kStepValuesInPlace = 32;
+using TStepValues = boost::container::small_vector<TStepValue, kStepValuesInPlace>;
+
 // The arguments of one entity instance: its attributes and the items of its lists.
 struct TStepArgs {
   const TStepFile* file = nullptr;
   int entity = -1;  // index of the instance
   int base = 0;     // values[base .. base + top) are the attributes
   int top = 0;
-  std::vector<TStepValue> values;
+  TStepValues values;
 
   int size() const { return top; }
-  const TStepValue& at(int i) const;                 // a Null value beyond the list
-  bool isNull(int i) const;                          // $ or * or absent
-  QString string(int i) const;                       // decoded; empty for $
+  const TStepValue& at(int i) const;  // a Null value beyond the list
+  bool isNull(int i) const;           // $ or * or absent
+  QString string(int i) const;        // decoded; empty for $
   // The bytes of a string that reads as it is written (no quote, no encoding), as string would decode them
   // from UTF-8; none for any other string or value.
   std::optional<std::string_view> plainString(int i) const;
@@ -196,7 +203,7 @@ class TStepFile {
   const QString& schema() const { return FSchema; }  // FILE_SCHEMA's first name, upper case
   int count() const { return int(FEntities.size()); }
   std::size_t size() const { return FSize; }  // the bytes of the file
-  int find(int id) const;  // index of entity #id, -1 when absent
+  int find(int id) const;                     // index of entity #id, -1 when absent
   int id(int index) const { return FEntities[index].id; }
   TStepType type(int index) const { return FEntities[index].type; }
   std::string_view typeName(int index) const;
@@ -223,6 +230,10 @@ class TStepFile {
       visit(id);
     }
   }
+  // The numbers of an instance whose only attribute is a list of 1 to 3 numbers written plainly, "((x,y,z))"
+  // without blanks (the coordinates of a point or direction), into c: their count, or 0 for any other form
+  // (read it with args, which reads the same numbers from this form).
+  int plainCoordinates(int index, std::array<double, 3>& c) const;
   // "#id (TYPE)" for messages.
   QString describe(int index) const;
   int lineOf(std::size_t offset) const;
@@ -239,6 +250,16 @@ class TStepFile {
   };
   void parseHeader(std::size_t& pos);
   void indexData(std::size_t pos);
+  void groupByType();  // FByType from FEntities
+  // The type of the instance #id begun at start whose name begins at pos, and the name's length; pos is moved
+  // to the '(' of its arguments. Throws when none follows.
+  struct TTypeRead {
+    TStepType type;
+    std::size_t length;
+  };
+  TTypeRead readType(std::size_t& pos, std::size_t start, int id) const;
+  // The same for a name in lower case, or followed by blanks or comments, or none of the types asked for.
+  TTypeRead readOtherType(std::size_t& pos, std::size_t start, int id) const;
   [[noreturn]] void failAt(std::size_t offset, const QString& what) const;
 
   const char* FData = nullptr;

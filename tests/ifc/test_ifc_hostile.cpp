@@ -85,6 +85,22 @@ constexpr quint32 kThreeGigabytes = 3u * 1024 * 1024 * 1024;
 QByteArray nestedZip() {
   return zipAnnouncing(zipAnnouncing(kGoodFile, 0), 0);
 }
+// A slab whose body is a faceted brep of one triangle: its shell #230 names faces, its face #231 bounds, its
+// loop #233 points (the triangle's are #201 to #203).
+QByteArray brepSlab(const char* faces, const char* bounds, const char* points) {
+  return ifcFile(
+      "IFC2X3", kMetre,
+      slabOfFaceSet(QByteArray("#209=IFCFACETEDBREP(#230);\n#230=IFCCLOSEDSHELL((") + faces +
+                    "));\n#231=IFCFACE((" + bounds +
+                    "));\n#232=IFCFACEOUTERBOUND(#233,.T.);\n#233=IFCPOLYLOOP((" + points +
+                    "));\n#201=IFCCARTESIANPOINT((0.,0.,0.));\n#202=IFCCARTESIANPOINT((1.,0.,0.));\n"
+                    "#203=IFCCARTESIANPOINT((1.,1.,0.));\n"));
+}
+QString missing(const char* entity, int id) {
+  return translated("IfcMissingEntity", "L'entité %1 renvoie à l'entité #%2, absente du fichier.")
+      .arg(QString::fromLatin1(entity))
+      .arg(id);
+}
 }  // namespace
 
 INSTANTIATE_TEST_SUITE_P(
@@ -129,6 +145,21 @@ INSTANTIATE_TEST_SUITE_P(
             translated("IfcMissingEntity", "L'entité %1 renvoie à l'entité #%2, absente du fichier.")
                 .arg(QStringLiteral("#207 (IFCPOLYLINE)"))
                 .arg(999)},
+        THostileRefused{"point_of_four_coordinates",
+                        QByteArray(kGoodFile).replace("#202=IFCCARTESIANPOINT((4.,0.));",
+                                                      "#202=IFCCARTESIANPOINT((4.,0.,0.,0.));"),
+                        "t.ifc", QStringLiteral("#202 (IFCCARTESIANPOINT)")},
+        THostileRefused{"point_of_a_word",
+                        QByteArray(kGoodFile).replace("#202=IFCCARTESIANPOINT((4.,0.));",
+                                                      "#202=IFCCARTESIANPOINT((4.,.T.));"),
+                        "t.ifc", QStringLiteral("#202 (IFCCARTESIANPOINT)")},
+        // The lists of a brep's shells, faces and loops are read in place as well.
+        THostileRefused{"brep_shell_naming_a_missing_face", brepSlab("#231,#997", "#232", "#201,#202,#203"),
+                        "t.ifc", missing("#230 (IFCCLOSEDSHELL)", 997)},
+        THostileRefused{"brep_face_naming_a_missing_bound", brepSlab("#231", "#998", "#201,#202,#203"),
+                        "t.ifc", missing("#231 (IFCFACE)", 998)},
+        THostileRefused{"brep_loop_naming_a_missing_point", brepSlab("#231", "#232", "#201,#999,#203"),
+                        "t.ifc", missing("#233 (IFCPOLYLOOP)", 999)},
         THostileRefused{"polyline_naming_an_entity_beyond_any_number",
                         QByteArray(kGoodFile).replace("#203,#204,#201))", "#203,#99999999999,#201))"),
                         "t.ifc", QStringLiteral("#207")},
@@ -172,6 +203,13 @@ INSTANTIATE_TEST_SUITE_P(
                                            "#401=IFCRELASSOCIATESMATERIAL('0M',$,$,$,(#200),#400);\n"),
                      true},
         THostileRead{"coordinates_1E308", ifcFile("IFC2X3", kMetre, slabOf(squareProfile("1.E308"))), false},
+        // Coordinates written with blanks, a comment, signs and exponents read as written plainly.
+        THostileRead{"coordinates_with_blanks_and_exponents",
+                     QByteArray(kGoodFile)
+                         .replace("#202=IFCCARTESIANPOINT((4.,0.));",
+                                  "#202=IFCCARTESIANPOINT( ( 4.0E0 , /* x */ -0. ) );")
+                         .replace("#203=IFCCARTESIANPOINT((4.,4.));", "#203=IFCCARTESIANPOINT((+4,40.E-1));"),
+                     true},
         // 1 km and a little more on a side.
         THostileRead{"side_beyond_a_kilometre", ifcFile("IFC2X3", kMetre, slabOf(squareProfile("1001."))),
                      false},
