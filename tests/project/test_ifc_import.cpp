@@ -135,6 +135,22 @@ class IfcImportOnLibrary : public ::testing::Test {
     const TMaterial* m = registry.FindMaterial(materialId);
     return m && m->ParentMaterial() ? m->ParentMaterial()->id.toUpper() : QString();
   }
+
+  // Adds to the project library a record of the given identifiers named "Site - Grass" in every language,
+  // as an earlier import leaves its placeholders.
+  void addProjectRecord(const QString& recordId, const QString& layerId) {
+    auto placeholder = std::make_unique<TSimpleMaterialDB>();
+    placeholder->id = recordId;
+    for (const char* lang : {"de", "fr", "it", "en"}) placeholder->addName(lang, QString(), "Site - Grass");
+    placeholder->information()->addcountry("CH", 0, 0);
+    TOMatdb_layer* layer = placeholder->AddLayer();
+    layer->id = layerId;
+    layer->addGeometry(QString(), 0, QString(), QString(), QString());
+    layer->addThermal(QString(), 1, 0, 1, 1, 1000.0L / 3600, 0, 0, 0, 0, 0);
+    layer->addPhysical(QString(), 0, 0, 0, 0, 1000, 0, QString(), QString(), QString(), QString());
+    std::unique_ptr<TBasicMaterialDB> record = std::move(placeholder);
+    ASSERT_GE(registry.AddMaterialDBInDB(record, registry.GetProjMaterialsDB(true)), 0);
+  }
 };
 
 }  // namespace
@@ -209,7 +225,8 @@ TEST(IfcImportPlan, SituationOfEachElementFromWhatTheModelSays) {
          foundation(m);
          return m.slab(TIfcSlabType::Other, 0, 5);
        },
-       TIfcElementGroup::Kind::Floor, TIfcSituation::Unknown, TIfcSituation::Unknown, TIfcSituation::Interior},
+       TIfcElementGroup::Kind::Floor, TIfcSituation::Unknown, TIfcSituation::Unknown,
+       TIfcSituation::Interior},
       {"slab without storey at the ground floor's level",
        [&](SampleModel& m) {
          const int e = m.slab(TIfcSlabType::Other, -1, 5);
@@ -546,17 +563,8 @@ TEST_F(IfcImportOnLibrary, RemembersTheUsersChoicesForTheNextImport) {
 // What an earlier import left in the project library (a material of the model's name, as its placeholders
 // are) is proposed neither by its name nor through a remembered choice naming it.
 TEST_F(IfcImportOnLibrary, EarlierImportsPlaceholdersAreNeverProposed) {
-  auto placeholder = std::make_unique<TSimpleMaterialDB>();
-  placeholder->id = "5EAF0C1D-0000-4000-8000-000000000001";
-  for (const char* lang : {"de", "fr", "it", "en"}) placeholder->addName(lang, QString(), "Site - Grass");
-  placeholder->information()->addcountry("CH", 0, 0);
-  TOMatdb_layer* layer = placeholder->AddLayer();
-  layer->id = "5EAF0C1D-0000-4000-8000-000000000002";
-  layer->addGeometry(QString(), 0, QString(), QString(), QString());
-  layer->addThermal(QString(), 1, 0, 1, 1, 1000.0L / 3600, 0, 0, 0, 0, 0);
-  layer->addPhysical(QString(), 0, 0, 0, 0, 1000, 0, QString(), QString(), QString(), QString());
-  std::unique_ptr<TBasicMaterialDB> record = std::move(placeholder);
-  ASSERT_GE(registry.AddMaterialDBInDB(record, registry.GetProjMaterialsDB(true)), 0);
+  addProjectRecord("5EAF0C1D-0000-4000-8000-000000000001", "5EAF0C1D-0000-4000-8000-000000000002");
+  if (HasFatalFailure()) return;
   const TMaterial* left = nullptr;
   for (int i = 0; i < registry.mctCount(); ++i)
     if (registry.GetMct(i)->ParentMaterial() &&
@@ -588,17 +596,8 @@ TEST_F(IfcImportOnLibrary, EarlierImportsPlaceholdersAreNeverProposed) {
 // The same, for a record the project library holds under an identifier in lower case: identifiers are
 // the same whatever their case.
 TEST_F(IfcImportOnLibrary, EarlierImportsRecordsAreNeverProposedWhateverTheCaseOfTheirIdentifier) {
-  auto placeholder = std::make_unique<TSimpleMaterialDB>();
-  placeholder->id = "5eaf0c1d-0000-4000-8000-0000000000a1";
-  for (const char* lang : {"de", "fr", "it", "en"}) placeholder->addName(lang, QString(), "Site - Grass");
-  placeholder->information()->addcountry("CH", 0, 0);
-  TOMatdb_layer* layer = placeholder->AddLayer();
-  layer->id = "5eaf0c1d-0000-4000-8000-0000000000a2";
-  layer->addGeometry(QString(), 0, QString(), QString(), QString());
-  layer->addThermal(QString(), 1, 0, 1, 1, 1000.0L / 3600, 0, 0, 0, 0, 0);
-  layer->addPhysical(QString(), 0, 0, 0, 0, 1000, 0, QString(), QString(), QString(), QString());
-  std::unique_ptr<TBasicMaterialDB> record = std::move(placeholder);
-  ASSERT_GE(registry.AddMaterialDBInDB(record, registry.GetProjMaterialsDB(true)), 0);
+  addProjectRecord("5eaf0c1d-0000-4000-8000-0000000000a1", "5eaf0c1d-0000-4000-8000-0000000000a2");
+  if (HasFatalFailure()) return;
   TIfcModel model;
   model.materials = {{1, "Site - Grass", QString()}};
   model.layerSets = {{2, "Set", {{0, 0.064, false, {}}}}};
