@@ -136,6 +136,16 @@ class IfcImportOnLibrary : public ::testing::Test {
     return m && m->ParentMaterial() ? m->ParentMaterial()->id.toUpper() : QString();
   }
 
+  // A model of one element whose one layer is of the material "Site - Grass".
+  static TIfcModel grassLayerModel() {
+    TIfcModel model;
+    model.materials = {{1, "Site - Grass", QString()}};
+    model.layerSets = {{2, "Set", {{0, 0.064, false, {}}}}};
+    TIfcElement roof;
+    roof.layerSet = 0;
+    model.elements = {roof};
+    return model;
+  }
   // Adds to the project library a record of the given identifiers named "Site - Grass" in every language,
   // as an earlier import leaves its placeholders.
   void addProjectRecord(const QString& recordId, const QString& layerId) {
@@ -578,12 +588,7 @@ TEST_F(IfcImportOnLibrary, EarlierImportsPlaceholdersAreNeverProposed) {
     QSettings s(choices, QSettings::IniFormat);
     s.setValue("materials/site_grass", QStringList{"Site - Grass", left->id()});
   }
-  TIfcModel model;
-  model.materials = {{1, "Site - Grass", QString()}};
-  model.layerSets = {{2, "Set", {{0, 0.064, false, {}}}}};
-  TIfcElement roof;
-  roof.layerSet = 0;
-  model.elements = {roof};
+  const TIfcModel model = grassLayerModel();
   for (const QString& file : {QString(), choices}) {
     SCOPED_TRACE(file.toStdString());
     const TIfcImportPlan plan = PlanIfcImport(model, &registry, file);
@@ -598,12 +603,7 @@ TEST_F(IfcImportOnLibrary, EarlierImportsPlaceholdersAreNeverProposed) {
 TEST_F(IfcImportOnLibrary, EarlierImportsRecordsAreNeverProposedWhateverTheCaseOfTheirIdentifier) {
   addProjectRecord("5eaf0c1d-0000-4000-8000-0000000000a1", "5eaf0c1d-0000-4000-8000-0000000000a2");
   if (HasFatalFailure()) return;
-  TIfcModel model;
-  model.materials = {{1, "Site - Grass", QString()}};
-  model.layerSets = {{2, "Set", {{0, 0.064, false, {}}}}};
-  TIfcElement roof;
-  roof.layerSet = 0;
-  model.elements = {roof};
+  const TIfcModel model = grassLayerModel();
   const TIfcImportPlan plan = PlanIfcImport(model, &registry);
   ASSERT_EQ(plan.materials.size(), 1u);
   EXPECT_TRUE(plan.materials[0].libraryId.isEmpty()) << plan.materials[0].libraryId.toStdString();
