@@ -664,9 +664,9 @@ class TLibraryIndex {
     if (FRecordByName) return *FRecordByName;
     FRecordByName.emplace();
     FRecordByName->reserve(qsizetype(FNamedRecords.size()) * kLanguages);
-    for (const auto& [rec, record] : FNamedRecords)
-      eachRecordName(*record, [&](const QString& n) {
-        if (!FRecordByName->contains(n)) FRecordByName->insert(n, rec);
+    for (const auto& named : FNamedRecords)
+      eachRecordName(*named.second, [&](const QString& n) {
+        if (!FRecordByName->contains(n)) FRecordByName->insert(n, named.first);
       });
     return *FRecordByName;
   }
