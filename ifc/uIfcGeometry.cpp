@@ -1590,12 +1590,6 @@ TIfcOutline wholeOutline(const TRegion& region) {
 
 }  // namespace
 
-std::vector<TIfcFacet> TIfcGeometry::facets(const TIfcSolid& s) {
-  std::vector<TIfcFacet> out;
-  eachFacet(s, [&](const TIfcFacet& f) { out.push_back(f); });
-  return out;
-}
-
 std::optional<TIfcPlane> TIfcGeometry::middlePlane(const TIfcShape& body, bool upright) {
   struct TSet {
     TVec3 n;

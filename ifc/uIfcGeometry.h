@@ -228,8 +228,6 @@ class TIfcGeometry {
                                  std::vector<TIfcOutline>* holeOutlines = nullptr);
   // The outline of a body projected on a plane (every face's projection merged).
   static TIfcOutline silhouette(const TIfcShape& body, const TIfcPlane& plane);
-  // The faces of an extruded solid: its two ends and its sides.
-  static std::vector<TIfcFacet> facets(const TIfcSolid& solid);
 
  private:
   TTransform axis2Placement(int index);

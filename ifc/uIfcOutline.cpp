@@ -342,10 +342,6 @@ std::optional<double> IfcSolidUnderside(const TIfcSolid& s, double x, double y) 
   return TIfcUnderside(s).at(x, y, heights);
 }
 
-std::optional<double> IfcSolidUnderside(const TIfcSolid& s, double x, double y, std::vector<double>& z) {
-  return TIfcUnderside(s).at(x, y, z);
-}
-
 TIfcUnderside::TIfcUnderside(const TIfcSolid& s) : FSolid(&s) {
   // World = origin + X u + Y v + D t (t in [0, 1]): (u, v, t) along a vertical line are affine in z.
   const TVec3 X = s.frame.x, Y = s.frame.y;

@@ -105,16 +105,14 @@ class TIfcPlanPrints {
 // The lowest height (world z, m) at which the vertical line through (x, y) enters the extruded solid;
 // none when it does not meet it.
 std::optional<double> IfcSolidUnderside(const TIfcSolid& solid, double x, double y);
-// The same, with the heights' list of the caller (kept from one call to the next).
-std::optional<double> IfcSolidUnderside(const TIfcSolid& solid, double x, double y,
-                                        std::vector<double>& heights);
 
 // The underside of one extruded solid at many points: what does not depend on the point (the solid's axes
 // and the profile's edges against the vertical) worked out once. The solid must outlive it.
 class TIfcUnderside {
  public:
   explicit TIfcUnderside(const TIfcSolid& solid);
-  // As IfcSolidUnderside, the same heights to the last digit.
+  // The underside at (x, y), as IfcSolidUnderside gives it; heights: the caller's list, kept from one call
+  // to the next.
   std::optional<double> at(double x, double y, std::vector<double>& heights) const;
 
  private:
