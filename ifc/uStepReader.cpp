@@ -214,6 +214,13 @@ inline bool isDigit(char c) {
   return c >= '0' && c <= '9';
 }
 
+// Whether a string's raw text reads as it is written: it holds neither a backslash (an encoding) nor a
+// quote (a doubled one).
+bool isPlain(std::string_view raw) {
+  if (raw.empty()) return true;
+  return !std::memchr(raw.data(), '\\', raw.size()) && !std::memchr(raw.data(), '\'', raw.size());
+}
+
 int hexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
@@ -866,7 +873,7 @@ TStepArgs TStepFile::args(int index) const {
 }
 
 bool TStepFile::decodeString(std::string_view raw, QString& out) {
-  if (raw.find_first_of("\\'") == std::string_view::npos) {
+  if (isPlain(raw)) {
     out = QString::fromUtf8(raw.data(), qsizetype(raw.size()));
     return true;
   }
@@ -982,7 +989,7 @@ std::optional<std::string_view> TStepArgs::plainString(int i) const {
   if (v->kind == TStepKind::Typed) v = &values[std::size_t(v->first)];
   if (v->kind != TStepKind::String) return std::nullopt;
   const std::string_view raw = text(*v);
-  if (raw.find_first_of("\\'") != std::string_view::npos) return std::nullopt;
+  if (!isPlain(raw)) return std::nullopt;
   return raw;
 }
 
