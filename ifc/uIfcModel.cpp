@@ -665,6 +665,38 @@ bool isCommonPset(const TStepArgs& pset) {
   return name.startsWith(QLatin1String("Pset_")) && name.endsWith(QLatin1String("Common"));
 }
 
+// The name of a property or quantity (attribute 1) as UTF-8, read in place where it needs no decoding.
+std::string_view nameOf(const TStepArgs& v, std::string& decoded) {
+  if (const auto plain = v.plainString(0)) return *plain;
+  decoded = v.string(0).toStdString();
+  return decoded;
+}
+
+// What a single-value property of a common set says, of the properties read there.
+struct TCommonProperty {
+  enum class TSays { Nothing, IsExternal, LoadBearing, ThermalTransmittance };
+  TSays says = TSays::Nothing;
+  std::optional<bool> logical;  // IsExternal, LoadBearing
+  std::optional<double> u;      // ThermalTransmittance, where finite and positive
+};
+
+TCommonProperty commonProperty(const TStepArgs& property, std::string& buffer) {
+  using TSays = TCommonProperty::TSays;
+  TCommonProperty p;
+  const std::string_view name = nameOf(property, buffer);
+  if (name == "IsExternal") {
+    p.says = TSays::IsExternal;
+    p.logical = property.logical(2);
+  } else if (name == "LoadBearing") {
+    p.says = TSays::LoadBearing;
+    p.logical = property.logical(2);
+  } else if (name == "ThermalTransmittance") {
+    p.says = TSays::ThermalTransmittance;
+    if (const auto u = property.number(2); u && std::isfinite(*u) && *u > 0) p.u = u;
+  }
+  return p;
+}
+
 // The entities a list attribute refers to, as TStepArgs::refs gives them, into the caller's list.
 void refsInto(const TStepArgs& a, int i, std::vector<int>& out) {
   out.clear();
@@ -688,12 +720,15 @@ void TModelReader::readProperties() {
   // The arguments of a set and of one of its items, and the set's items, kept from one set to the next.
   TStepArgs set, item;
   std::vector<int> items;
-  // The name of a property or quantity as UTF-8, read in place where it needs no decoding.
+  // Where a name needs decoding, its UTF-8.
   std::string buffer;
-  auto nameOf = [](const TStepArgs& v, std::string& decoded) -> std::string_view {
-    if (const auto plain = v.plainString(0)) return *plain;
-    decoded = v.string(0).toStdString();
-    return decoded;
+  // What each single-value property says, read once: a model may list the same property in many sets.
+  std::unordered_map<int, TCommonProperty> propertyOf;
+  auto property = [&](int prop) -> const TCommonProperty& {
+    const auto it = propertyOf.find(prop);
+    if (it != propertyOf.end()) return it->second;
+    F.args(prop, item);
+    return propertyOf.emplace(prop, commonProperty(item, buffer)).first->second;
   };
   auto commonOf = [&](int pset) -> const TCommon& {
     const auto it = commonOfPset.find(pset);
@@ -704,16 +739,14 @@ void TModelReader::readProperties() {
       refsInto(set, 4, items);
       for (int prop : items) {
         if (F.type(prop) != TStepType::IfcPropertySingleValue) continue;
-        F.args(prop, item);
-        const std::string_view name = nameOf(item, buffer);
-        if (name == "IsExternal") {
-          result.isExternal = item.logical(2);
-        } else if (name == "LoadBearing") {
-          result.loadBearing = item.logical(2);
-        } else if (name == "ThermalTransmittance") {
-          if (const auto u = item.number(2); u && std::isfinite(*u) && *u > 0)
-            result.thermalTransmittance = u;
-        }
+        const TCommonProperty& p = property(prop);
+        using TSays = TCommonProperty::TSays;
+        if (p.says == TSays::IsExternal)
+          result.isExternal = p.logical;
+        else if (p.says == TSays::LoadBearing)
+          result.loadBearing = p.logical;
+        else if (p.says == TSays::ThermalTransmittance && p.u)
+          result.thermalTransmittance = p.u;
       }
     }
     return commonOfPset.emplace(pset, result).first->second;
