@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <limits>
 #include <optional>
@@ -436,10 +437,54 @@ bool tells(const QString& name, const QString& words) {
   });
 }
 
+// The letters a to z that words begin and end with, a bit each.
+struct TLetters {
+  std::uint32_t first = 0, last = 0;
+  // Whether these hold every letter of needed.
+  bool hold(const TLetters& needed) const {
+    return (needed.first & ~first) == 0 && (needed.last & ~last) == 0;
+  }
+};
+
+std::uint32_t letterBit(QChar c) {
+  return c >= u'a' && c <= u'z' ? std::uint32_t(1) << (c.unicode() - u'a') : 0;
+}
+
+// The letters the words of a name begin and end with.
+TLetters lettersOf(const std::vector<QStringView>& tokens) {
+  TLetters l;
+  for (const QStringView t : tokens) {
+    l.first |= letterBit(t.front());
+    l.last |= letterBit(t.back());
+  }
+  return l;
+}
+
+// An alternative of the kind table: its words, and the letters the words of a name must begin and end with
+// for each of them to be one (a word without '*' before it begins with its first letter, a word with '*'
+// before only ends with its last), which most names lack.
+struct TKindAlternative {
+  std::vector<TKindWord> words;
+  TLetters needed;
+};
+
+TKindAlternative kindAlternative(std::vector<TKindWord> words) {
+  TKindAlternative a;
+  for (const TKindWord& w : words) {
+    if (w.core.isEmpty()) continue;
+    if (!w.head)
+      a.needed.first |= letterBit(w.core.front());
+    else if (!w.tail)
+      a.needed.last |= letterBit(w.core.back());
+  }
+  a.words = std::move(words);
+  return a;
+}
+
 // The kind table with its words taken apart once: per row, its alternatives (each a list of words, none
 // empty) and its records. The words are read in place in the table's text.
 struct TKindRow {
-  std::vector<std::vector<TKindWord>> alternatives;
+  std::vector<TKindAlternative> alternatives;
   QStringList records;
 };
 
@@ -454,7 +499,7 @@ const std::vector<TKindRow>& parsedKindTable() {
           w.push_back(kindWord(word));
           return false;
         });
-        if (!w.empty()) row.alternatives.push_back(std::move(w));
+        if (!w.empty()) row.alternatives.push_back(kindAlternative(std::move(w)));
         return false;
       });
       anyPiece(recs, u'|', [&](QStringView rec) {
@@ -468,11 +513,13 @@ const std::vector<TKindRow>& parsedKindTable() {
   return rows;
 }
 
-// Whether the words of a name (normalised, taken apart) tell one of the row's alternatives, as tells does.
-bool tellsRow(const std::vector<QStringView>& tokens, const TKindRow& row) {
+// Whether the words of a name (normalised, taken apart; letters: those they begin and end with) tell one of
+// the row's alternatives, as tells does.
+bool tellsRow(const std::vector<QStringView>& tokens, const TLetters& letters, const TKindRow& row) {
   return std::any_of(
-      row.alternatives.begin(), row.alternatives.end(), [&](const std::vector<TKindWord>& words) {
-        return std::all_of(words.begin(), words.end(), [&](const TKindWord& w) {
+      row.alternatives.begin(), row.alternatives.end(), [&](const TKindAlternative& alternative) {
+        if (!letters.hold(alternative.needed)) return false;
+        return std::all_of(alternative.words.begin(), alternative.words.end(), [&](const TKindWord& w) {
           return std::any_of(tokens.begin(), tokens.end(), [&](QStringView t) { return wordIs(t, w); });
         });
       });
@@ -642,8 +689,9 @@ class TLibraryIndex {
       tokens.push_back(t);
       return false;
     });
+    const TLetters letters = lettersOf(tokens);
     for (const TKindRow& row : parsedKindTable())
-      if (tellsRow(tokens, row)) return row.records;
+      if (tellsRow(tokens, letters, row)) return row.records;
     return {};
   }
   // The kind of the name, worked out on its first look-up: the stages ask the same names again and again.
