@@ -5,7 +5,6 @@
 #include <QByteArray>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 
 #include <algorithm>
 #include <array>
@@ -137,11 +136,48 @@ bool meaningfulType(std::string_view e) {
   return !e.empty() && e != "NOTDEFINED" && e != "USERDEFINED";
 }
 
-// A layer of air by its name: "Air Space", "Luftschicht", "lame d'air", "cámara de aire".
+// A letter, digit or '_' of ASCII: the characters of a word of a layer's name.
+bool isWordChar(QChar c) {
+  return c.unicode() < 0x80 && (c.isLetterOrNumber() || c == u'_');
+}
+
+// Whether the word (ASCII, as isWordChar tells) is one of air's: "air", "airspace", "aire", "aria", "luft..."
+// in any case.
+bool isAirWord(QStringView word) {
+  constexpr QStringView kWords[] = {u"air", u"airspace", u"aire", u"aria"};
+  return std::any_of(std::begin(kWords), std::end(kWords),
+                     [&](QStringView w) { return word.compare(w, Qt::CaseInsensitive) == 0; }) ||
+         word.startsWith(u"luft", Qt::CaseInsensitive);
+}
+
+// Whether "lame d", a character (no line end) and "air" begin at from, the last a whole word's end.
+bool isLameDAir(QStringView name, qsizetype from) {
+  constexpr QStringView kLameD = u"lame d";
+  constexpr QStringView kAir = u"air";
+  if (!name.mid(from).startsWith(kLameD, Qt::CaseInsensitive)) return false;
+  qsizetype at = from + kLameD.size();
+  if (at >= name.size() || name[at] == u'\n') return false;
+  at += name[at].isHighSurrogate() ? 2 : 1;  // a character beyond 16 bits is a surrogate pair
+  const qsizetype end = at + kAir.size();
+  return name.mid(at).startsWith(kAir, Qt::CaseInsensitive) && (end >= name.size() || !isWordChar(name[end]));
+}
+
+// A layer of air by its name: "Air Space", "Luftschicht", "lame d'air", "cámara de aire". Words are runs of
+// ASCII letters, digits and '_'; a name that is no valid UTF-16 names nothing.
 bool namesAir(const QString& name) {
-  static const QRegularExpression air(QStringLiteral("\\b(air|airspace|luft\\w*|aire|lame d.air|aria)\\b"),
-                                      QRegularExpression::CaseInsensitiveOption);
-  return air.match(name).hasMatch();
+  if (!name.isValidUtf16()) return false;
+  for (qsizetype from = 0; from < name.size();) {
+    if (!isWordChar(name[from])) {
+      ++from;
+      continue;
+    }
+    if (isLameDAir(name, from)) return true;
+    qsizetype to = from + 1;
+    while (to < name.size() && isWordChar(name[to])) ++to;
+    if (isAirWord(QStringView(name).mid(from, to - from))) return true;
+    from = to;
+  }
+  return false;
 }
 
 // Where a wall's sides are probed from: for a wall drawn by its faces (a surface model, a faceted brep) the

@@ -262,6 +262,47 @@ TEST(IfcReader, ReadsTheSyntaxAuthoringToolsWrite) {
   EXPECT_EQ(element(m, TIfcElementKind::Wall).layerSet, 0);
 }
 
+// A layer is of air where its material's name has a word of air in English, German, French, Spanish or
+// Italian, a word standing alone (not inside "repair" or "chair") in any case.
+TEST(IfcReader, TellsALayerOfAirByItsMaterialsName) {
+  const struct {
+    const char* name;  // as written in the file
+    bool air;
+  } cases[] = {
+      {"Air Space", true},
+      {"Misc. Air Layers - Air Space", true},
+      {"AIRSPACE 40", true},
+      {"Luftschicht ruhend", true},
+      {"lame d''air", true},
+      {"Lame d air 20 mm", true},
+      {"C\\X2\\00E1\\X0\\mara de aire", true},
+      {"Intercapedine d''aria", true},
+      {"Repair mortar", false},
+      {"Chair rail", false},
+      {"Fairfaced brick", false},
+      {"Aerated concrete", false},
+  };
+  QByteArray d;
+  QByteArray layers;
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const QByteArray material = "#" + QByteArray::number(500 + int(i));
+    const QByteArray layer = "#" + QByteArray::number(600 + int(i));
+    d += material + "=IFCMATERIAL('" + cases[i].name + "');\n";
+    d += layer + "=IFCMATERIALLAYER(" + material + ",0.02,$);\n";
+    layers += (i ? "," : "") + layer;
+  }
+  d += "#700=IFCMATERIALLAYERSET((" + layers + "),'Set');\n";
+  d += "#701=IFCWALL('0A',*,'W',$,$,$,$,$);\n#702=IFCRELASSOCIATESMATERIAL('0M',$,$,$,(#701),#700);\n";
+  TIfcModel m;
+  QString error;
+  ASSERT_TRUE(read(ifcFile("IFC4", kMetre, d), m, error)) << error.toStdString();
+  ASSERT_EQ(m.layerSets.size(), 1u);
+  const TIfcLayerSet& set = m.layerSets[0];
+  ASSERT_EQ(set.layers.size(), std::size(cases));
+  for (std::size_t i = 0; i < std::size(cases); ++i)
+    EXPECT_EQ(set.layers[i].isAirLayer, cases[i].air) << cases[i].name;
+}
+
 // A layer set against the body of the wall that uses it (5 x 0.3 x 2.5 m, in a file of metres): layers
 // whose sum is a thousandth of the body's 0.3 m (millimetres written as metres) or a thousand times it
 // (millimetres in a file of metres) take the body's scale, each layer in proportion, and the remarks say
