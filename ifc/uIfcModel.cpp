@@ -238,6 +238,11 @@ class TModelReader {
   void addMaterial(int element, int materialEntity);
   QString elementLabel(const TIfcElement& e) const;
   void remark(const TIfcElement& e, const QString& why);
+  // The formats of an element's label and of a remark on it, translated on the first remark of the reading.
+  struct TRemarkFormats {
+    QString label, remark;
+  };
+  const TRemarkFormats& remarkFormats() const;
   // Says how far the reading is (0 .. TIfcReadProgress::kIfcReadSteps); throws when it is to stop.
   void advance(int done);
   // The bodies of the element's openings that have one (with their entities when asked for); unshaped: the
@@ -359,6 +364,7 @@ class TModelReader {
   std::vector<TMeasure> FMeasured;   // element index -> its area measured on its body
   std::vector<double> FOpeningsOff;  // element index -> the area its openings take off (gross - net)
   std::vector<QString> FUnmeasured;  // element index -> why its body gave no area (for the remarks)
+  mutable std::optional<TRemarkFormats> FRemarkFormats;
 };
 
 void TModelReader::read() {
@@ -580,12 +586,19 @@ void TModelReader::readElements() {
   FQuantityGross.assign(M.elements.size(), false);
 }
 
+const TModelReader::TRemarkFormats& TModelReader::remarkFormats() const {
+  if (!FRemarkFormats)
+    FRemarkFormats =
+        TRemarkFormats{translated("IfcElementLabel", "#%1 « %2 »"), translated("IfcRemark", "%1 : %2")};
+  return *FRemarkFormats;
+}
+
 QString TModelReader::elementLabel(const TIfcElement& e) const {
-  return translated("IfcElementLabel", "#%1 « %2 »").arg(e.entity).arg(e.name);
+  return remarkFormats().label.arg(e.entity).arg(e.name);
 }
 
 void TModelReader::remark(const TIfcElement& e, const QString& why) {
-  M.remarks << translated("IfcRemark", "%1 : %2").arg(elementLabel(e), why);
+  M.remarks << remarkFormats().remark.arg(elementLabel(e), why);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -1422,10 +1435,10 @@ void TModelReader::remarkDisagreements(TQuantityCause cause, const std::vector<T
       why = translated("IfcCauseOther", "écart de plus de 3 % à la géométrie");
       break;
   }
+  const QString item = translated("IfcQuantitySetAside", "%1 : modèle %2 m², mesuré %3 m²");
   QStringList items;
   for (const TDisagreement& d : list)
-    items << translated("IfcQuantitySetAside", "%1 : modèle %2 m², mesuré %3 m²")
-                 .arg(elementLabel(M.elements[std::size_t(d.element)]))
+    items << item.arg(elementLabel(M.elements[std::size_t(d.element)]))
                  .arg(QString::number(d.stated, 'f', 2), QString::number(d.measured, 'f', 2));
   M.remarks << translated("IfcQuantitiesSetAside",
                           "Surfaces du modèle écartées, la géométrie mesurée est prise (%1) : %2")
