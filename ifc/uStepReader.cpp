@@ -206,9 +206,15 @@ constexpr std::array<char, 256> kNameUpper = [] {
     if (isNameChar(char(c))) t[std::size_t(c)] = c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : char(c);
   return t;
 }();
-// The first character of a typed value's type name.
-inline bool isTypeStart(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+// The first character of a value that holds values of its own: a list's '(' or a typed value's type name.
+constexpr std::array<bool, 256> kNestedStart = [] {
+  std::array<bool, 256> t{};
+  for (int c = 0; c < 256; ++c)
+    t[std::size_t(c)] = c == '(' || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+  return t;
+}();
+inline bool isNestedStart(char c) {
+  return kNestedStart[static_cast<unsigned char>(c)];
 }
 inline bool isDigit(char c) {
   return c >= '0' && c <= '9';
@@ -566,12 +572,12 @@ class TArgParser {
     const std::size_t base = Stack.size();
     const std::size_t direct = Out.size();
     bool gathering = false;
-    blank();
+    if (atBlank()) skipBlanks();
     if (P < End && *P == ')') {
       ++P;
     } else {
       for (;;) {
-        if (!gathering && P < End && (*P == '(' || isTypeStart(*P))) {
+        if (!gathering && P < End && isNestedStart(*P)) {
           Stack.insert(Stack.end(), Out.begin() + std::ptrdiff_t(direct), Out.end());
           Out.resize(direct);
           gathering = true;
@@ -582,11 +588,11 @@ class TArgParser {
           Stack.push_back(v);
         else
           Out.emplace_back(v);
-        blank();
+        if (atBlank()) skipBlanks();
         if (P >= End) return false;
         if (*P == ',') {
           ++P;
-          blank();
+          if (atBlank()) skipBlanks();
           continue;
         }
         if (*P == ')') {
@@ -611,17 +617,14 @@ class TArgParser {
   }
 
   bool atEnd() {
-    blank();
+    if (atBlank()) skipBlanks();
     return P == End;
   }
 
  private:
-  void blank() {
-    // Nearly always a value's separator or end follows at once: no blank (all lie at or below ' ') and no
-    // comment.
-    if (P < End && static_cast<unsigned char>(*P) > ' ' && *P != '/') return;
-    skipBlanks();
-  }
+  // Whether white space (all lies at or below ' ') or a comment may begin at P. Nearly always a value's
+  // separator or end follows at once: the test is made in place, and the blanks skipped by a call.
+  bool atBlank() const { return P < End && (static_cast<unsigned char>(*P) <= ' ' || *P == '/'); }
 
   void skipBlanks() {
     for (;;) {
@@ -731,13 +734,13 @@ class TArgParser {
     const char* s = P;
     while (P < End && isNameChar(*P)) ++P;
     const std::string_view name(s, std::size_t(P - s));
-    blank();
+    if (atBlank()) skipBlanks();
     if (P >= End || *P != '(' || depth > kMaxListDepth) return false;
     ++P;
-    blank();
+    if (atBlank()) skipBlanks();
     TStepValue inner;
     if (!value(inner, depth + 1)) return false;
-    blank();
+    if (atBlank()) skipBlanks();
     if (P >= End || *P != ')') return false;
     ++P;
     v.kind = TStepKind::Typed;
