@@ -771,13 +771,21 @@ void TModelReader::readProperties() {
   std::vector<int> items;
   // Where a name needs decoding, its UTF-8.
   std::string buffer;
-  // What each single-value property says, read once: a model may list the same property in many sets.
-  std::unordered_map<int, TCommonProperty> propertyOf;
-  auto property = [&](int prop) -> const TCommonProperty& {
-    const auto it = propertyOf.find(prop);
-    if (it != propertyOf.end()) return it->second;
-    F.args(prop, item);
-    return propertyOf.emplace(prop, commonProperty(item, buffer)).first->second;
+  // What each single-value property says, read once: a model may list the same property in many sets. The
+  // properties read, by their place among the file's single values (in entity order).
+  const std::vector<int>& singleValues = F.ofType(TStepType::IfcPropertySingleValue);
+  std::vector<int> readAt(singleValues.size(), -1);  // place -> index in propertiesRead
+  std::vector<TCommonProperty> propertiesRead;
+  auto property = [&](int prop) {
+    const auto place =
+        std::lower_bound(singleValues.begin(), singleValues.end(), prop) - singleValues.begin();
+    int& at = readAt[std::size_t(place)];
+    if (at < 0) {
+      F.args(prop, item);
+      at = int(propertiesRead.size());
+      propertiesRead.push_back(commonProperty(item, buffer));
+    }
+    return propertiesRead[std::size_t(at)];
   };
   auto commonOf = [&](int pset) -> const TCommon& {
     const auto it = commonOfPset.find(pset);
@@ -788,7 +796,7 @@ void TModelReader::readProperties() {
       refsInto(set, 4, items);
       for (int prop : items) {
         if (F.type(prop) != TStepType::IfcPropertySingleValue) continue;
-        const TCommonProperty& p = property(prop);
+        const TCommonProperty p = property(prop);
         using TSays = TCommonProperty::TSays;
         if (p.says == TSays::IsExternal)
           result.isExternal = p.logical;
