@@ -736,10 +736,13 @@ struct TFaceReading {
 };
 }  // namespace
 
-std::vector<int> TIfcGeometry::refList(int index) {
+void TIfcGeometry::refList(int index, std::vector<int>& refs) {
+  refs.clear();
   const std::size_t count = F.refListCount(index);
-  if (count == 0) return F.args(index).refs(0);
-  std::vector<int> refs;
+  if (count == 0) {
+    refs = F.args(index).refs(0);
+    return;
+  }
   refs.reserve(count);
   TStepArgs owner;
   owner.file = &F;
@@ -754,21 +757,25 @@ std::vector<int> TIfcGeometry::refList(int index) {
     }
     refs.push_back(entity);
   });
-  return refs;
 }
 
 void TIfcGeometry::faces(int faceSet, const TTransform& frame, TIfcShape& shape, TIfcBrep& brep) {
   // IfcClosedShell, IfcOpenShell, IfcConnectedFaceSet: CfsFaces; IfcFace: Bounds; IfcPolyLoop: Polygon.
-  for (int face : refList(faceSet)) {
+  // Each face's bounds and each loop's points are read into lists kept from one to the next.
+  std::vector<int> faceList, bounds, corners;
+  refList(faceSet, faceList);
+  for (int face : faceList) {
     TFaceReading reading;
-    for (int bound : refList(face)) {
+    refList(face, bounds);
+    for (int bound : bounds) {
       const TStepArgs fb = F.args(bound);
       const int loop = fb.requiredRef(0);
       if (F.type(loop) != TStepType::IfcPolyLoop) continue;
       std::vector<TVec3> pts;
-      const std::vector<int> refs = refList(loop);
-      FBudget.build(refs.size() * sizeof(TVec3) + sizeof(pts));
-      for (int p : refs) pts.push_back(frame.point(point3(p)));
+      refList(loop, corners);
+      FBudget.build(corners.size() * sizeof(TVec3) + sizeof(pts));
+      pts.reserve(corners.size());
+      for (int p : corners) pts.push_back(frame.point(point3(p)));
       reading.loop(std::move(pts), F.type(bound) == TStepType::IfcFaceOuterBound);
     }
     reading.addTo(shape, brep);

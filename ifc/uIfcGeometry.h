@@ -248,10 +248,10 @@ class TIfcGeometry {
   bool halfSpace(int index, const TTransform& frame, TIfcCut& cut, int depth);
   bool profile(int index, TIfcSolid& solid, QString& problem);
   bool curve(int index, std::vector<TVec2>& points, QString& problem, int depth);
-  // The entities named by an instance's first attribute, a list of references: read in place where the
-  // instance holds that list alone, written plainly (a shell, a face, a loop), else from its arguments.
-  // Throws for a missing entity as TStepArgs::refs does.
-  std::vector<int> refList(int index);
+  // The entities named by an instance's first attribute, a list of references, into refs: read in place
+  // where the instance holds that list alone, written plainly (a shell, a face, a loop), else from its
+  // arguments. Throws for a missing entity as TStepArgs::refs does.
+  void refList(int index, std::vector<int>& refs);
   void faces(int faceSetIndex, const TTransform& frame, TIfcShape& shape, TIfcBrep& brep);
   // The faces of a triangulated or polygonal face set into brep; false, saying why in shape's problem and
   // adding nothing, when an index names no point or a face has fewer than 3 points.
