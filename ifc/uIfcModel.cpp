@@ -1218,14 +1218,21 @@ void TModelReader::measureAssemblies(TIfcGeometry& geometry) {
 
 TModelReader::TMeasure TModelReader::measureAssembly(int i, TIfcGeometry& geometry) {
   // Each solid of a body on its own middle plane, each brep on the planes of its plates: a pitched roof's
-  // sides slope apart.
+  // sides slope apart. A body of one solid or one brep, nothing taken away from it, is measured as it is.
   auto plates = [](const TIfcShape& shape, const std::vector<TIfcBody>& holes) {
+    auto solidArea = [&](const TIfcShape& one) {
+      const auto plane = TIfcGeometry::middlePlane(one, false);
+      return plane ? TIfcGeometry::outline(one, *plane, holes).net : 0.0;
+    };
     double area = 0;
+    if (shape.removed.empty() && shape.solids.size() + shape.faceSets.size() == 1) {
+      area += shape.solids.empty() ? TIfcGeometry::platesArea(shape, holes) : solidArea(shape);
+      return area;
+    }
     for (const TIfcSolid& s : shape.solids) {
       TIfcShape one;
       one.solids.push_back(s);
-      if (const auto plane = TIfcGeometry::middlePlane(one, false))
-        area += TIfcGeometry::outline(one, *plane, holes).net;
+      area += solidArea(one);
     }
     for (const TIfcBrep& b : shape.faceSets) {
       TIfcShape one;
