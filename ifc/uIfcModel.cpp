@@ -324,6 +324,10 @@ class TModelReader {
   std::vector<TMeasure> FMeasured;   // element index -> its area measured on its body
   std::vector<double> FOpeningsOff;  // element index -> the area its openings take off (gross - net)
   std::vector<QString> FUnmeasured;  // element index -> why its body gave no area (for the remarks)
+  // The texts an element's label and remark are written with, translated once for the reading, when first
+  // needed (null before).
+  mutable QString FLabelText;
+  QString FRemarkText;
 };
 
 void TModelReader::read() {
@@ -546,11 +550,13 @@ void TModelReader::readElements() {
 }
 
 QString TModelReader::elementLabel(const TIfcElement& e) const {
-  return translated("IfcElementLabel", "#%1 « %2 »").arg(e.entity).arg(e.name);
+  if (FLabelText.isNull()) FLabelText = translated("IfcElementLabel", "#%1 « %2 »");
+  return FLabelText.arg(e.entity).arg(e.name);
 }
 
 void TModelReader::remark(const TIfcElement& e, const QString& why) {
-  M.remarks << translated("IfcRemark", "%1 : %2").arg(elementLabel(e), why);
+  if (FRemarkText.isNull()) FRemarkText = translated("IfcRemark", "%1 : %2");
+  M.remarks << FRemarkText.arg(elementLabel(e), why);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -1372,9 +1378,9 @@ void TModelReader::remarkDisagreements(TQuantityCause cause, const std::vector<T
       break;
   }
   QStringList items;
+  const QString item = translated("IfcQuantitySetAside", "%1 : modèle %2 m², mesuré %3 m²");
   for (const TDisagreement& d : list)
-    items << translated("IfcQuantitySetAside", "%1 : modèle %2 m², mesuré %3 m²")
-                 .arg(elementLabel(M.elements[std::size_t(d.element)]))
+    items << item.arg(elementLabel(M.elements[std::size_t(d.element)]))
                  .arg(QString::number(d.stated, 'f', 2), QString::number(d.measured, 'f', 2));
   M.remarks << translated("IfcQuantitiesSetAside",
                           "Surfaces du modèle écartées, la géométrie mesurée est prise (%1) : %2")
