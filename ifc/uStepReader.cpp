@@ -34,6 +34,13 @@ constexpr std::string_view kLargestId = "2147483647";
 constexpr std::string_view kMagic = "ISO-10303-21";
 constexpr std::string_view kEndMagic = "END-ISO-10303-21";
 
+// Whether a string's raw text reads as it is written: no quote ('' inside) and no encoding (a backslash).
+// Each character looked for in one pass of its own: a search for either, character by character, cost more
+// than the rest of a short string's reading.
+bool readsAsWritten(std::string_view raw) {
+  return raw.find('\\') == std::string_view::npos && raw.find('\'') == std::string_view::npos;
+}
+
 struct TTypeName {
   std::string_view name;
   TStepType type = TStepType::Other;
@@ -869,7 +876,7 @@ TStepArgs TStepFile::args(int index) const {
 }
 
 bool TStepFile::decodeString(std::string_view raw, QString& out) {
-  if (raw.find_first_of("\\'") == std::string_view::npos) {
+  if (readsAsWritten(raw)) {
     out = QString::fromUtf8(raw.data(), qsizetype(raw.size()));
     return true;
   }
@@ -985,7 +992,7 @@ std::optional<std::string_view> TStepArgs::plainString(int i) const {
   if (v->kind == TStepKind::Typed) v = &values[std::size_t(v->first)];
   if (v->kind != TStepKind::String) return std::nullopt;
   const std::string_view raw = text(*v);
-  if (raw.find_first_of("\\'") != std::string_view::npos) return std::nullopt;
+  if (!readsAsWritten(raw)) return std::nullopt;
   return raw;
 }
 
