@@ -1087,12 +1087,15 @@ void TIfcGeometry::movedOrMeasured(const TMapped& own, const TTransform& t, int 
 }
 
 std::optional<TIfcBodyOrigin> TIfcGeometry::bodyOrigin(int productIndex) {
-  const auto [rep, place] = productBody(productIndex);
-  if (rep < 0) return std::nullopt;
-  TIfcBodyOrigin origin{rep, placement(place)};
-  const std::vector<int> items = F.args(rep).refs(3);
-  if (items.size() == 1 && F.type(items[0]) == TStepType::IfcMappedItem)
-    origin.frame = mappedFrame(items[0], origin.frame, origin.representation);
+  if (const auto seen = FBodyOrigins.find(productIndex); seen != FBodyOrigins.end()) return seen->second;
+  std::optional<TIfcBodyOrigin> origin;
+  if (const auto [rep, place] = productBody(productIndex); rep >= 0) {
+    origin = TIfcBodyOrigin{rep, placement(place)};
+    const std::vector<int> items = F.args(rep).refs(3);
+    if (items.size() == 1 && F.type(items[0]) == TStepType::IfcMappedItem)
+      origin->frame = mappedFrame(items[0], origin->frame, origin->representation);
+  }
+  FBodyOrigins.emplace(productIndex, origin);
   return origin;
 }
 

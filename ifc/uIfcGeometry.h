@@ -286,6 +286,8 @@ class TIfcGeometry {
   // Products whose body passed the budget -> what their remark says: not measured again.
   std::unordered_map<int, QString> FRefused;
   std::unordered_map<int, TProductBody> FProductBodies;
+  // Product -> where its body comes from, read once (the areas and the plan both ask).
+  std::unordered_map<int, std::optional<TIfcBodyOrigin>> FBodyOrigins;
   // Product -> its body, while they fit in FKeepBytes.
   std::unordered_map<int, TIfcBody> FBodies;
   std::size_t FKeepBytes, FKeptBytes = 0;
