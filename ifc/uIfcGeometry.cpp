@@ -11,9 +11,12 @@
 #include <unordered_map>
 #include <utility>
 
-// Boost.Geometry's overlay code trips GCC's maybe-uninitialized analysis once inlined (a false alarm).
+// Boost.Geometry's overlay code trips GCC's maybe-uninitialized analysis once inlined (a false alarm); clang
+// has no such warning and refuses to name it.
 #pragma GCC diagnostic push
+#if !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #include <boost/geometry.hpp>
 
 #include "uDicoText.h"
