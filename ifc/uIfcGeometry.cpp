@@ -11,9 +11,12 @@
 #include <unordered_map>
 #include <utility>
 
-// Boost.Geometry's overlay code trips GCC's maybe-uninitialized analysis once inlined (a false alarm).
+// Boost.Geometry's overlay code trips GCC's maybe-uninitialized analysis once inlined (a false alarm); clang
+// has no such warning and refuses to name it.
 #pragma GCC diagnostic push
+#if !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #include <boost/geometry.hpp>
 
 #include "uDicoText.h"
@@ -736,10 +739,13 @@ struct TFaceReading {
 };
 }  // namespace
 
-std::vector<int> TIfcGeometry::refList(int index) {
+void TIfcGeometry::refList(int index, std::vector<int>& refs) {
+  refs.clear();
   const std::size_t count = F.refListCount(index);
-  if (count == 0) return F.args(index).refs(0);
-  std::vector<int> refs;
+  if (count == 0) {
+    refs = F.args(index).refs(0);
+    return;
+  }
   refs.reserve(count);
   TStepArgs owner;
   owner.file = &F;
@@ -754,21 +760,25 @@ std::vector<int> TIfcGeometry::refList(int index) {
     }
     refs.push_back(entity);
   });
-  return refs;
 }
 
 void TIfcGeometry::faces(int faceSet, const TTransform& frame, TIfcShape& shape, TIfcBrep& brep) {
   // IfcClosedShell, IfcOpenShell, IfcConnectedFaceSet: CfsFaces; IfcFace: Bounds; IfcPolyLoop: Polygon.
-  for (int face : refList(faceSet)) {
+  // Each face's bounds and each loop's points are read into lists kept from one to the next.
+  std::vector<int> faceList, bounds, corners;
+  refList(faceSet, faceList);
+  for (int face : faceList) {
     TFaceReading reading;
-    for (int bound : refList(face)) {
+    refList(face, bounds);
+    for (int bound : bounds) {
       const TStepArgs fb = F.args(bound);
       const int loop = fb.requiredRef(0);
       if (F.type(loop) != TStepType::IfcPolyLoop) continue;
       std::vector<TVec3> pts;
-      const std::vector<int> refs = refList(loop);
-      FBudget.build(refs.size() * sizeof(TVec3) + sizeof(pts));
-      for (int p : refs) pts.push_back(frame.point(point3(p)));
+      refList(loop, corners);
+      FBudget.build(corners.size() * sizeof(TVec3) + sizeof(pts));
+      pts.reserve(corners.size());
+      for (int p : corners) pts.push_back(frame.point(point3(p)));
       reading.loop(std::move(pts), F.type(bound) == TStepType::IfcFaceOuterBound);
     }
     reading.addTo(shape, brep);
@@ -1080,12 +1090,15 @@ void TIfcGeometry::movedOrMeasured(const TMapped& own, const TTransform& t, int 
 }
 
 std::optional<TIfcBodyOrigin> TIfcGeometry::bodyOrigin(int productIndex) {
-  const auto [rep, place] = productBody(productIndex);
-  if (rep < 0) return std::nullopt;
-  TIfcBodyOrigin origin{rep, placement(place)};
-  const std::vector<int> items = F.args(rep).refs(3);
-  if (items.size() == 1 && F.type(items[0]) == TStepType::IfcMappedItem)
-    origin.frame = mappedFrame(items[0], origin.frame, origin.representation);
+  if (const auto seen = FBodyOrigins.find(productIndex); seen != FBodyOrigins.end()) return seen->second;
+  std::optional<TIfcBodyOrigin> origin;
+  if (const auto [rep, place] = productBody(productIndex); rep >= 0) {
+    origin = TIfcBodyOrigin{rep, placement(place)};
+    const std::vector<int> items = F.args(rep).refs(3);
+    if (items.size() == 1 && F.type(items[0]) == TStepType::IfcMappedItem)
+      origin->frame = mappedFrame(items[0], origin->frame, origin->representation);
+  }
+  FBodyOrigins.emplace(productIndex, origin);
   return origin;
 }
 

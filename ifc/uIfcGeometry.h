@@ -248,10 +248,10 @@ class TIfcGeometry {
   bool halfSpace(int index, const TTransform& frame, TIfcCut& cut, int depth);
   bool profile(int index, TIfcSolid& solid, QString& problem);
   bool curve(int index, std::vector<TVec2>& points, QString& problem, int depth);
-  // The entities named by an instance's first attribute, a list of references: read in place where the
-  // instance holds that list alone, written plainly (a shell, a face, a loop), else from its arguments.
-  // Throws for a missing entity as TStepArgs::refs does.
-  std::vector<int> refList(int index);
+  // The entities named by an instance's first attribute, a list of references, into refs: read in place
+  // where the instance holds that list alone, written plainly (a shell, a face, a loop), else from its
+  // arguments. Throws for a missing entity as TStepArgs::refs does.
+  void refList(int index, std::vector<int>& refs);
   void faces(int faceSetIndex, const TTransform& frame, TIfcShape& shape, TIfcBrep& brep);
   // The faces of a triangulated or polygonal face set into brep; false, saying why in shape's problem and
   // adding nothing, when an index names no point or a face has fewer than 3 points.
@@ -286,6 +286,8 @@ class TIfcGeometry {
   // Products whose body passed the budget -> what their remark says: not measured again.
   std::unordered_map<int, QString> FRefused;
   std::unordered_map<int, TProductBody> FProductBodies;
+  // Product -> where its body comes from, read once (the areas and the plan both ask).
+  std::unordered_map<int, std::optional<TIfcBodyOrigin>> FBodyOrigins;
   // Product -> its body, while they fit in FKeepBytes.
   std::unordered_map<int, TIfcBody> FBodies;
   std::size_t FKeepBytes, FKeptBytes = 0;

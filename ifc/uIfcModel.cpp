@@ -281,6 +281,7 @@ class TModelReader {
   };
   void takeQuantitySizes();
   void measureElements(TIfcGeometry& geometry);
+  void measureElement(int elementIndex, TIfcGeometry& geometry);
   void measureOpeningFiller(int elementIndex, int entity, TIfcGeometry& geometry);
   TMeasure measurePlate(int elementIndex, int entity, TIfcGeometry& geometry);
   void measureAssemblies(TIfcGeometry& geometry);
@@ -1245,34 +1246,44 @@ namespace {
 bool isAssembly(const TIfcElement& e) {
   return e.kind == TIfcElementKind::Roof || e.kind == TIfcElementKind::CurtainWall || !e.parts.empty();
 }
+bool isFiller(const TIfcElement& e) {
+  return e.kind == TIfcElementKind::Window || e.kind == TIfcElementKind::Door;
+}
 }  // namespace
 
-// Walls, slabs, coverings, windows and doors, each on its own body.
+// Walls, slabs and coverings, each on its own body; then windows and doors, so that one seen in its wall's
+// opening takes the opening's outline the wall's outline drew, in place of drawing it again.
 void TModelReader::measureElements(TIfcGeometry& geometry) {
   const double elementsMeasured = std::max<double>(1, double(M.elements.size()));
-  for (int i = 0; i < int(M.elements.size()); ++i) {
-    advance(kReadMeasuring +
-            int((TIfcReadProgress::kIfcReadSteps - kReadMeasuring) * double(i) / elementsMeasured));
-    const TIfcElement& e = M.elements[std::size_t(i)];
-    if (isAssembly(e)) continue;
-    const int entity = FEntityOf[std::size_t(i)];
-    geometry.budget().startElement();
-    FPlateMeasured.reset();
-    // The polygon operations refuse outlines they cannot merge: that element's area stays unmeasured.
-    try {
-      if (e.kind == TIfcElementKind::Window || e.kind == TIfcElementKind::Door)
-        measureOpeningFiller(i, entity, geometry);
-      else
-        FMeasured[std::size_t(i)] = measurePlate(i, entity, geometry);
-    } catch (const EIfcOverBudget& over) {
-      FMeasured[std::size_t(i)] = {};
-      FUnmeasured[std::size_t(i)] = over.what;
-      if (FPlateMeasured) FRefusedPlates.emplace(*FPlateMeasured, over.what);
-    } catch (const std::exception&) {
-      FMeasured[std::size_t(i)] = {};
-      FUnmeasured[std::size_t(i)] =
-          translated("IfcGeometryFailed", "géométrie non mesurable : surface inconnue.");
+  int done = 0;
+  for (const bool fillers : {false, true})
+    for (int i = 0; i < int(M.elements.size()); ++i) {
+      const TIfcElement& e = M.elements[std::size_t(i)];
+      if (isFiller(e) != fillers) continue;
+      advance(kReadMeasuring +
+              int((TIfcReadProgress::kIfcReadSteps - kReadMeasuring) * double(done++) / elementsMeasured));
+      if (!isAssembly(e)) measureElement(i, geometry);
     }
+}
+
+void TModelReader::measureElement(int i, TIfcGeometry& geometry) {
+  const int entity = FEntityOf[std::size_t(i)];
+  geometry.budget().startElement();
+  FPlateMeasured.reset();
+  // The polygon operations refuse outlines they cannot merge: that element's area stays unmeasured.
+  try {
+    if (isFiller(M.elements[std::size_t(i)]))
+      measureOpeningFiller(i, entity, geometry);
+    else
+      FMeasured[std::size_t(i)] = measurePlate(i, entity, geometry);
+  } catch (const EIfcOverBudget& over) {
+    FMeasured[std::size_t(i)] = {};
+    FUnmeasured[std::size_t(i)] = over.what;
+    if (FPlateMeasured) FRefusedPlates.emplace(*FPlateMeasured, over.what);
+  } catch (const std::exception&) {
+    FMeasured[std::size_t(i)] = {};
+    FUnmeasured[std::size_t(i)] =
+        translated("IfcGeometryFailed", "géométrie non mesurable : surface inconnue.");
   }
 }
 
@@ -1297,14 +1308,21 @@ void TModelReader::measureAssemblies(TIfcGeometry& geometry) {
 
 TModelReader::TMeasure TModelReader::measureAssembly(int i, TIfcGeometry& geometry) {
   // Each solid of a body on its own middle plane, each brep on the planes of its plates: a pitched roof's
-  // sides slope apart.
+  // sides slope apart. A body of one solid or one brep, nothing taken away from it, is measured as it is.
   auto plates = [](const TIfcShape& shape, const std::vector<TIfcBody>& holes) {
+    auto solidArea = [&](const TIfcShape& one) {
+      const auto plane = TIfcGeometry::middlePlane(one, false);
+      return plane ? TIfcGeometry::outline(one, *plane, holes).net : 0.0;
+    };
     double area = 0;
+    if (shape.removed.empty() && shape.solids.size() + shape.faceSets.size() == 1) {
+      area += shape.solids.empty() ? TIfcGeometry::platesArea(shape, holes) : solidArea(shape);
+      return area;
+    }
     for (const TIfcSolid& s : shape.solids) {
       TIfcShape one;
       one.solids.push_back(s);
-      if (const auto plane = TIfcGeometry::middlePlane(one, false))
-        area += TIfcGeometry::outline(one, *plane, holes).net;
+      area += solidArea(one);
     }
     for (const TIfcBrep& b : shape.faceSets) {
       TIfcShape one;

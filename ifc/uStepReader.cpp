@@ -537,7 +537,9 @@ namespace {
 
 // Reads the number at p (at a sign or digit), moving p past it; false when it is none. real: written with a
 // dot or exponent.
-bool readNumber(const char*& p, const char* end, double& x, bool& real) {
+bool readNumber(const char*& at, const char* end, double& x, bool& real) {
+  // Scanned with a pointer of its own, at moved once at the end: a number's digits are read in a register.
+  const char* p = at;
   const char* s = p;
   if (*p == '+')
     s = ++p;
@@ -549,6 +551,7 @@ bool readNumber(const char*& p, const char* end, double& x, bool& real) {
     if (!isDigit(*p)) real = true;
     ++p;
   }
+  at = p;
   x = 0;
   const auto r = std::from_chars(s, p, x);
   if (r.ec == std::errc() && r.ptr == p) return true;

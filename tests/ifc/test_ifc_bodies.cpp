@@ -280,6 +280,31 @@ TEST(IfcBodies, SkylightByItsOpeningInTheRoofsPlane) {
   EXPECT_NEAR(byEntity(m, 230).area.value, 1.1, 1e-6);
 }
 
+// Roofs drawn by their own extrusions, each a slab 4 x 3, 0.2 thick, in a plane sloping 1 in 2 (its normal
+// (0, -1, 2) / √5, or (0, 1, 2) / √5 for the other side), extruded along that normal: each slab is measured
+// on its own middle plane, 4 x 3 = 12, whether the roof is one slab or two.
+TEST(IfcBodies, RoofOfExtrudedSlabsMeasuredOnEachSlab) {
+  const QByteArray slabs =
+      "#201=IFCPRODUCTDEFINITIONSHAPE($,$,(#202));\n"
+      "#203=IFCEXTRUDEDAREASOLID(#204,#205,#13,0.2);\n#204=IFCRECTANGLEPROFILEDEF(.AREA.,$,#207,4.,3.);\n"
+      "#207=IFCAXIS2PLACEMENT2D(#208,#15);\n#208=IFCCARTESIANPOINT((2.,1.5));\n"
+      "#205=IFCAXIS2PLACEMENT3D(#206,#209,#17);\n#206=IFCCARTESIANPOINT((0.,0.,3.));\n"
+      "#209=IFCDIRECTION((0.,-1.,2.));\n"
+      "#213=IFCEXTRUDEDAREASOLID(#204,#215,#13,0.2);\n#215=IFCAXIS2PLACEMENT3D(#216,#219,#17);\n"
+      "#216=IFCCARTESIANPOINT((0.,6.,3.));\n#219=IFCDIRECTION((0.,1.,2.));\n";
+  const struct {
+    const char* items;
+    double area;
+  } cases[] = {{"#203", 12}, {"#203,#213", 24}};
+  for (const auto& c : cases) {
+    const TIfcModel m = readBodies("#200=IFCROOF('0R',$,'Roof',$,$,#12,#201,$,.GABLE_ROOF.);\n" + slabs +
+                                   "#202=IFCSHAPEREPRESENTATION($,'Body','SweptSolid',(" + c.items + "));\n");
+    const TIfcElement& roof = byEntity(m, 200);
+    EXPECT_EQ(roof.area.source, TIfcSource::Geometry) << c.items;
+    EXPECT_NEAR(roof.area.value, c.area, 1e-6) << c.items;
+  }
+}
+
 // A strip footing 5 long drawn as Revit does, a base slab of two extrusions: a stem 0.3 wide and 0.8 high
 // (z 0.2 to 1.0) on a foot 0.6 wide and 0.2 high, the stem over the foot's middle. Its side faces are its
 // largest, yet it is measured by its plan: 5 x 0.6 = 3.0.
