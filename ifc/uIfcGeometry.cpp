@@ -1237,15 +1237,47 @@ using TEnvelope = bg::model::box<TPoint>;
 // Fewer regions than this are merged in the order given, without their boxes.
 constexpr std::size_t kSpatialMergeFrom = 32;
 
+// Two boxes whose gap is wider than this share of the larger side of the box around both lie apart even
+// where the Boolean operations round points to the whole units they measure that box in (a ten millionth of
+// it, or 1 where it is wider than ten million).
+constexpr double kFarApartShare = 1e-5;
+
+// Whether two boxes lie apart by more than kFarApartShare of the box around both.
+bool farApart(const TEnvelope& a, const TEnvelope& b) {
+  TEnvelope both = a;
+  bg::expand(both, b);
+  const double size = std::max(both.max_corner().x() - both.min_corner().x(),
+                               both.max_corner().y() - both.min_corner().y());
+  const double gap = std::max({b.min_corner().x() - a.max_corner().x(), a.min_corner().x() - b.max_corner().x(),
+                               b.min_corner().y() - a.max_corner().y(), a.min_corner().y() - b.max_corner().y()});
+  return gap > kFarApartShare * size;
+}
+
+// Whether every polygon of a region has an area.
+bool allWithArea(const TRegion& r) {
+  return std::all_of(r.begin(), r.end(), [](const TPolygon& p) { return std::abs(bg::area(p)) > kNoArea; });
+}
+
+// The union of two regions. Where they lie far apart, the union finds no crossing between them and gives
+// the rings as they stand, the first region's polygons then the second's, leaving out only polygons without
+// area: the two are set side by side.
+TRegion united(TRegion a, TRegion b) {
+  if (farApart(bg::return_envelope<TEnvelope>(a), bg::return_envelope<TEnvelope>(b)) && allWithArea(a) &&
+      allWithArea(b)) {
+    a.insert(a.end(), std::make_move_iterator(b.begin()), std::make_move_iterator(b.end()));
+    return a;
+  }
+  TRegion u;
+  bg::union_(a, b, u);
+  return u;
+}
+
 // Merges regions pairwise in the order given (a balanced tree keeps merging many faces fast).
 TRegion mergedInTurn(std::vector<TRegion> parts) {
   while (parts.size() > 1) {
     std::vector<TRegion> next;
-    for (std::size_t i = 0; i + 1 < parts.size(); i += 2) {
-      TRegion u;
-      bg::union_(parts[i], parts[i + 1], u);
-      next.push_back(std::move(u));
-    }
+    for (std::size_t i = 0; i + 1 < parts.size(); i += 2)
+      next.push_back(united(std::move(parts[i]), std::move(parts[i + 1])));
     if (parts.size() % 2) next.push_back(std::move(parts.back()));
     parts = std::move(next);
   }
