@@ -1342,6 +1342,12 @@ TRegion minus(const TRegion& a, const TRegion& b) {
   return out;
 }
 
+// A region no longer needed less another: the first moved out as it is where the second is empty.
+TRegion minus(TRegion&& a, const TRegion& b) {
+  if (a.empty() || b.empty()) return std::move(a);
+  return minus(std::as_const(a), b);
+}
+
 // A region this far (m) or farther from a cut's plane, on the side kept, lies clear of the cut.
 constexpr double kClearOfCut = 1e-6;
 
@@ -1538,8 +1544,10 @@ TRegion faceRegion(const TIfcFacet& face, const std::vector<TIfcCut>& cuts, cons
   hi = {hi.x + margin.x, hi.y + margin.y};
   parts.within(cuts, lo, hi);
   for (std::size_t k = 0; k < cuts.size(); ++k)
-    if (!clearOfCut(region, cuts[k], p))
-      region = minus(region, cutRegion(cuts[k], p, lo, hi, region, parts.part(k)));
+    if (!clearOfCut(region, cuts[k], p)) {
+      const TRegion cut = cutRegion(cuts[k], p, lo, hi, region, parts.part(k));
+      region = minus(std::move(region), cut);
+    }
   return region;
 }
 
@@ -2153,7 +2161,7 @@ TRegion section(const TIfcShape& body, const TIfcPlane& p, double offset) {
 TRegion lessRemovedAt(TRegion face, const TIfcShape& body, const TIfcPlane& p, double offset) {
   const double at =
       offset >= 0 ? std::max(0.0, offset - kSectionInset) : std::min(0.0, offset + kSectionInset);
-  for (const TIfcShape& r : body.removed) face = minus(face, section(r, p, at));
+  for (const TIfcShape& r : body.removed) face = minus(std::move(face), section(r, p, at));
   return face;
 }
 
@@ -2292,12 +2300,12 @@ TIfcOutline TIfcGeometry::outline(const TIfcShape& body, const TIfcPlane& plane,
   std::vector<TRegion> holeParts;
   TIfcShape slanted;
   for (const TIfcBody& h : holes) {
-    const TRegion outline = projection(*h, plane);
+    TRegion outline = projection(*h, plane);
     if (holeOutlines) holeOutlines->push_back(wholeOutline(outline));
     if (slantedThrough(*h, plane))
       slanted.removed.push_back(*h);
     else
-      holeParts.push_back(outline);
+      holeParts.push_back(std::move(outline));
   }
   const TRegion hole = merged(std::move(holeParts));
   const bool keepFaces = !slanted.removed.empty();
@@ -2357,7 +2365,7 @@ double TIfcGeometry::uncoveredShare(const TIfcShape& part, const TIfcShape& body
   boxRegion.push_back(
       polygonOf(std::vector<TVec2>{{lo.x(), lo.y()}, {hi.x(), lo.y()}, {hi.x(), hi.y()}, {lo.x(), hi.y()}}));
   bg::intersection(outline, boxRegion, within);
-  return regionArea(minus(within, covered)) / area;
+  return regionArea(minus(std::move(within), covered)) / area;
 }
 
 #pragma GCC diagnostic pop
