@@ -1429,7 +1429,7 @@ class TCutParts {
 };
 
 // No region.
-const TRegion kNoRegion;
+const TRegion kNoRegion{};
 
 // The part of a cut that reaches the plane, within the box (lo, hi): the half-plane where the cut's plane
 // crosses it, limited to the section of its bounding prism; none where that section lies clear of the region
