@@ -1250,15 +1250,48 @@ using TEnvelope = bg::model::box<TPoint>;
 // Fewer regions than this are merged in the order given, without their boxes.
 constexpr std::size_t kSpatialMergeFrom = 32;
 
+// Two boxes whose gap is wider than this share of the larger side of the box around both lie apart even
+// where the Boolean operations round points to the whole units they measure that box in (a ten millionth of
+// it, or 1 where it is wider than ten million).
+constexpr double kFarApartShare = 1e-5;
+
+// Whether two boxes lie apart by more than kFarApartShare of the box around both.
+bool farApart(const TEnvelope& a, const TEnvelope& b) {
+  TEnvelope both = a;
+  bg::expand(both, b);
+  const double size =
+      std::max(both.max_corner().x() - both.min_corner().x(), both.max_corner().y() - both.min_corner().y());
+  const double gap =
+      std::max({b.min_corner().x() - a.max_corner().x(), a.min_corner().x() - b.max_corner().x(),
+                b.min_corner().y() - a.max_corner().y(), a.min_corner().y() - b.max_corner().y()});
+  return gap > kFarApartShare * size;
+}
+
+// Whether every polygon of a region has an area.
+bool allWithArea(const TRegion& r) {
+  return std::all_of(r.begin(), r.end(), [](const TPolygon& p) { return std::abs(bg::area(p)) > kNoArea; });
+}
+
+// The union of two regions. Where they lie far apart, the union finds no crossing between them and gives
+// the rings as they stand, the first region's polygons then the second's, leaving out only polygons without
+// area: the two are set side by side.
+TRegion united(TRegion a, TRegion b) {
+  if (farApart(bg::return_envelope<TEnvelope>(a), bg::return_envelope<TEnvelope>(b)) && allWithArea(a) &&
+      allWithArea(b)) {
+    a.insert(a.end(), std::make_move_iterator(b.begin()), std::make_move_iterator(b.end()));
+    return a;
+  }
+  TRegion u;
+  bg::union_(a, b, u);
+  return u;
+}
+
 // Merges regions pairwise in the order given (a balanced tree keeps merging many faces fast).
 TRegion mergedInTurn(std::vector<TRegion> parts) {
   while (parts.size() > 1) {
     std::vector<TRegion> next;
-    for (std::size_t i = 0; i + 1 < parts.size(); i += 2) {
-      TRegion u;
-      bg::union_(parts[i], parts[i + 1], u);
-      next.push_back(std::move(u));
-    }
+    for (std::size_t i = 0; i + 1 < parts.size(); i += 2)
+      next.push_back(united(std::move(parts[i]), std::move(parts[i + 1])));
     if (parts.size() % 2) next.push_back(std::move(parts.back()));
     parts = std::move(next);
   }
@@ -1321,6 +1354,12 @@ TRegion minus(const TRegion& a, const TRegion& b) {
   TRegion out;
   bg::difference(a, b, out);
   return out;
+}
+
+// A region no longer needed less another: the first moved out as it is where the second is empty.
+TRegion minus(TRegion&& a, const TRegion& b) {
+  if (a.empty() || b.empty()) return std::move(a);
+  return minus(std::as_const(a), b);
 }
 
 // A region this far (m) or farther from a cut's plane, on the side kept, lies clear of the cut.
@@ -1402,15 +1441,18 @@ class TCutParts {
   std::vector<std::optional<TRegion>> FParts;  // by cut
 };
 
+// No region.
+const TRegion kNoRegion{};
+
 // The part of a cut that reaches the plane, within the box (lo, hi): the half-plane where the cut's plane
 // crosses it, limited to the section of its bounding prism; none where that section lies clear of the region
 // the cut is taken from. known: that part, once found for this cut and box.
-TRegion cutRegion(const TIfcCut& cut, const TIfcPlane& p, const TVec2& lo, const TVec2& hi,
-                  const TRegion& from, std::optional<TRegion>& known) {
+const TRegion& cutRegion(const TIfcCut& cut, const TIfcPlane& p, const TVec2& lo, const TVec2& hi,
+                         const TRegion& from, std::optional<TRegion>& known) {
   // f(a, b) = c + a·fu + b·fv > 0 on the side cut away.
   const TVec3 at = p.origin;
   const double c = dot(sub(at, cut.origin), cut.normal), fu = dot(p.u, cut.normal), fv = dot(p.v, cut.normal);
-  if (!std::isfinite(c) || !std::isfinite(fu) || !std::isfinite(fv)) return {};
+  if (!std::isfinite(c) || !std::isfinite(fu) || !std::isfinite(fv)) return kNoRegion;
   const std::array<TVec2, kCutBoxPoints> box = {{{lo.x, lo.y}, {hi.x, lo.y}, {hi.x, hi.y}, {lo.x, hi.y}}};
   std::vector<TVec2> kept;  // the box clipped to f > 0 (Sutherland-Hodgman on a convex polygon)
   kept.reserve(kCutBoxPoints + 1);
@@ -1424,10 +1466,13 @@ TRegion cutRegion(const TIfcCut& cut, const TIfcPlane& p, const TVec2& lo, const
       kept.push_back({a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t});
     }
   }
-  if (kept.size() < 3) return {};
+  if (kept.size() < 3) return kNoRegion;
   TRegion half;
   half.push_back(polygonOf(kept));
-  if (!cut.bounded || !cut.boundary) return half;
+  if (!cut.bounded || !cut.boundary) {
+    if (!known) known.emplace(std::move(half));
+    return *known;
+  }
   // The prism: points whose coordinates in the boundary's frame fall inside the polygon. Its x, y in that
   // frame are affine in (a, b): (x, y) = m0 + A·(a, b).
   const TVec3 fx = cut.frame.x, fy = cut.frame.y;
@@ -1443,16 +1488,17 @@ TRegion cutRegion(const TIfcCut& cut, const TIfcPlane& p, const TVec2& lo, const
     for (const TVec2& q : *cut.boundary) {
       const double x = q.x - m0.x, y = q.y - m0.y;
       back.push_back({(a11 * x - a01 * y) / det, (-a10 * x + a00 * y) / det});
-      if (!std::isfinite(back.back().x) || !std::isfinite(back.back().y)) return {};
+      if (!std::isfinite(back.back().x) || !std::isfinite(back.back().y)) return kNoRegion;
     }
     prism.push_back(polygonOf(back));
-    if (boxesApart(bg::return_envelope<TEnvelope>(prism), bg::return_envelope<TEnvelope>(from))) return {};
+    if (boxesApart(bg::return_envelope<TEnvelope>(prism), bg::return_envelope<TEnvelope>(from)))
+      return kNoRegion;
   } else {
     // The prism runs along the plane: its section is a set of strips across the direction k that the map
     // flattens, where the line m0 + t·A·s (s across k) crosses the polygon.
     TVec2 k = std::hypot(a00, a01) > std::hypot(a10, a11) ? TVec2{-a01, a00} : TVec2{-a11, a10};
     const double kn = std::hypot(k.x, k.y);
-    if (kn < kTiny) return {};
+    if (kn < kTiny) return kNoRegion;
     k = {k.x / kn, k.y / kn};
     const TVec2 sAcross{k.y, -k.x};
     const TVec2 w{a00 * sAcross.x + a01 * sAcross.y, a10 * sAcross.x + a11 * sAcross.y};
@@ -1473,10 +1519,10 @@ TRegion cutRegion(const TIfcCut& cut, const TIfcPlane& p, const TVec2& lo, const
     bool reaches = false;
     for (std::size_t i = 0; i + 1 < ts.size(); i += 2)
       reaches = reaches || (ts[i + 1] > first - kClearOfCut && ts[i] < last + kClearOfCut);
-    if (!reaches) return {};
+    if (!reaches) return kNoRegion;
     const TVec2 mid{(lo.x + hi.x) / 2, (lo.y + hi.y) / 2};
     const double reach = std::hypot(hi.x - lo.x, hi.y - lo.y) + std::abs(mid.x * k.x + mid.y * k.y);
-    if (!std::isfinite(reach)) return {};
+    if (!std::isfinite(reach)) return kNoRegion;
     for (std::size_t i = 0; i + 1 < ts.size(); i += 2) {
       std::vector<TVec2> strip;
       for (const auto& [t, r] : {std::pair{ts[i], -reach}, std::pair{ts[i + 1], -reach},
@@ -1519,8 +1565,10 @@ TRegion faceRegion(const TIfcFacet& face, const std::vector<TIfcCut>& cuts, cons
   hi = {hi.x + margin.x, hi.y + margin.y};
   parts.within(cuts, lo, hi);
   for (std::size_t k = 0; k < cuts.size(); ++k)
-    if (!clearOfCut(region, cuts[k], p))
-      region = minus(region, cutRegion(cuts[k], p, lo, hi, region, parts.part(k)));
+    if (!clearOfCut(region, cuts[k], p)) {
+      const TRegion& cut = cutRegion(cuts[k], p, lo, hi, region, parts.part(k));
+      region = minus(std::move(region), cut);
+    }
   return region;
 }
 
@@ -2134,7 +2182,7 @@ TRegion section(const TIfcShape& body, const TIfcPlane& p, double offset) {
 TRegion lessRemovedAt(TRegion face, const TIfcShape& body, const TIfcPlane& p, double offset) {
   const double at =
       offset >= 0 ? std::max(0.0, offset - kSectionInset) : std::min(0.0, offset + kSectionInset);
-  for (const TIfcShape& r : body.removed) face = minus(face, section(r, p, at));
+  for (const TIfcShape& r : body.removed) face = minus(std::move(face), section(r, p, at));
   return face;
 }
 
@@ -2273,12 +2321,12 @@ TIfcOutline TIfcGeometry::outline(const TIfcShape& body, const TIfcPlane& plane,
   std::vector<TRegion> holeParts;
   TIfcShape slanted;
   for (const TIfcBody& h : holes) {
-    const TRegion outline = projection(*h, plane);
+    TRegion outline = projection(*h, plane);
     if (holeOutlines) holeOutlines->push_back(wholeOutline(outline));
     if (slantedThrough(*h, plane))
       slanted.removed.push_back(*h);
     else
-      holeParts.push_back(outline);
+      holeParts.push_back(std::move(outline));
   }
   const TRegion hole = merged(std::move(holeParts));
   const bool keepFaces = !slanted.removed.empty();
@@ -2304,12 +2352,6 @@ TIfcOutline TIfcGeometry::outline(const TIfcShape& body, const TIfcPlane& plane,
       cut.push_back(lessRemovedAt(side.faces[k], slanted, plane, side.at[k]));
     return merged(std::move(cut));
   };
-  // Sides on the plane at the same points (a slab's two faces) have the same net outline.
-  const TRegion netFront = minus(netOf(front), hole);
-  const TRegion netBack =
-      !keepFaces && sameRegion(front.gross, back.gross) ? netFront : minus(netOf(back), hole);
-  const TRegion& grossFront = front.gross;
-  const TRegion& grossBack = back.gross;
   // Both sides are cut where the cuts meet the middle plane; their average takes a side face that a step
   // in the thickness shortens by half. A body with faces on one side only (a surface) is measured on those.
   auto mean = [](const TRegion& a, const TRegion& b) {
@@ -2317,9 +2359,17 @@ TIfcOutline TIfcGeometry::outline(const TIfcShape& body, const TIfcPlane& plane,
     return (regionArea(a) + regionArea(b)) / 2;
   };
   // The length and the rectangle from one side (the front, or the back of a surface facing away).
-  const bool onFront = !grossFront.empty();
-  return outlineOf(onFront ? grossFront : grossBack, onFront ? netFront : netBack,
-                   mean(grossFront, grossBack), mean(netFront, netBack));
+  const bool onFront = !front.gross.empty();
+  const TRegion& gross = onFront ? front.gross : back.gross;
+  const double grossArea = mean(front.gross, back.gross);
+  // Without holes, each side's net outline is its gross one.
+  if (hole.empty() && !keepFaces) return outlineOf(gross, gross, grossArea, grossArea);
+  // Sides on the plane at the same points (a slab's two faces) have the same net outline.
+  const TRegion netFront = minus(netOf(front), hole);
+  TRegion ownNetBack;
+  const TRegion& netBack =
+      !keepFaces && sameRegion(front.gross, back.gross) ? netFront : (ownNetBack = minus(netOf(back), hole));
+  return outlineOf(gross, onFront ? netFront : netBack, grossArea, mean(netFront, netBack));
 }
 
 double TIfcGeometry::uncoveredShare(const TIfcShape& part, const TIfcShape& body, const TIfcPlane& plane) {
@@ -2338,7 +2388,7 @@ double TIfcGeometry::uncoveredShare(const TIfcShape& part, const TIfcShape& body
   boxRegion.push_back(
       polygonOf(std::vector<TVec2>{{lo.x(), lo.y()}, {hi.x(), lo.y()}, {hi.x(), hi.y()}, {lo.x(), hi.y()}}));
   bg::intersection(outline, boxRegion, within);
-  return regionArea(minus(within, covered)) / area;
+  return regionArea(minus(std::move(within), covered)) / area;
 }
 
 #pragma GCC diagnostic pop
