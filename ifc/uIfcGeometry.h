@@ -38,7 +38,7 @@ struct TTransform {
 struct TIfcCut {
   TVec3 origin, normal;  // world; normal of unit length, into the part cut away
   bool bounded = false;
-  TTransform frame;             // bounded: the polygon's plane -> world
+  TTransform frame;  // bounded: the polygon's plane -> world
   // bounded: the polygon, shared by the solids a difference cuts
   std::shared_ptr<const std::vector<TVec2>> boundary;
 };

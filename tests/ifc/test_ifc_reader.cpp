@@ -138,8 +138,8 @@ TEST(IfcReader, NamesTypesPropertiesAndQuantitiesOfTheModel) {
   // IsExternal on the type only, a quantity set on the window.
   d += "#302=IFCPROPERTYSINGLEVALUE('IsExternal',$,IFCBOOLEAN(.T.),$);\n";
   d += "#303=IFCPROPERTYSET('0Q',$,'Pset_WallCommon',$,(#302));\n";
-  d +=
-      "#304=IFCQUANTITYAREA('Area',$,$,1.79);\n#305=IFCELEMENTQUANTITY('0R',$,'BaseQuantities',$,$,(#304));\n";
+  d += "#304=IFCQUANTITYAREA('Area',$,$,1.79);\n#305=IFCELEMENTQUANTITY('0R',$,'BaseQuantities',$,$,(#304));"
+       "\n";
   d += "#306=IFCRELDEFINESBYPROPERTIES('0U',$,$,$,(#129),#305);\n";
   d += "#307=IFCPROPERTYSINGLEVALUE('IsExternal',$,IFCBOOLEAN(.F.),$);\n";
   d += "#308=IFCPROPERTYSET('0K',$,'Pset_DoorCommon',$,(#307));\n#309=IFCRELDEFINESBYPROPERTIES('0J',$,$,$,(#"
@@ -160,7 +160,8 @@ TEST(IfcReader, NamesTypesPropertiesAndQuantitiesOfTheModel) {
 }
 
 // Base quantities of the model within 3 % of its geometry (wall 8.9 m², slab 19 m² measured) are taken: the
-// net figure over the gross one whatever their order, the wall's Width as its thickness; a space's net floor area likewise.
+// net figure over the gross one whatever their order, the wall's Width as its thickness; a space's net floor
+// area likewise.
 TEST(IfcReader, BaseQuantitiesOfWallsSlabsAndSpaces) {
   QByteArray d = wallWithOpenings(1) + slabWithVoid(1);
   d += "#400=IFCQUANTITYAREA('GrossSideArea',$,$,12.5);\n#401=IFCQUANTITYAREA('NetSideArea',$,$,8.75);\n";
