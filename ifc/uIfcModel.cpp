@@ -2304,13 +2304,23 @@ void TModelReader::readLayout(TIfcGeometry& geometry) {
       continue;
     }
     auto grid = std::make_unique<TIfcPlanGrid>(prints.footprints(st, true), storeyCells);
+    bool overBudget = grid->overBudget();
     if (grid->enclosedArea() > 0 && grid->enclosedArea() >= kClosedOutlineRatio * grid->coveredArea()) {
       storey.outline = TIfcOutlineSource::Walls;
     } else {
       grid = std::make_unique<TIfcPlanGrid>(prints.footprints(st, false), storeyCells);
+      overBudget = overBudget || grid->overBudget();
       if (grid->enclosedArea() > 0) storey.outline = TIfcOutlineSource::Slabs;
     }
-    if (storey.outline == TIfcOutlineSource::None) continue;
+    if (storey.outline == TIfcOutlineSource::None) {
+      if (overBudget)
+        M.remarks << translated("IfcStoreyPlanTooManyRuns",
+                                "Étage « %1 » : ses murs et dalles traversent trop de rangées de son plan "
+                                "(plus de %2 millions de segments de cellules) : pas de contour.")
+                         .arg(storey.name)
+                         .arg(TIfcPlanGrid::kPlanMaxRuns / 1'000'000);
+      continue;
+    }
     storey.outlineArea = grid->enclosedArea();
     storey.voidArea = IfcEnclosedWithin(*grid, voids[st]);
     // The floor under a roof whose underside is less than the minimum clear height above the storey.

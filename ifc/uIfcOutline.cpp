@@ -20,6 +20,10 @@ constexpr double kUndersideTiny = 1e-12;
 constexpr double kUndersideEdgeSlack = 1e-9;
 // Cells around the footprints, so that the outside is one region.
 constexpr int kGridMargin = 2;
+// Footprints spread along a line can make a grid of many times maxCells at the cell their area gives: the
+// cell then grows, by this factor at a time, until the grid holds at most kGridCellsOver times maxCells.
+constexpr double kGridCellsOver = 4;
+constexpr double kGridCellGrowth = 2;
 // Mixing a coordinate's hash into a footprint's (the fractional part of the golden ratio in 64 bits), and
 // the bytes of one entry of a hash table of footprints: its node (a link, the hash kept, the key and the
 // index) and its bucket.
@@ -69,6 +73,25 @@ int firstCentreAlong(double origin, double cell, int from, int to, double v, boo
   return i;
 }
 
+// A position in cells (from the grid's edge) as a cell from lo to hi, its whole part where it lies between
+// them; lo where it lies short of lo or is not a number, hi where it lies beyond hi.
+int cellWithin(double cells, int lo, int hi) {
+  if (!(cells > lo)) return lo;
+  if (cells >= hi) return hi;
+  return int(cells);
+}
+
+// Whether every point of a footprint has finite coordinates.
+bool finitePoints(const std::vector<TVec2>& f) {
+  return std::all_of(f.begin(), f.end(),
+                     [](const TVec2& p) { return std::isfinite(p.x) && std::isfinite(p.y); });
+}
+
+// The cells of a grid along a span of footprints, margins included.
+double cellsAlong(double span, double cell) {
+  return std::ceil(span / cell) + 2 * kGridMargin + 1;
+}
+
 bool inProfile(const TIfcSolid& s, double u, double v) {
   if (s.outer.size() < 3 || !inPolygon(s.outer, u, v)) return false;
   for (const std::vector<TVec2>& hole : s.inners)
@@ -100,39 +123,28 @@ std::vector<TVec2> convexHull(std::vector<TVec2> p) {
 }  // namespace
 
 TIfcPlanGrid::TIfcPlanGrid(const std::vector<std::vector<TVec2>>& footprints, double maxCells) {
-  double x0 = std::numeric_limits<double>::max(), y0 = x0, x1 = -x0, y1 = -x0;
-  for (const auto& f : footprints)
-    for (const TVec2& p : f) {
-      if (!std::isfinite(p.x) || !std::isfinite(p.y)) continue;
-      x0 = std::min(x0, p.x);
-      y0 = std::min(y0, p.y);
-      x1 = std::max(x1, p.x);
-      y1 = std::max(y1, p.y);
-    }
-  if (x1 < x0 || y1 < y0) return;
-  const double span = (x1 - x0 + 2 * kGridMargin * FCell) * (y1 - y0 + 2 * kGridMargin * FCell);
-  if (!std::isfinite(span)) return;  // coordinates no building has
-  if (span / (FCell * FCell) > maxCells) FCell = std::sqrt(span / maxCells);
-  FX0 = x0 - kGridMargin * FCell;
-  FY0 = y0 - kGridMargin * FCell;
-  FWidth = int(std::ceil((x1 - x0) / FCell)) + 2 * kGridMargin + 1;
-  FHeight = int(std::ceil((y1 - y0) / FCell)) + 2 * kGridMargin + 1;
+  if (!placeGrid(footprints, maxCells)) return;
   // Each footprint by rows: the runs of cells whose centre lies between two crossings of its edges.
   // The rows each footprint spans (none: first > last), and room for a run on each.
   std::vector<std::pair<int, int>> spans(footprints.size(), {0, -1});
   std::size_t spanned = 0;
   for (std::size_t k = 0; k < footprints.size(); ++k) {
     const std::vector<TVec2>& f = footprints[k];
-    if (f.size() < 3) continue;
+    if (f.size() < 3 || !finitePoints(f)) continue;
     double low = std::numeric_limits<double>::max(), high = -low;
     for (const TVec2& p : f) {
       low = std::min(low, p.y);
       high = std::max(high, p.y);
     }
-    if (!std::isfinite(low) || !std::isfinite(high)) continue;
-    spans[k] = {std::max(0, int((low - FY0) / FCell) - 1),
-                std::min(FHeight - 1, int((high - FY0) / FCell) + 1)};
+    spans[k] = {std::max(0, cellWithin((low - FY0) / FCell, -1, FHeight) - 1),
+                std::min(FHeight - 1, cellWithin((high - FY0) / FCell, -1, FHeight) + 1)};
     spanned += std::size_t(std::max(0, spans[k].second - spans[k].first + 1));
+  }
+  // Footprints that each run across many rows of a long grid would hold more runs than any building's plan.
+  if (spanned > kPlanMaxRuns) {
+    FWidth = FHeight = 0;
+    FOverBudget = true;
+    return;
   }
   std::vector<TRowRun> covered;
   covered.reserve(spanned);
@@ -212,6 +224,32 @@ TIfcPlanGrid::TIfcPlanGrid(const std::vector<std::vector<TVec2>>& footprints, do
   FRowStart[size_t(FHeight)] = int(FInside.size());
 }
 
+bool TIfcPlanGrid::placeGrid(const std::vector<std::vector<TVec2>>& footprints, double maxCells) {
+  double x0 = std::numeric_limits<double>::max(), y0 = x0, x1 = -x0, y1 = -x0;
+  for (const auto& f : footprints) {
+    if (!finitePoints(f)) continue;
+    for (const TVec2& p : f) {
+      x0 = std::min(x0, p.x);
+      y0 = std::min(y0, p.y);
+      x1 = std::max(x1, p.x);
+      y1 = std::max(y1, p.y);
+    }
+  }
+  if (x1 < x0 || y1 < y0) return false;
+  const double span = (x1 - x0 + 2 * kGridMargin * FCell) * (y1 - y0 + 2 * kGridMargin * FCell);
+  if (!std::isfinite(span)) return false;  // coordinates no building has
+  if (span / (FCell * FCell) > maxCells) FCell = std::sqrt(span / maxCells);
+  while (cellsAlong(x1 - x0, FCell) * cellsAlong(y1 - y0, FCell) > kGridCellsOver * maxCells &&
+         FCell < std::max(x1 - x0, y1 - y0))
+    FCell *= kGridCellGrowth;
+  if (!std::isfinite(FCell)) return false;
+  FX0 = x0 - kGridMargin * FCell;
+  FY0 = y0 - kGridMargin * FCell;
+  FWidth = int(cellsAlong(x1 - x0, FCell));
+  FHeight = int(cellsAlong(y1 - y0, FCell));
+  return true;
+}
+
 void TIfcPlanGrid::addFootprintRuns(const std::vector<TVec2>& f, int first, int last, TScanLists& lists,
                                     std::vector<TRowRun>& covered) const {
   // Row j's centre line at y crosses edge (a, b) where (a.y > y) != (b.y > y): a vertex lies above the
@@ -251,11 +289,11 @@ void TIfcPlanGrid::addFootprintRuns(const std::vector<TVec2>& f, int first, int 
     for (auto c = begin; end - c >= 2; c += 2) {
       if (c[0] != lastLeft) {
         lastLeft = c[0];
-        lastFrom = std::max(0, int(std::ceil((c[0] - FX0) / FCell - 0.5)));
+        lastFrom = std::max(0, cellWithin(std::ceil((c[0] - FX0) / FCell - 0.5), -1, FWidth));
       }
       if (c[1] != lastRight) {
         lastRight = c[1];
-        lastTo = std::min(FWidth - 1, int(std::floor((c[1] - FX0) / FCell - 0.5)));
+        lastTo = std::min(FWidth - 1, cellWithin(std::floor((c[1] - FX0) / FCell - 0.5), -1, FWidth));
       }
       if (lastFrom <= lastTo) covered.push_back({j, {lastFrom, lastTo}});
     }
@@ -303,8 +341,9 @@ void TIfcPlanPrints::add(std::size_t storey, bool wall, std::vector<TVec2> footp
 
 bool TIfcPlanGrid::enclosed(double x, double y) const {
   if (FRowStart.empty()) return false;
-  const int i = int(std::floor((x - FX0) / FCell)), j = int(std::floor((y - FY0) / FCell));
-  if (i < 0 || j < 0 || i >= FWidth || j >= FHeight) return false;
+  const double ci = std::floor((x - FX0) / FCell), cj = std::floor((y - FY0) / FCell);
+  if (!(ci >= 0 && cj >= 0 && ci < FWidth && cj < FHeight)) return false;
+  const int i = int(ci), j = int(cj);
   const auto begin = FInside.begin() + FRowStart[size_t(j)], end = FInside.begin() + FRowStart[size_t(j) + 1];
   const auto it = std::lower_bound(begin, end, i, [](const TRun& r, int cell) { return r.to < cell; });
   return it != end && it->from <= i;

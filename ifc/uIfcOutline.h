@@ -41,8 +41,14 @@ class TIfcPlanGrid {
   // The mean of those centres, without listing them; none when the grid encloses nothing.
   std::optional<TVec2> enclosedCentroid() const;
 
+  // Whether the footprints' runs of cells would pass kPlanMaxRuns: the grid then holds nothing.
+  bool overBudget() const { return FOverBudget; }
+
   static constexpr double kPlanCell = 0.02;        // m
   static constexpr double kPlanMaxCells = 250000;  // cells of one grid at most
+  // Runs of cells the footprints of one grid may make (a run per footprint and row it spans, 12 bytes each
+  // and as much again to order them).
+  static constexpr std::size_t kPlanMaxRuns = 4'000'000;
 
  private:
   struct TRun {
@@ -62,9 +68,13 @@ class TIfcPlanGrid {
   // first .. last.
   void addFootprintRuns(const std::vector<TVec2>& f, int first, int last, TScanLists& lists,
                         std::vector<TRowRun>& covered) const;
+  // The grid's cell, origin and size over the footprints whose points are all finite; false when there are
+  // none, or their span overflows.
+  bool placeGrid(const std::vector<std::vector<TVec2>>& footprints, double maxCells);
   double FCell = kPlanCell, FX0 = 0, FY0 = 0;
   int FWidth = 0, FHeight = 0;
   long long FCovered = 0, FEnclosed = 0;
+  bool FOverBudget = false;
   // The cells within the outer faces (covered or enclosed): row j's runs, in order, are
   // FInside[FRowStart[j] .. FRowStart[j + 1]).
   std::vector<TRun> FInside;

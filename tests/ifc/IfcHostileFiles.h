@@ -209,6 +209,31 @@ inline QByteArray slabsOfASquareGrid(int slabs, int levels, double pitch, bool r
   return ifcFile("IFC2X3", kMetre, d);
 }
 
+// strips slabs 1 m wide side by side on the storey #7, each length (m) long and 0.25 thick, each of its own
+// rectangle: a plan whose every footprint crosses every row of the storey's grid.
+inline QByteArray slabStripsAcrossTheStorey(int strips, double length) {
+  using detail::id;
+  const QByteArray l = QByteArray::number(length, 'f', 1);
+  QByteArray d;
+  for (int s = 0; s < strips; ++s) {
+    const long long e = 100000 + 20 * s;
+    const QByteArray x0 = QByteArray::number(s) + ".", x1 = QByteArray::number(s + 1) + ".";
+    d += id(e) + "=IFCSLAB('S" + QByteArray::number(s) + "',$,$,$,$,#12," + id(e + 1) + ",$,.FLOOR.);\n" +
+         id(e + 1) + "=IFCPRODUCTDEFINITIONSHAPE($,$,(" + id(e + 2) + "));\n" + id(e + 2) +
+         "=IFCSHAPEREPRESENTATION($,'Body','SweptSolid',(" + id(e + 3) + "));\n" + id(e + 3) +
+         "=IFCEXTRUDEDAREASOLID(" + id(e + 4) + ",#11,#13,0.25);\n" + id(e + 4) +
+         "=IFCARBITRARYCLOSEDPROFILEDEF(.AREA.,$," + id(e + 5) + ");\n" + id(e + 5) + "=IFCPOLYLINE((" +
+         id(e + 6) + "," + id(e + 7) + "," + id(e + 8) + "," + id(e + 9) + "," + id(e + 6) + "));\n" +
+         id(e + 6) + "=IFCCARTESIANPOINT((" + x0 + ",0.));\n" + id(e + 7) + "=IFCCARTESIANPOINT((" + x1 +
+         ",0.));\n" + id(e + 8) + "=IFCCARTESIANPOINT((" + x1 + "," + l + "));\n" + id(e + 9) +
+         "=IFCCARTESIANPOINT((" + x0 + "," + l + "));\n";
+  }
+  d += "#99999=IFCRELCONTAINEDINSPATIALSTRUCTURE('0C',$,$,$,(";
+  for (int s = 0; s < strips; ++s) d += (s ? "," : "") + id(100000 + 20 * s);
+  d += "),#7);\n";
+  return ifcFile("IFC2X3", kMetre, d);
+}
+
 // A wall 1 m long per opening, 3 m high and 0.2 m thick, with openings of 0.5 x 0.5 m, one a metre, each
 // placed on its own and all of one shared body.
 inline QByteArray wallWithManyOpenings(int openings) {

@@ -444,6 +444,31 @@ TEST(IfcHostile, StoreyPlanKeepsItsFootprintsWithinTheirBudget) {
   EXPECT_EQ(prints.keptBytes(), 2 * first);
 }
 
+// A storey whose footprints would make more runs of cells than its plan's budget gets no outline and a
+// remark that says why: 100 slabs 1 m wide side by side, 1,000 km long, cross the 50,000 rows of the storey's
+// grid each (5 million runs). 20 of them (1 million runs) give the storey its outline.
+TEST(IfcHostile, StoreyPlanKeepsItsRunsOfCellsWithinTheirBudget) {
+  for (const int strips : {100, 20}) {
+    SCOPED_TRACE(strips);
+    TIfcModel m;
+    QString error;
+    ASSERT_TRUE(
+        ReadIfcModelFromBytes(slabStripsAcrossTheStorey(strips, 1e6), QStringLiteral("t.ifc"), m, error))
+        << error.toStdString();
+    ASSERT_EQ(m.elements.size(), std::size_t(strips));
+    ASSERT_FALSE(m.storeys.empty());
+    const bool said = remarksName(m, QStringLiteral("Ground"));
+    if (strips == 100) {
+      EXPECT_EQ(m.storeys[0].outline, TIfcOutlineSource::None);
+      EXPECT_TRUE(said) << m.remarks.join('\n').toStdString();
+    } else {
+      EXPECT_EQ(m.storeys[0].outline, TIfcOutlineSource::Slabs);
+      EXPECT_GT(m.storeys[0].outlineArea, 0);
+      EXPECT_FALSE(said) << m.remarks.join('\n').toStdString();
+    }
+  }
+}
+
 // The bodies a reading keeps stay within their byte budget: with room for two slabs' bodies of 2^10 unit
 // squares, the first two are kept (asked again, the same body), the others are measured anew at each call,
 // whole: 1024 solids 0.25 thick, on the one square metre.

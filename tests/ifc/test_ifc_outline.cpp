@@ -75,6 +75,49 @@ TEST(IfcPlanGrid, AreaWithinTheOuterFaces) {
   EXPECT_FALSE(box.enclosed(-0.5, 3));
 }
 
+// Footprints no building has give a grid of bounded size: a strip 100,000 km long and 10 cm wide (at the cell
+// its area gives, 70 million cells, 280 times those asked for) gets a coarser cell, within four times those
+// asked for; a footprint with a point at infinity is left out, the four walls around it enclosing their
+// 60 m² as before; points far beyond the grid, or not numbers, lie outside it.
+TEST(IfcPlanGrid, FootprintsNoBuildingHasGiveABoundedGrid) {
+  const TIfcPlanGrid strip({rectangle(0, 0, 0.1, 1e8)});
+  const double cells = (std::ceil(0.1 / strip.cell()) + 5) * (std::ceil(1e8 / strip.cell()) + 5);
+  EXPECT_LE(cells, 4 * TIfcPlanGrid::kPlanMaxCells);
+  EXPECT_FALSE(strip.overBudget());
+  const double inf = std::numeric_limits<double>::infinity();
+  const TIfcPlanGrid box({rectangle(0, 0, 10, 0.3),
+                          rectangle(0, 5.7, 10, 6),
+                          rectangle(0, 0.3, 0.3, 5.7),
+                          rectangle(9.7, 0.3, 10, 5.7),
+                          {{inf, 3}, {1, 3}, {1, 4}}});
+  EXPECT_NEAR(box.enclosedArea(), 60, 60 * 0.005);
+  EXPECT_NEAR(box.coveredArea(), 9.24, 9.24 * 0.01);
+  for (const double far : {1e300, -1e300, std::numeric_limits<double>::quiet_NaN()}) {
+    EXPECT_FALSE(box.enclosed(far, 3));
+    EXPECT_FALSE(box.enclosed(5, far));
+  }
+}
+
+// Footprints that each cross every row of the grid make a run on each: past kPlanMaxRuns of them the grid
+// holds nothing and says so. Rectangles 1 m wide side by side, 2,500 m long, cross 5,000 rows each at the
+// cell of about 0.5 m their area gives: 2,000 of them make 10 million runs, 1,000 5 million, 500 2.5 million.
+TEST(IfcPlanGrid, RunsOfCellsWithinTheirBudget) {
+  const struct {
+    int strips;
+    bool over;
+  } cases[] = {{2000, true}, {1000, true}, {500, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.strips);
+    std::vector<std::vector<TVec2>> footprints;
+    for (int k = 0; k < c.strips; ++k) footprints.push_back(rectangle(k, 0, k + 1, 2500));
+    const double area = c.strips * 2500.0;
+    const TIfcPlanGrid grid(footprints, 4 * area);
+    EXPECT_NEAR(grid.cell(), 0.5, 0.001);
+    EXPECT_EQ(grid.overBudget(), c.over);
+    EXPECT_NEAR(grid.enclosedArea(), c.over ? 0 : area, area * 0.01);
+  }
+}
+
 // Voids in the floor within four walls around 10 x 6 (outer faces): a void counts where it lies within the
 // outer faces, walls included, and a cell under two voids counts once. An L of 3 x 1 and 1 x 2 is 5 m²; a
 // void 4 m long of which 2 m lie beyond the east wall's outer face counts for 2 x 1; one beside the building
