@@ -216,6 +216,10 @@ class TModelReader {
   // whose body holds it too), else the single wall whose body holds it; -1 for none or several.
   static int wallHolding(const TStandBoxes& boxes, const TVec3& c);
   void readLayout(TIfcGeometry& geometry);
+  // The grid of a storey's plan: its walls' footprints where they enclose an outline, else its slabs'.
+  // storey.outline says which; None, with a remark where a grid passed its budget, when neither encloses
+  // anything.
+  std::unique_ptr<TIfcPlanGrid> storeyGrid(const TIfcPlanPrints& prints, std::size_t st, double cells);
   // What lies on either side of each wall of a storey (see TIfcElement::sidesOutside) and, where its layers'
   // direction is known, which end of them faces the outside.
   void sideOfWalls(TIfcGeometry& geometry, const TIfcPlanGrid& outline,
@@ -778,9 +782,12 @@ void TModelReader::readProperties() {
   std::vector<int> readAt(singleValues.size(), -1);  // place -> index in propertiesRead
   std::vector<TCommonProperty> propertiesRead;
   auto property = [&](int prop) {
-    const auto place =
-        std::lower_bound(singleValues.begin(), singleValues.end(), prop) - singleValues.begin();
-    int& at = readAt[std::size_t(place)];
+    const auto found = std::lower_bound(singleValues.begin(), singleValues.end(), prop);
+    if (found == singleValues.end() || *found != prop) {  // not among them: read as it stands
+      F.args(prop, item);
+      return commonProperty(item, buffer);
+    }
+    int& at = readAt[std::size_t(found - singleValues.begin())];
     if (at < 0) {
       F.args(prop, item);
       at = int(propertiesRead.size());
@@ -1310,24 +1317,23 @@ TModelReader::TMeasure TModelReader::measureAssembly(int i, TIfcGeometry& geomet
   // Each solid of a body on its own middle plane, each brep on the planes of its plates: a pitched roof's
   // sides slope apart. A body of one solid or one brep, nothing taken away from it, is measured as it is.
   auto plates = [](const TIfcShape& shape, const std::vector<TIfcBody>& holes) {
-    auto solidArea = [&](const TIfcShape& one) {
+    // A body of one solid, on its middle plane, or of one brep, on the planes of its plates.
+    auto pieceArea = [&](const TIfcShape& one) {
+      if (one.solids.empty()) return TIfcGeometry::platesArea(one, holes);
       const auto plane = TIfcGeometry::middlePlane(one, false);
       return plane ? TIfcGeometry::outline(one, *plane, holes).net : 0.0;
     };
+    if (shape.removed.empty() && shape.solids.size() + shape.faceSets.size() == 1) return pieceArea(shape);
     double area = 0;
-    if (shape.removed.empty() && shape.solids.size() + shape.faceSets.size() == 1) {
-      area += shape.solids.empty() ? TIfcGeometry::platesArea(shape, holes) : solidArea(shape);
-      return area;
-    }
     for (const TIfcSolid& s : shape.solids) {
       TIfcShape one;
       one.solids.push_back(s);
-      area += solidArea(one);
+      area += pieceArea(one);
     }
     for (const TIfcBrep& b : shape.faceSets) {
       TIfcShape one;
       one.faceSets.push_back(b);
-      area += TIfcGeometry::platesArea(one, holes);
+      area += pieceArea(one);
     }
     return area;
   };
@@ -2160,6 +2166,28 @@ void TModelReader::sideOfWalls(TIfcGeometry& geometry, const TIfcPlanGrid& outli
   }
 }
 
+std::unique_ptr<TIfcPlanGrid> TModelReader::storeyGrid(const TIfcPlanPrints& prints, std::size_t st,
+                                                       double cells) {
+  TIfcStorey& storey = M.storeys[st];
+  auto grid = std::make_unique<TIfcPlanGrid>(prints.footprints(st, true), cells);
+  bool overBudget = grid->overBudget();
+  if (grid->enclosedArea() > 0 && grid->enclosedArea() >= kClosedOutlineRatio * grid->coveredArea()) {
+    storey.outline = TIfcOutlineSource::Walls;
+    return grid;
+  }
+  grid = std::make_unique<TIfcPlanGrid>(prints.footprints(st, false), cells);
+  overBudget = overBudget || grid->overBudget();
+  if (grid->enclosedArea() > 0)
+    storey.outline = TIfcOutlineSource::Slabs;
+  else if (overBudget)
+    M.remarks << translated("IfcStoreyPlanTooManyRuns",
+                            "Étage « %1 » : ses murs et dalles traversent trop de rangées de son plan "
+                            "(plus de %2 millions de segments de cellules) : pas de contour.")
+                     .arg(storey.name)
+                     .arg(TIfcPlanGrid::kPlanMaxRuns / 1'000'000);
+  return grid;
+}
+
 void TModelReader::readLayout(TIfcGeometry& geometry) {
   const std::size_t n = M.elements.size();
   const std::vector<int>& entityOf = FEntityOf;
@@ -2303,24 +2331,8 @@ void TModelReader::readLayout(TIfcGeometry& geometry) {
                        .arg(planBytes >> 20);
       continue;
     }
-    auto grid = std::make_unique<TIfcPlanGrid>(prints.footprints(st, true), storeyCells);
-    bool overBudget = grid->overBudget();
-    if (grid->enclosedArea() > 0 && grid->enclosedArea() >= kClosedOutlineRatio * grid->coveredArea()) {
-      storey.outline = TIfcOutlineSource::Walls;
-    } else {
-      grid = std::make_unique<TIfcPlanGrid>(prints.footprints(st, false), storeyCells);
-      overBudget = overBudget || grid->overBudget();
-      if (grid->enclosedArea() > 0) storey.outline = TIfcOutlineSource::Slabs;
-    }
-    if (storey.outline == TIfcOutlineSource::None) {
-      if (overBudget)
-        M.remarks << translated("IfcStoreyPlanTooManyRuns",
-                                "Étage « %1 » : ses murs et dalles traversent trop de rangées de son plan "
-                                "(plus de %2 millions de segments de cellules) : pas de contour.")
-                         .arg(storey.name)
-                         .arg(TIfcPlanGrid::kPlanMaxRuns / 1'000'000);
-      continue;
-    }
+    const std::unique_ptr<TIfcPlanGrid> grid = storeyGrid(prints, st, storeyCells);
+    if (storey.outline == TIfcOutlineSource::None) continue;
     storey.outlineArea = grid->enclosedArea();
     storey.voidArea = IfcEnclosedWithin(*grid, voids[st]);
     // The floor under a roof whose underside is less than the minimum clear height above the storey.

@@ -575,7 +575,7 @@ class TArgParser {
     const std::size_t base = Stack.size();
     const std::size_t direct = Out.size();
     bool gathering = false;
-    if (atBlank()) skipBlanks();
+    blank();
     if (P < End && *P == ')') {
       ++P;
     } else {
@@ -591,11 +591,11 @@ class TArgParser {
           Stack.push_back(v);
         else
           Out.emplace_back(v);
-        if (atBlank()) skipBlanks();
+        blank();
         if (P >= End) return false;
         if (*P == ',') {
           ++P;
-          if (atBlank()) skipBlanks();
+          blank();
           continue;
         }
         if (*P == ')') {
@@ -620,14 +620,17 @@ class TArgParser {
   }
 
   bool atEnd() {
-    if (atBlank()) skipBlanks();
+    blank();
     return P == End;
   }
 
  private:
-  // Whether white space (all lies at or below ' ') or a comment may begin at P. Nearly always a value's
-  // separator or end follows at once: the test is made in place, and the blanks skipped by a call.
-  bool atBlank() const { return P < End && (static_cast<unsigned char>(*P) <= ' ' || *P == '/'); }
+  // Skips white space (all lies at or below ' ') and comments. Nearly always a value's separator or end
+  // follows at once: the test is made in place at every call (forced, GCC would call it otherwise), and
+  // only the skipping is a call.
+  [[gnu::always_inline]] void blank() {
+    if (P < End && (static_cast<unsigned char>(*P) <= ' ' || *P == '/')) skipBlanks();
+  }
 
   void skipBlanks() {
     for (;;) {
@@ -737,13 +740,13 @@ class TArgParser {
     const char* s = P;
     while (P < End && isNameChar(*P)) ++P;
     const std::string_view name(s, std::size_t(P - s));
-    if (atBlank()) skipBlanks();
+    blank();
     if (P >= End || *P != '(' || depth > kMaxListDepth) return false;
     ++P;
-    if (atBlank()) skipBlanks();
+    blank();
     TStepValue inner;
     if (!value(inner, depth + 1)) return false;
-    if (atBlank()) skipBlanks();
+    blank();
     if (P >= End || *P != ')') return false;
     ++P;
     v.kind = TStepKind::Typed;
