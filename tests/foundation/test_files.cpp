@@ -335,7 +335,8 @@ TEST_F(Backups, SaveRemovesOnlyItsOwnLeftoversAndKeepsTheUsersFilesOfLikeNames) 
   ASSERT_EQ(save("3"), "");
   QMap<QString, QByteArray> expected{{"house.orma", "3"}, {"house.bak", "2"}, {"house.2.bak", "1"}};
   for (const char* name : usersFiles) expected[name] = name;
-  EXPECT_EQ(snapshot(dir.path()), expected);
+  const QMap<QString, QByteArray> after = snapshot(dir.path());
+  EXPECT_EQ(after, expected) << QStringList(after.keys()).join(", ").toStdString();
 }
 
 // ---------------------------------------------------------------------------------------------------------
