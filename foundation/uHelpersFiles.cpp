@@ -119,11 +119,26 @@ bool failWith(const QString& message, int flags) {
   throw EFileError(message);
 }
 
+// The mark of the names a save gives the files it makes beside the file it writes, and only it: the
+// leftovers of a save that did not end are told by it from the user's files ("house.orma.backup.tmp",
+// "house.bak.12345678.drop" are the user's own).
+const QString kSaveMark = QStringLiteral("vitrel-save-");
+const QString kSaveTempSuffix = QStringLiteral(".tmp");
+const QString kSaveAsideSuffix = QStringLiteral(".drop");
+
+// The temporary file of the new text of file: "<file>.vitrel-save-XXXXXX.tmp", made unique by
+// QTemporaryFile.
+QString saveTempTemplate(const QString& file) {
+  return file + u'.' + kSaveMark + QStringLiteral("XXXXXX") + kSaveTempSuffix;
+}
+
+// The name a copy is set aside under until the save ends: "<copy>.vitrel-save-XXXXXXXX.drop", a free one.
 QString asideName(const QString& path) {
   for (;;) {
     const QString candidate =
-        path +
-        QStringLiteral(".%1.drop").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+        path + u'.' + kSaveMark +
+        QStringLiteral("%1").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')) +
+        kSaveAsideSuffix;
     if (!entryExists(candidate)) return candidate;
   }
 }
@@ -163,20 +178,23 @@ class Rotation {
   QString dropped_, aside_, linked_;
 };
 
-// The names of what saves of file left when they did not end (the program killed on the way): the temporary
-// file of the new text ("<file>.XXXXXX.tmp", as SaveFileWithBackups names it) and a backup set aside to be
-// dropped ("<backup>.XXXXXXXX.drop", or an older copy's: "<base>.<n><ext>.XXXXXXXX.drop", as asideName names
-// them).
+// The names of what saves of file left when they did not end (the program killed on the way), each with the
+// save's mark: the temporary file of the new text ("<file>.vitrel-save-XXXXXX.tmp", saveTempTemplate) and a
+// backup set aside to be dropped ("<backup>.vitrel-save-XXXXXXXX.drop", or an older copy's:
+// "<base>.<n><ext>.vitrel-save-XXXXXXXX.drop", asideName). Names without the mark (as earlier versions left
+// them) are not among them: a user's own file may bear such a name.
 QRegularExpression saveLeftoverNames(const QString& file, const QString& backupName) {
-  QStringList names{QRegularExpression::escape(QFileInfo(file).fileName()) +
-                    QStringLiteral("\\.[A-Za-z0-9]{6}\\.tmp")};
+  const QString mark = QStringLiteral("\\.") + QRegularExpression::escape(kSaveMark);
+  QStringList names{QRegularExpression::escape(QFileInfo(file).fileName()) + mark +
+                    QStringLiteral("[A-Za-z0-9]{6}") + QRegularExpression::escape(kSaveTempSuffix)};
   if (!backupName.isEmpty()) {
     const QString backup = QFileInfo(backupName).fileName();
     const qsizetype dot = backup.lastIndexOf(u'.');
     const QString base = dot > 0 ? backup.left(dot) : backup;
     const QString ext = dot > 0 ? backup.mid(dot) : QString();
     names << QRegularExpression::escape(base) + QStringLiteral("(?:\\.[0-9]+)?") +
-                 QRegularExpression::escape(ext) + QStringLiteral("\\.[0-9a-f]{8}\\.drop");
+                 QRegularExpression::escape(ext) + mark + QStringLiteral("[0-9a-f]{8}") +
+                 QRegularExpression::escape(kSaveAsideSuffix);
   }
   return QRegularExpression(QStringLiteral("^(?:%1)$").arg(names.join(u'|')));
 }
@@ -362,7 +380,7 @@ QString SaveFileWithBackups(const QString& file, const QString& ext, int flags, 
   if (!ensureFolderOf(f, error)) return error;
   removeSaveLeftovers(f, BackupFileName(f, ext, flags));
 
-  QTemporaryFile tmp(f + QStringLiteral(".XXXXXX.tmp"));
+  QTemporaryFile tmp(saveTempTemplate(f));
   if (!tmp.open()) return FileNotWrittenText(f, tmp.errorString());
   if (!writer(tmp, error)) return error.isEmpty() ? FileNotWrittenText(f, tmp.errorString()) : error;
   if (!tmp.flush() || ::fsync(tmp.handle()) != 0 || tmp.error() != QFileDevice::NoError)

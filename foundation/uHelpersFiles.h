@@ -63,8 +63,9 @@ bool RestoreBackupFile(const QString& file, const QString& ext, int flags, QStri
 // returns false (with a message in error) to abort. Returns "" on success, otherwise the error message. A
 // target that exists but is no regular file is refused; through a symbolic link the file it leads to is
 // written. With count <= 0 no backup is kept: the new file replaces the old one in one rename. What earlier
-// saves of the file left beside it when they did not end (a killed program: "<file>.XXXXXX.tmp",
-// "<backup>.XXXXXXXX.drop") is removed first; no other file is touched.
+// saves of the file left beside it when they did not end (a killed program: "<file>.vitrel-save-XXXXXX.tmp",
+// "<backup>.vitrel-save-XXXXXXXX.drop", names only a save makes) is removed first; no other file is touched,
+// and names without the mark "vitrel-save-" are a user's files.
 QString SaveFileWithBackups(const QString& file, const QString& ext, int flags, int count,
                             const std::function<bool(QIODevice& out, QString& error)>& writer);
 

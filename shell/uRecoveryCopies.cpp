@@ -67,6 +67,31 @@ bool FileNewerThanCopy(const TRecoveryCopy& copy) {
   return !copy.fileDate.isValid() || onDisk.lastModified() > copy.fileDate;
 }
 
+bool SameProject(const TRecoveryCopy& a, const TRecoveryCopy& b) {
+  // A copy without file is of its own project only: the same copy (its token) and no other.
+  if (a.originalFile.isEmpty() || b.originalFile.isEmpty())
+    return a.originalFile.isEmpty() && b.originalFile.isEmpty() && !a.token.isEmpty() && a.token == b.token;
+  return QDir::cleanPath(QFileInfo(a.originalFile).absoluteFilePath()) ==
+         QDir::cleanPath(QFileInfo(b.originalFile).absoluteFilePath());
+}
+
+QList<TRecoveryProjectCopies> CopiesByProject(const QList<TRecoveryCopy>& copies) {
+  QList<TRecoveryCopy> newestFirst = copies;
+  std::stable_sort(newestFirst.begin(), newestFirst.end(),
+                   [](const TRecoveryCopy& a, const TRecoveryCopy& b) { return a.copiedAt > b.copiedAt; });
+  QList<TRecoveryProjectCopies> projects;
+  for (const TRecoveryCopy& copy : newestFirst) {
+    const auto project = std::find_if(projects.begin(), projects.end(), [&](const TRecoveryProjectCopies& p) {
+      return SameProject(p.newest, copy);
+    });
+    if (project == projects.end())
+      projects.append({copy, {}});
+    else
+      project->older.append(copy);
+  }
+  return projects;
+}
+
 }  // namespace uRecovery
 
 namespace recovery_copies {

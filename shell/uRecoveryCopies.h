@@ -87,7 +87,22 @@ struct TRecoveryCopy {
   qint64 pid = 0;
 };
 
+// The copies of one project left for the offer: its newest copy, which the offer shows and restores first,
+// and the older copies of the same file behind it.
+struct TRecoveryProjectCopies {
+  TRecoveryCopy newest;
+  QList<TRecoveryCopy> older;  // newest first
+};
+
 namespace uRecovery {
+
+// Whether two copies hold states of one project: both made of the same file. A copy of a project never
+// saved (or one without record) has nothing that ties it to another: it is its own project.
+bool SameProject(const TRecoveryCopy& a, const TRecoveryCopy& b);
+// The copies gathered by project (SameProject), every copy kept: each project's newest copy with its older
+// ones behind it, newest first; the projects newest first by their newest copy (equal times keep the order
+// given).
+QList<TRecoveryProjectCopies> CopiesByProject(const QList<TRecoveryCopy>& copies);
 
 // The copy's project as messages and the offer name it: its name, else its file's name, else "(sans nom)".
 QString ProjectNameOf(const TRecoveryCopy& copy);

@@ -210,12 +210,19 @@ bool TMainRecovery::offerLeftCopies() {
   showDamaged(damaged);
   if (whole.isEmpty()) return false;
   TfmRecoveryCopies::THooks hooks;
-  hooks.confirmDiscard = [this](const TRecoveryCopy& copy) {
+  hooks.confirmDiscard = [this](const TRecoveryCopy& copy, qsizetype older) {
+    // The number first: the copy's name may hold a "%2" of its own.
+    const QString question =
+        older > 0
+            ? translated("RecoveryDiscardProjectQuestion",
+                         "Supprimer les %2 copies de récupération de ce projet, de la plus récente, %1, "
+                         "à la plus ancienne ? Les modifications qu'elles gardent seront perdues.")
+                  .replace(QLatin1String("%2"), QLocale().toString(qlonglong(older) + 1))
+            : translated("RecoveryDiscardQuestion",
+                         "Supprimer la copie de récupération de %1 ? Les modifications "
+                         "qu'elle garde seront perdues.");
     return FData.MessageDlgEx(QString(),
-                              translated("RecoveryDiscardQuestion",
-                                         "Supprimer la copie de récupération de %1 ? Les modifications "
-                                         "qu'elle garde seront perdues.")
-                                  .replace(QLatin1String("%1"), main_recovery::copyName(copy)),
+                              QString(question).replace(QLatin1String("%1"), main_recovery::copyName(copy)),
                               TMsgDlgType::mtConfirmation, mbYes | mbNo, 0) == mbYes;
   };
   hooks.discard = [](const TRecoveryCopy& copy) { return TRecoveryFolder::discard(copy); };

@@ -1,11 +1,16 @@
 // Recovery copies on the main road: kept while changed and held while the user types, offered after a kill
-// or a termination, set aside when damaged, said once when they cannot be written, and restored so that a
-// save asks before it replaces a file written since.
+// or a termination (the copies of one project as one row, the older ones folded under its newest), set aside
+// when damaged, said once when they cannot be written, and restored so that a save asks before it replaces a
+// file written since.
 #include "MainRoadFixture.h"
 
 #include <QElapsedTimer>
 #include <QProgressDialog>
 #include <QSettings>
+#include <QTreeWidget>
+
+#include <utility>
+#include <vector>
 
 #include "QtMessageGuard.h"
 #include "Waiting.h"
@@ -161,6 +166,17 @@ QStringList rowsOf(const TfmRecoveryCopies& d) {
   return rows;
 }
 
+// The rows folded under a row of the offer, as the user reads them.
+QStringList foldedRowsOf(const QTreeWidgetItem* row) {
+  QStringList rows;
+  for (int i = 0; i < row->childCount(); ++i) {
+    QStringList cells;
+    for (int c = 0; c < row->columnCount(); ++c) cells << row->child(i)->text(c);
+    rows << cells.join(" | ");
+  }
+  return rows;
+}
+
 }  // namespace
 
 class MainRoadRecovery : public MainRoad {
@@ -206,6 +222,29 @@ class MainRoadRecovery : public MainRoad {
     typeInto(page->findChild<TNumericEdit*>("edItemArea"),
              QLocale().toString(double(wall->area() * 2), 'f', 2));
     ASSERT_TRUE(dm->project()->Modified());
+  }
+
+  // Copies left by programs gone: one per entry, of the house with its comment title set to the entry's label
+  // (of the apartments when the label is empty) and dated the given minutes ago; their tokens, in order.
+  QStringList leaveCopies(const std::vector<std::pair<QByteArray, int>>& copies) {
+    const QString house = work + kHouse;
+    const QByteArray text = ShellTestFolders::read(house);
+    QStringList tokens;
+    for (const auto& [label, minutesAgo] : copies) {
+      TRecoveryFolder writer(recoveryFolder());
+      const QString file = label.isEmpty() ? work + kApartments : house;
+      QByteArray bytes = ShellTestFolders::read(file);
+      if (!label.isEmpty()) bytes.replace("= Sample project", "= " + label);
+      QString error;
+      EXPECT_TRUE(writer.writeCopy(bytes, {QString(), file, QFileInfo(file).lastModified()}, error))
+          << error.toStdString();
+      QFile copy(recoveryFolder() + writer.token() + uRecovery::kCopySuffix);
+      EXPECT_TRUE(copy.open(QIODevice::ReadWrite) &&
+                  copy.setFileTime(QDateTime::currentDateTime().addSecs(-60 * minutesAgo),
+                                   QFileDevice::FileModificationTime));
+      tokens << writer.token();
+    }
+    return tokens;
   }
 
   bool waitForCopy() {
@@ -575,13 +614,18 @@ TEST_F(MainRoadRecovery, DiscardAsksFirstAndANeverSavedCopyRestoresAsANewProject
     ASSERT_TRUE(
         unsaved.writeCopy(ShellTestFolders::read(work + kApartments), {"Immeuble", QString()}, error));
     neverSaved = unsaved.token();
+    // The moved project's copy the older one.
+    QFile older(recoveryFolder() + moved.token() + uRecovery::kCopySuffix);
+    ASSERT_TRUE(older.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(
+        older.setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime));
   }
   QStringList rows, rowsAfterNo, rowsAfterYes;
   QString question;
   OfferWatch offer([&](TfmRecoveryCopies& d) {
     rows = rowsOf(d);
-    // The first copy (the older one) chosen, then Discard: No keeps it, Yes deletes it.
-    d.list()->setCurrentItem(d.list()->topLevelItem(0));
+    // The second row (the older copy) chosen, then Discard: No keeps it, Yes deletes it.
+    d.list()->setCurrentItem(d.list()->topLevelItem(1));
     answerNextBox(QMessageBox::No, &question);
     d.discardButton()->click();
     rowsAfterNo = rowsOf(d);
@@ -594,12 +638,12 @@ TEST_F(MainRoadRecovery, DiscardAsksFirstAndANeverSavedCopyRestoresAsANewProject
   ASSERT_EQ(offer.shown, 1);
   ASSERT_EQ(rows.size(), 2);
   const QString absent = dm->Translate("RecoveryFileAbsent", "absent");
-  EXPECT_TRUE(rows[0].startsWith("Maison | " + QDir::toNativeSeparators(gone))) << rows[0].toStdString();
-  EXPECT_TRUE(rows[0].endsWith(" | " + absent)) << rows[0].toStdString();
+  EXPECT_TRUE(rows[1].startsWith("Maison | " + QDir::toNativeSeparators(gone))) << rows[1].toStdString();
+  EXPECT_TRUE(rows[1].endsWith(" | " + absent)) << rows[1].toStdString();
   // The question names the copy by its project and its time.
   EXPECT_TRUE(question.contains("\"Maison\" du ")) << question.toStdString();
   EXPECT_EQ(rowsAfterNo, rows);
-  EXPECT_EQ(rowsAfterYes, rows.mid(1));
+  EXPECT_EQ(rowsAfterYes, rows.mid(0, 1));
   // The never-saved copy: a new project without file, modified, whose copy is now this program's.
   ASSERT_NE(dm->project(), nullptr);
   EXPECT_TRUE(dm->CurrentFileName().isEmpty());
@@ -671,23 +715,48 @@ TEST_F(MainRoadRecovery, OfferShowsItsTextsWholeInFourLanguages) {
   // A file written after the copy's program read it, and a project without name never saved.
   TRecoveryCopy newer = saved;
   newer.projectName.clear();
-  newer.fileDate = saved.fileDate.addSecs(-3600);
+  newer.originalFile = work + "flats.orma";
+  ShellTestFolders::write(newer.originalFile, ShellTestFolders::read(work + kApartments));
+  newer.fileDate = QFileInfo(newer.originalFile).lastModified().addSecs(-3600);
+  TRecoveryCopy newerKnown = newer;
+  newerKnown.fileDate = QFileInfo(newer.originalFile).lastModified();
   TRecoveryCopy unnamed = unsaved;
   unnamed.projectName.clear();
+  // Two older copies of the house, folded under its row.
+  TRecoveryCopy older = saved, oldest = saved;
+  older.copiedAt = saved.copiedAt.addSecs(-3600);
+  oldest.copiedAt = saved.copiedAt.addSecs(-7200);
+  // Each copy by its own token, as the offer tells its rows apart.
+  saved.token = "saved";
+  older.token = "older";
+  oldest.token = "oldest";
+  unsaved.token = "unsaved";
+  absent.token = "absent";
+  newer.token = "newer";
+  unnamed.token = "unnamed";
   const char* langs[] = {"fr", "de", "en", "it"};
   for (int lang = 0; lang < 4; ++lang) {
     SCOPED_TRACE(langs[lang]);
     window->SetLanguage(lang);
-    TfmRecoveryCopies d({unsaved, saved, absent, newer, unnamed}, {}, window.get());
+    TfmRecoveryCopies d({oldest, unsaved, saved, absent, newer, older, unnamed}, {}, window.get());
     const QStringList rows = rowsOf(d);
+    ASSERT_EQ(rows.size(), 5) << rows.join('\n').toStdString();
     const QString newerText = dm->Translate("RecoveryFileNewer", "%1, plus récent que la copie").arg("");
-    EXPECT_FALSE(rows[1].contains(newerText)) << rows[1].toStdString();
-    EXPECT_TRUE(rows[3].startsWith(QFileInfo(kHouse).completeBaseName() + " | ")) << rows[3].toStdString();
-    EXPECT_TRUE(rows[3].endsWith(dm->Translate("RecoveryFileNewer", "%1, plus récent que la copie")
-                                     .arg(TfmRecoveryCopies::RowTexts(saved).last())))
-        << rows[3].toStdString();
+    EXPECT_FALSE(rows[0].contains(newerText)) << rows[0].toStdString();
+    EXPECT_TRUE(rows[0].contains(dm->Translate("RecoveryOlderCopies", "%1 (+ %2 copies plus anciennes)")
+                                     .arg(TfmRecoveryCopies::RowTexts(saved)[2], "2")))
+        << rows[0].toStdString();
+    EXPECT_EQ(foldedRowsOf(d.list()->topLevelItem(0)),
+              (QStringList{TfmRecoveryCopies::RowTexts(older).join(" | "),
+                           TfmRecoveryCopies::RowTexts(oldest).join(" | ")}));
+    EXPECT_TRUE(rows[2].startsWith("flats | ")) << rows[2].toStdString();
+    EXPECT_TRUE(rows[2].endsWith(dm->Translate("RecoveryFileNewer", "%1, plus récent que la copie")
+                                     .arg(TfmRecoveryCopies::RowTexts(newerKnown).last())))
+        << rows[2].toStdString();
     EXPECT_TRUE(rows[4].startsWith(dm->Translate("RecoveryUnnamed", "(sans nom)") + " | "))
         << rows[4].toStdString();
+    // The folded copies shown, to be seen whole too.
+    d.list()->expandAll();
     // As wide as it opens on the smallest screen the program is made for (the offscreen screen is smaller).
     d.resize(std::min(d.width() + (kSmallestScreen.width() - d.screen()->availableGeometry().width()),
                       kSmallestScreen.width()),
@@ -704,6 +773,108 @@ TEST_F(MainRoadRecovery, OfferShowsItsTextsWholeInFourLanguages) {
     EXPECT_TRUE(interval.grab().save(QDir::currentPath() + "/recovery_interval_" + langs[lang] + ".png"));
   }
   window->SetLanguage(0);
+}
+
+// After several crashes the copies of one project make one row, that of its newest copy, the older ones
+// folded under it: the newest project is selected and Enter restores its newest copy; the other copies stay
+// for the next start.
+TEST_F(MainRoadRecovery, EnterRestoresTheNewestCopyAndTheOlderOnesAreFoldedUnderIt) {
+  // The house's copies (the newest written second) and one of the apartments made between them.
+  const QStringList tokens = leaveCopies({{"Copy 1", 40}, {"Copy 3", 5}, {"", 20}, {"Copy 2", 10}});
+  ASSERT_EQ(tokens.size(), 4);
+  QStringList rows, folded;
+  QString selected;
+  bool expanded = true;
+  OfferWatch offer([&](TfmRecoveryCopies& d) {
+    rows = rowsOf(d);
+    QTreeWidgetItem* house = d.list()->topLevelItem(0);
+    folded = foldedRowsOf(house);
+    expanded = house->isExpanded();
+    selected = d.list()->currentItem() == house && house->isSelected() ? house->text(2) : QString();
+    d.grab().save(QDir::currentPath() + "/recovery_offer_folded.png");
+    d.list()->setFocus();
+    QTest::keyClick(d.list(), Qt::Key_Return);
+  });
+  start({});
+  ASSERT_EQ(offer.shown, 1);
+  ASSERT_EQ(rows.size(), 2) << rows.join('\n').toStdString();
+  EXPECT_TRUE(rows[0].startsWith(QFileInfo(kHouse).completeBaseName() + " | ")) << rows[0].toStdString();
+  EXPECT_TRUE(
+      rows[0].contains(dm->Translate("RecoveryOlderCopies", "%1 (+ %2 copies plus anciennes)").arg("", "2")))
+      << rows[0].toStdString();
+  EXPECT_TRUE(rows[1].startsWith(QFileInfo(kApartments).completeBaseName() + " | ")) << rows[1].toStdString();
+  EXPECT_FALSE(selected.isEmpty()) << "the newest project's row is not the one selected";
+  EXPECT_FALSE(expanded) << "the older copies are folded";
+  ASSERT_EQ(folded.size(), 2);
+  // The older copies newest first, each at its own time.
+  const QList<TRecoveryCopy> left = TRecoveryFolder(recoveryFolder()).leftCopies();
+  auto timeOf = [&](const QString& token) {
+    for (const TRecoveryCopy& c : left)
+      if (c.token == token) return QLocale().toString(c.copiedAt, QLocale::ShortFormat);
+    return QString("<none>");
+  };
+  EXPECT_TRUE(folded[0].contains(" | " + timeOf(tokens[3]) + " | ")) << folded[0].toStdString();
+  EXPECT_TRUE(folded[1].contains(" | " + timeOf(tokens[0]) + " | ")) << folded[1].toStdString();
+
+  // Enter restored the newest copy of the house.
+  ASSERT_NE(dm->project(), nullptr);
+  EXPECT_EQ(dm->CurrentFileName(), work + kHouse);
+  EXPECT_TRUE(dm->project()->Modified());
+  const QByteArray restored = dm->ProjectSaveBytes();
+  EXPECT_TRUE(restored.contains("Copy 3")) << "the newest copy was not the one restored";
+  EXPECT_FALSE(restored.contains("Copy 1") || restored.contains("Copy 2"));
+  // It gave way to this program's own copy; the others wait for the next start.
+  const QStringList files = recoveryFiles();
+  EXPECT_FALSE(files.contains(tokens[1] + ".orma"));
+  for (const QString& token : {tokens[0], tokens[2], tokens[3]})
+    EXPECT_TRUE(files.contains(token + ".orma") && files.contains(token + ".ini"))
+        << files.join(", ").toStdString();
+  EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+}
+
+// Discard on a project's row asks for all its copies and deletes them together; on an older copy's row it
+// asks for that copy alone. No keeps them all.
+TEST_F(MainRoadRecovery, DiscardOnAProjectsRowTakesItsOlderCopiesAlongAfterSayingHowMany) {
+  const QStringList tokens = leaveCopies({{"Copy 1", 40}, {"Copy 3", 5}, {"", 20}, {"Copy 2", 10}});
+  ASSERT_EQ(tokens.size(), 4);
+  QString olderQuestion, projectQuestion;
+  QStringList rowsAfterOlder, rowsAfterNo, rowsAfterYes, foldedAfterOlder;
+  OfferWatch offer([&](TfmRecoveryCopies& d) {
+    QTreeWidgetItem* house = d.list()->topLevelItem(0);
+    // The second of the older copies alone.
+    d.list()->setCurrentItem(house->child(1));
+    answerNextBox(QMessageBox::Yes, &olderQuestion);
+    d.discardButton()->click();
+    rowsAfterOlder = rowsOf(d);
+    foldedAfterOlder = foldedRowsOf(d.list()->topLevelItem(0));
+    // The project's row: No keeps everything, Yes takes its two copies.
+    d.list()->setCurrentItem(d.list()->topLevelItem(0));
+    answerNextBox(QMessageBox::No, &projectQuestion);
+    d.discardButton()->click();
+    rowsAfterNo = rowsOf(d);
+    d.list()->setCurrentItem(d.list()->topLevelItem(0));
+    answerNextBox(QMessageBox::Yes);
+    d.discardButton()->click();
+    rowsAfterYes = rowsOf(d);
+    d.laterButton()->click();
+  });
+  start({});
+  ASSERT_EQ(offer.shown, 1);
+  const QString houseName = QFileInfo(kHouse).completeBaseName();
+  EXPECT_TRUE(olderQuestion.contains("\"" + houseName + "\" du ")) << olderQuestion.toStdString();
+  EXPECT_FALSE(olderQuestion.contains("copies")) << olderQuestion.toStdString();
+  ASSERT_EQ(rowsAfterOlder.size(), 2);
+  EXPECT_TRUE(rowsAfterOlder[0].contains(
+      dm->Translate("RecoveryOneOlderCopy", "%1 (+ 1 copie plus ancienne)").arg("")))
+      << rowsAfterOlder[0].toStdString();
+  EXPECT_EQ(foldedAfterOlder.size(), 1);
+  EXPECT_TRUE(projectQuestion.contains("les 2 copies")) << projectQuestion.toStdString();
+  EXPECT_TRUE(projectQuestion.contains("\"" + houseName + "\" du ")) << projectQuestion.toStdString();
+  EXPECT_EQ(rowsAfterNo, rowsAfterOlder);
+  ASSERT_EQ(rowsAfterYes.size(), 1);
+  EXPECT_TRUE(rowsAfterYes[0].startsWith(QFileInfo(kApartments).completeBaseName() + " | "));
+  // Later: the apartments' copy alone waits for the next start.
+  EXPECT_EQ(recoveryFiles(), (QStringList{tokens[2] + ".ini", tokens[2] + ".orma"}));
 }
 
 // A restored copy is no file's text: an area typed, then undone, leaves the project modified and its copy

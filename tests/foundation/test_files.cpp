@@ -277,30 +277,30 @@ TEST_F(Backups, NextSaveRemovesWhatAKilledSaveLeftAndNothingElse) {
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the save was not killed on its way";
   EXPECT_EQ(readAll(file), "2");
   const QStringList left = QDir(dir.path()).entryList(QDir::Files);
-  ASSERT_EQ(left.filter(QRegularExpression("^house\\.orma\\.[A-Za-z0-9]{6}\\.tmp$")).size(), 1)
+  ASSERT_EQ(left.filter(QRegularExpression("^house\\.orma\\.vitrel-save-[A-Za-z0-9]{6}\\.tmp$")).size(), 1)
       << left.join(", ").toStdString();
-  ASSERT_EQ(left.filter(QRegularExpression("^house\\.bak\\.[0-9a-f]{8}\\.drop$")).size(), 1)
+  ASSERT_EQ(left.filter(QRegularExpression("^house\\.bak\\.vitrel-save-[0-9a-f]{8}\\.drop$")).size(), 1)
       << left.join(", ").toStdString();
   // Files of other names, or of other kinds, that look alike.
   const char* others[] = {"house.orma.notes.tmp",
-                          "house.orma.Ab12Cd.tmp.txt",
-                          "other.orma.Ab12Cd.tmp",
-                          "house.bak.0123ABCD.drop",
-                          "house.bak.drop",
-                          "house.orma.tmp",
-                          "house.bak.0123abcd.drop.txt",
-                          "house.orma.Ab12Cd.tmp2"};
+                          "house.orma.vitrel-save-Ab12Cd.tmp.txt",
+                          "other.orma.vitrel-save-Ab12Cd.tmp",
+                          "house.bak.vitrel-save-0123ABCD.drop",
+                          "house.bak.vitrel-save-.drop",
+                          "house.orma.vitrel-save.tmp",
+                          "house.bak.vitrel-save-0123abcd.drop.txt",
+                          "house.orma.vitrel-save-Ab12Cd.tmp2"};
   for (const char* name : others) writeAll(path(name), name);
-  ASSERT_TRUE(QDir(dir.path()).mkdir("house.orma.Zz12Zz.tmp"));
-  ASSERT_TRUE(QFile::link(path("house.orma.notes.tmp"), path("house.bak.89abcdef.drop")));
+  ASSERT_TRUE(QDir(dir.path()).mkdir("house.orma.vitrel-save-Zz12Zz.tmp"));
+  ASSERT_TRUE(QFile::link(path("house.orma.notes.tmp"), path("house.bak.vitrel-save-89abcdef.drop")));
   const QStringList before =
       QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
 
   ASSERT_EQ(save("4"), "");
   QStringList expected;
   for (const QString& name : before)
-    if (!name.contains(
-            QRegularExpression("^house\\.(orma\\.[A-Za-z0-9]{6}\\.tmp|bak\\.[0-9a-f]{8}\\.drop)$")) ||
+    if (!name.contains(QRegularExpression(
+            "^house\\.(orma\\.vitrel-save-[A-Za-z0-9]{6}\\.tmp|bak\\.vitrel-save-[0-9a-f]{8}\\.drop)$")) ||
         QFileInfo(path(name)).isSymLink() || QFileInfo(path(name)).isDir())
       expected << name;
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot), expected);
@@ -308,6 +308,35 @@ TEST_F(Backups, NextSaveRemovesWhatAKilledSaveLeftAndNothingElse) {
   EXPECT_EQ(readAll(file), "4");
   EXPECT_EQ(readAll(path("house.bak")), "2");
   for (const char* name : others) EXPECT_EQ(readAll(path(name)), name);
+}
+
+// A save removes only the files that saves themselves make (their names carry the save's mark), never the
+// user's own files beside the project, however alike their names: names a save made without the mark in
+// earlier versions cannot be told from a user's, and stay too.
+TEST_F(Backups, SaveRemovesOnlyItsOwnLeftoversAndKeepsTheUsersFilesOfLikeNames) {
+  const QString file = path("house.orma");
+  auto save = [&](QByteArray content) {
+    return SaveFileWithBackups(file, ".bak", bfReplaceExtension, 3, [content](QIODevice& out, QString&) {
+      return out.write(content) == content.size();
+    });
+  };
+  ASSERT_EQ(save("1"), "");
+  ASSERT_EQ(save("2"), "");
+  const char* usersFiles[] = {"house.orma.backup.tmp",   "house.orma.copie2.tmp",
+                              "house.bak.12345678.drop", "house.2.bak.0123abcd.drop",
+                              "house.orma.Ab12Cd.tmp",   "house.3.bak.deadbeef.drop"};
+  // What a save killed on its way leaves: its temporary file and copies set aside.
+  const char* leftovers[] = {"house.orma.vitrel-save-Ab12Cd.tmp", "house.bak.vitrel-save-0123abcd.drop",
+                             "house.2.bak.vitrel-save-89abcdef.drop",
+                             "house.3.bak.vitrel-save-00000000.drop"};
+  for (const char* name : usersFiles) writeAll(path(name), name);
+  for (const char* name : leftovers) writeAll(path(name), name);
+
+  ASSERT_EQ(save("3"), "");
+  QMap<QString, QByteArray> expected{{"house.orma", "3"}, {"house.bak", "2"}, {"house.2.bak", "1"}};
+  for (const char* name : usersFiles) expected[name] = name;
+  const QMap<QString, QByteArray> after = snapshot(dir.path());
+  EXPECT_EQ(after, expected) << QStringList(after.keys()).join(", ").toStdString();
 }
 
 // ---------------------------------------------------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QMap>
 #include <QMouseEvent>
 #include <QRegularExpression>
 #include <QSemaphore>
@@ -166,6 +167,43 @@ TEST(RecoveryFolder, CopyOfARunningWriterIsNotLeftAndOneOfAWriterGoneIsWithItsRe
   EXPECT_TRUE(TRecoveryFolder::discard(c));
   EXPECT_TRUE(next.leftCopies().isEmpty());
   EXPECT_TRUE(QDir(env.recovery).entryList(QDir::Files).isEmpty()) << "no record, copy or lock stays";
+}
+
+// Copies left by several crashes, gathered by the file they are of: each project's newest copy first with its
+// older ones behind it, newest first, the projects newest first; a never-saved project's copies stand alone.
+TEST(RecoveryFolder, CopiesOfOneFileAreGatheredBehindTheNewest) {
+  Env env;
+  const QByteArray bytes = Env::projectBytes();
+  const QString projects = env.folders.userConfig + "projects/";
+  const QString house = projects + "house.orma", flats = projects + "flats.orma";
+  const QDateTime now = QDateTime::currentDateTime();
+  // Written in an order other than that of their times; one names the house's file another way.
+  const struct {
+    const char* label;
+    QString file;
+    int minutesAgo;
+  } made[] = {
+      {"house 2", house, 20}, {"house 3", projects + "./house.orma", 5}, {"flats", flats, 10},
+      {"house 1", house, 40}, {"never saved 1", QString(), 30},          {"never saved 2", QString(), 50}};
+  QMap<QString, QString> labelOf;  // token -> label
+  for (const auto& m : made) {
+    TRecoveryFolder writer(env.recovery);
+    QString error;
+    ASSERT_TRUE(writer.writeCopy(bytes, {QString(), m.file}, error)) << error.toStdString();
+    QFile copy(QDir(env.recovery).filePath(writer.token() + uRecovery::kCopySuffix));
+    ASSERT_TRUE(copy.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(copy.setFileTime(now.addSecs(-60 * m.minutesAgo), QFileDevice::FileModificationTime));
+    labelOf[writer.token()] = m.label;
+  }
+  QStringList gathered;
+  for (const TRecoveryProjectCopies& p :
+       uRecovery::CopiesByProject(TRecoveryFolder(env.recovery).leftCopies())) {
+    QStringList labels{labelOf.value(p.newest.token)};
+    for (const TRecoveryCopy& c : p.older) labels << labelOf.value(c.token);
+    gathered << labels.join(" > ");
+  }
+  EXPECT_EQ(gathered,
+            (QStringList{"house 3 > house 2 > house 1", "flats", "never saved 1", "never saved 2"}));
 }
 
 TEST(RecoveryFolder, NeverSavedProjectKeepsNoFileAndANormalEndLeavesNothing) {

@@ -10,6 +10,7 @@
 #include <QScreen>
 #include <QSpinBox>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 
 #include "uDicoText.h"
@@ -21,6 +22,9 @@ constexpr int kMinWidth = 640;
 constexpr int kMinHeight = 260;
 constexpr int kCellPadding = 32;
 constexpr int kScreenMargin = 80;
+
+// The role of a row's data that holds its copy's token.
+constexpr int kTokenRole = Qt::UserRole;
 
 QString localTime(const QDateTime& t) {
   return QLocale().toString(t, QLocale::ShortFormat);
@@ -46,8 +50,19 @@ QStringList TfmRecoveryCopies::RowTexts(const TRecoveryCopy& copy) {
   return {uRecovery::ProjectNameOf(copy), file, fm_recovery_copies::localTime(copy.copiedAt), fileTime};
 }
 
-TfmRecoveryCopies::TfmRecoveryCopies(QList<TRecoveryCopy> copies, THooks hooks, QWidget* parent)
-    : QDialog(parent), FCopies(std::move(copies)), FHooks(std::move(hooks)) {
+QStringList TfmRecoveryCopies::ProjectRowTexts(const TRecoveryProjectCopies& project) {
+  QStringList texts = RowTexts(project.newest);
+  const qsizetype older = project.older.size();
+  if (older == 1)
+    texts[2] = translated("RecoveryOneOlderCopy", "%1 (+ 1 copie plus ancienne)").arg(texts[2]);
+  else if (older > 1)
+    texts[2] = translated("RecoveryOlderCopies", "%1 (+ %2 copies plus anciennes)")
+                   .arg(texts[2], QLocale().toString(qlonglong(older)));
+  return texts;
+}
+
+TfmRecoveryCopies::TfmRecoveryCopies(const QList<TRecoveryCopy>& copies, THooks hooks, QWidget* parent)
+    : QDialog(parent), FProjects(uRecovery::CopiesByProject(copies)), FHooks(std::move(hooks)) {
   setObjectName(QStringLiteral("fmRecoveryCopies"));
   setWindowTitle(translated("RecoveryOfferTitle", "Copies de récupération"));
   auto* layout = new QVBoxLayout(this);
@@ -62,7 +77,9 @@ TfmRecoveryCopies::TfmRecoveryCopies(QList<TRecoveryCopy> copies, THooks hooks, 
 
   FList = new QTreeWidget(this);
   FList->setObjectName(QStringLiteral("lvRecoveryCopies"));
-  FList->setRootIsDecorated(false);
+  // A project's older copies are folded under its row.
+  FList->setRootIsDecorated(true);
+  FList->setItemsExpandable(true);
   FList->setSelectionMode(QAbstractItemView::SingleSelection);
   FList->setHeaderLabels({translated("RecoveryColProject", "Projet"),
                           translated("RecoveryColFile", "Fichier"),
@@ -94,8 +111,10 @@ TfmRecoveryCopies::TfmRecoveryCopies(QList<TRecoveryCopy> copies, THooks hooks, 
   for (int c = 0; c < FList->columnCount(); ++c) {
     int column = qMax(FList->header()->sectionSizeHint(c),
                       FList->header()->fontMetrics().horizontalAdvance(FList->headerItem()->text(c)));
-    for (int r = 0; r < FList->topLevelItemCount(); ++r)
-      column = qMax(column, FList->fontMetrics().horizontalAdvance(FList->topLevelItem(r)->text(c)));
+    // The first column's rows are indented for the fold's mark, an older copy's once more.
+    for (QTreeWidgetItemIterator it(FList); *it; ++it)
+      column = qMax(column, FList->fontMetrics().horizontalAdvance((*it)->text(c)) +
+                                (c == 0 ? FList->indentation() * ((*it)->parent() ? 2 : 1) : 0));
     rowWidth += column + fm_recovery_copies::kCellPadding;
   }
   const QMargins margins = layout->contentsMargins();
@@ -105,42 +124,83 @@ TfmRecoveryCopies::TfmRecoveryCopies(QList<TRecoveryCopy> copies, THooks hooks, 
   resize(width, qMax(sizeHint().height(), fm_recovery_copies::kMinHeight));
 }
 
-void TfmRecoveryCopies::fillList() {
+void TfmRecoveryCopies::fillList(const QString& selectToken) {
   FList->clear();
-  for (const TRecoveryCopy& copy : FCopies) new QTreeWidgetItem(FList, RowTexts(copy));
-  if (FList->topLevelItemCount() > 0) FList->setCurrentItem(FList->topLevelItem(0));
+  QTreeWidgetItem* select = nullptr;
+  auto row = [&](QTreeWidgetItem* item, const TRecoveryCopy& copy) {
+    item->setData(0, fm_recovery_copies::kTokenRole, copy.token);
+    if (!selectToken.isEmpty() && copy.token == selectToken) select = item;
+  };
+  for (const TRecoveryProjectCopies& project : FProjects) {
+    auto* item = new QTreeWidgetItem(FList, ProjectRowTexts(project));
+    row(item, project.newest);
+    for (const TRecoveryCopy& copy : project.older) row(new QTreeWidgetItem(item, RowTexts(copy)), copy);
+  }
+  if (!select && FList->topLevelItemCount() > 0) select = FList->topLevelItem(0);
+  if (select) {
+    FList->setCurrentItem(select);
+    FList->scrollToItem(select);
+  }
   updateButtons();
 }
 
-int TfmRecoveryCopies::selectedRow() const {
+TfmRecoveryCopies::TPlace TfmRecoveryCopies::selectedPlace() const {
   const QList<QTreeWidgetItem*> selected = FList->selectedItems();
-  return selected.isEmpty() ? -1 : FList->indexOfTopLevelItem(selected.first());
+  if (selected.isEmpty()) return {};
+  const QString token = selected.first()->data(0, fm_recovery_copies::kTokenRole).toString();
+  for (qsizetype p = 0; p < FProjects.size(); ++p) {
+    if (FProjects[p].newest.token == token) return {p, -1};
+    for (qsizetype o = 0; o < FProjects[p].older.size(); ++o)
+      if (FProjects[p].older[o].token == token) return {p, o};
+  }
+  return {};
 }
 
 void TfmRecoveryCopies::updateButtons() {
-  const bool any = selectedRow() >= 0;
+  const bool any = selectedPlace().project >= 0;
   FRestore->setEnabled(any);
   FDiscard->setEnabled(any);
   FRestore->setDefault(any);
 }
 
 void TfmRecoveryCopies::restoreSelected() {
-  const int row = selectedRow();
-  if (row < 0) return;
-  FChosen = row;
+  const TPlace place = selectedPlace();
+  if (place.project < 0) return;
+  const TRecoveryProjectCopies& project = FProjects[place.project];
+  FChosen = place.older < 0 ? project.newest : project.older[place.older];
   accept();
 }
 
 void TfmRecoveryCopies::discardSelected() {
-  const int row = selectedRow();
-  if (row < 0) return;
-  const TRecoveryCopy& copy = FCopies[row];
-  if (FHooks.confirmDiscard && !FHooks.confirmDiscard(copy)) return;
-  if (FHooks.discard && !FHooks.discard(copy)) return;
-  FCopies.removeAt(row);
-  fillList();
+  const TPlace place = selectedPlace();
+  if (place.project < 0) return;
+  TRecoveryProjectCopies& project = FProjects[place.project];
+  auto discarded = [this](const TRecoveryCopy& copy) { return !FHooks.discard || FHooks.discard(copy); };
+  if (place.older >= 0) {
+    // An older copy alone; its project's row is selected next.
+    const TRecoveryCopy copy = project.older[place.older];
+    if (FHooks.confirmDiscard && !FHooks.confirmDiscard(copy, 0)) return;
+    if (!discarded(copy)) return;
+    project.older.removeAt(place.older);
+    fillList(project.newest.token);
+    return;
+  }
+  // The project's row: its newest copy and the older ones under it; those that cannot be deleted stay.
+  if (FHooks.confirmDiscard && !FHooks.confirmDiscard(project.newest, project.older.size())) return;
+  QList<TRecoveryCopy> kept;
+  if (!discarded(project.newest)) kept << project.newest;
+  for (const TRecoveryCopy& copy : project.older)
+    if (!discarded(copy)) kept << copy;
+  QString select;
+  if (kept.isEmpty()) {
+    FProjects.removeAt(place.project);
+  } else {
+    project = {kept.first(), kept.mid(1)};
+    select = project.newest.token;
+  }
+  fillList(select);
   // Nothing left to choose from.
-  if (FCopies.isEmpty()) reject();
+  if (FProjects.isEmpty()) reject();
 }
 
 // ---------------------------------------------------------------------------------------------------------
