@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QTextStream>
 
+#include "uHelpers.h"
 #include "uOrmaEnergy.h"
 #include "uOrmaGroup.h"
 #include "uOrmaItem.h"

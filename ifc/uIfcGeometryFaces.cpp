@@ -1,0 +1,280 @@
+// ifc/uIfcGeometryFaces.cpp — breps, face sets and indexed face sets, and the half-spaces of cuts.
+#include "uIfcGeometry.h"
+
+#include "uIfcGeometryInternal.h"
+
+using namespace uIfcGeometryInternal;
+
+// ---------------------------------------------------------------------------------------------------------
+// Representation items
+
+namespace {
+
+// One face read loop by loop, its outer loop first: its loops in world coordinates, its area and the part of
+// it that faces up or down, counted as a body's face totals count them.
+struct TFaceReading {
+  TIfcFacet facet;
+  double area = 0, level = 0;
+
+  // A loop that runs round the same points again and again is that loop once.
+  static void runOnce(std::vector<TVec3>& pts) {
+    auto same = [](const TVec3& a, const TVec3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; };
+    // A loop that comes back to its first point nowhere is run once (nearly every loop).
+    if (pts.empty() ||
+        std::none_of(pts.begin() + 1, pts.end(), [&](const TVec3& p) { return same(p, pts[0]); }))
+      return;
+    // border[i]: the length of the longest proper prefix of pts[0..i] that is also its suffix.
+    std::vector<std::size_t> border(pts.size(), 0);
+    for (std::size_t i = 1; i < pts.size(); ++i) {
+      std::size_t k = border[i - 1];
+      while (k > 0 && !same(pts[i], pts[k])) k = border[k - 1];
+      border[i] = same(pts[i], pts[k]) ? k + 1 : 0;
+    }
+    const std::size_t period = pts.size() - border.back();
+    if (period < pts.size() && pts.size() % period == 0) pts.resize(period);
+  }
+
+  void loop(std::vector<TVec3> pts, bool outer) {
+    runOnce(pts);
+    TVec3 n;  // Newell's normal: its length is twice the loop's area
+    for (std::size_t i = 0; i < pts.size(); ++i) n = add(n, cross(pts[i], pts[(i + 1) % pts.size()]));
+    const double a = norm(n) / 2;
+    const double sign = outer ? 1 : -1;
+    area += sign * a;
+    if (a > kTiny && std::abs(n.z) / (2 * a) >= kFacingCosine) level += sign * a;
+    // The outer bound first (a face may list its bounds in any order; IFC2x3 may write none as outer).
+    if (outer)
+      facet.loops.insert(facet.loops.begin(), std::move(pts));
+    else
+      facet.loops.push_back(std::move(pts));
+  }
+
+  void addTo(TIfcShape& shape, TIfcBrep& brep) {
+    shape.brepArea += std::max(0.0, area);
+    shape.brepLevelArea += std::max(0.0, level);
+    if (!facet.loops.empty()) brep.faces.push_back(std::move(facet));
+  }
+};
+
+}  // namespace
+
+void TIfcGeometry::refList(int index, std::vector<int>& refs) {
+  refs.clear();
+  const std::size_t count = F.refListCount(index);
+  if (count == 0) {
+    refs = F.args(index).refs(0);
+    return;
+  }
+  refs.reserve(count);
+  TStepArgs owner;
+  owner.file = &F;
+  owner.entity = index;
+  TStepValue ref;
+  ref.kind = TStepKind::Ref;
+  F.visitRefList(index, [&](int id) {
+    int entity = F.find(id);
+    if (entity < 0) {
+      ref.ref = id;
+      entity = owner.refOf(ref);  // throws: the entity is missing
+    }
+    refs.push_back(entity);
+  });
+}
+
+void TIfcGeometry::faces(int faceSet, const TTransform& frame, TIfcShape& shape, TIfcBrep& brep) {
+  // IfcClosedShell, IfcOpenShell, IfcConnectedFaceSet: CfsFaces; IfcFace: Bounds; IfcPolyLoop: Polygon.
+  // Each face's bounds and each loop's points are read into lists kept from one to the next.
+  std::vector<int> faceList, bounds, corners;
+  refList(faceSet, faceList);
+  for (int face : faceList) {
+    TFaceReading reading;
+    refList(face, bounds);
+    for (int bound : bounds) {
+      const TStepArgs fb = F.args(bound);
+      const int loop = fb.requiredRef(0);
+      if (F.type(loop) != TStepType::IfcPolyLoop) continue;
+      std::vector<TVec3> pts;
+      refList(loop, corners);
+      FBudget.build(corners.size() * sizeof(TVec3) + sizeof(pts));
+      pts.reserve(corners.size());
+      for (int p : corners) pts.push_back(frame.point(point3(p)));
+      reading.loop(std::move(pts), F.type(bound) == TStepType::IfcFaceOuterBound);
+    }
+    reading.addTo(shape, brep);
+  }
+}
+
+namespace {
+
+// The points of an IfcCartesianPointList3D (CoordList), in world coordinates; false when one has not three
+// coordinates.
+bool pointList3(const TStepArgs& list, double scale, const TTransform& frame, TIfcBudget& budget,
+                std::vector<TVec3>& points) {
+  const std::vector<int> items = list.items(0);
+  budget.build(items.size() * sizeof(TVec3));
+  points.reserve(items.size());
+  for (int item : items) {
+    const TStepValue& v = list.values[std::size_t(item)];
+    if (v.kind != TStepKind::List || v.count != 3) return false;
+    double c[3];
+    for (int k = 0; k < 3; ++k) {
+      const auto x = list.numberOf(list.values[std::size_t(v.first + k)]);
+      if (!x || !std::isfinite(*x)) return false;
+      c[k] = *x * scale;
+    }
+    points.push_back(frame.point({c[0], c[1], c[2]}));
+  }
+  return true;
+}
+
+// Why the faces of a face set given by indices cannot be read.
+enum class TIndexedFault { None, BadPoint, BadIndex, FewPoints };
+
+// The faces of an IfcTriangulatedFaceSet or IfcPolygonalFaceSet: loops of 1-based indices into its points,
+// through PnIndex where it is given (an index then names a place of PnIndex, which names the point).
+class TIndexedFaces {
+ public:
+  TIndexedFaces(const std::vector<TVec3>& points, std::vector<double> pnIndex, TIfcBudget& budget)
+      : FPoints(points), FPn(std::move(pnIndex)), FBudget(budget) {}
+
+  // The points of the loop a list of indices draws; a fault when an index names no point or the loop has
+  // fewer than 3 points.
+  TIndexedFault loop(const TStepArgs& a, const TStepValue& list, std::vector<TVec3>& pts) const {
+    if (list.kind != TStepKind::List || list.count < 3) return TIndexedFault::FewPoints;
+    FBudget.build(std::size_t(list.count) * sizeof(TVec3) + sizeof(pts));
+    pts.reserve(std::size_t(list.count));
+    for (int k = 0; k < list.count; ++k) {
+      // Tested as a real first: a huge or non-finite index has no integer.
+      double index = a.numberOf(a.values[std::size_t(list.first + k)]).value_or(0);
+      if (!FPn.empty()) {
+        if (!(index >= 1 && index <= double(FPn.size()))) return TIndexedFault::BadIndex;
+        index = FPn[std::size_t(index) - 1];
+      }
+      if (!(index >= 1 && index <= double(FPoints.size()))) return TIndexedFault::BadIndex;
+      pts.push_back(FPoints[std::size_t(index) - 1]);
+    }
+    return TIndexedFault::None;
+  }
+
+  // Reads a face of an outer loop and inner loops into reading.
+  TIndexedFault face(const TStepArgs& a, const TStepValue& outer, const std::vector<int>& inners,
+                     TFaceReading& reading) const {
+    std::vector<TVec3> pts;
+    if (const TIndexedFault fault = loop(a, outer, pts); fault != TIndexedFault::None) return fault;
+    reading.loop(std::move(pts), true);
+    for (int inner : inners) {
+      std::vector<TVec3> hole;
+      if (const TIndexedFault fault = loop(a, a.values[std::size_t(inner)], hole);
+          fault != TIndexedFault::None)
+        return fault;
+      reading.loop(std::move(hole), false);
+    }
+    return TIndexedFault::None;
+  }
+
+  // The faces of an IfcTriangulatedFaceSet (CoordIndex) into brep, their areas into read.
+  TIndexedFault triangles(const TStepArgs& set, TIfcShape& read, TIfcBrep& brep) const {
+    for (int item : set.items(3)) {
+      TFaceReading reading;
+      if (const TIndexedFault fault = face(set, set.values[std::size_t(item)], {}, reading);
+          fault != TIndexedFault::None)
+        return fault;
+      reading.addTo(read, brep);
+    }
+    return TIndexedFault::None;
+  }
+
+  // The faces of an IfcPolygonalFaceSet (Faces: IfcIndexedPolygonalFace, CoordIndex; with voids,
+  // InnerCoordIndices as well) into brep, their areas into read.
+  TIndexedFault polygons(const TStepFile& file, const TStepArgs& set, TIfcShape& read, TIfcBrep& brep) const {
+    for (int polygon : set.refs(2)) {
+      const TStepArgs f = file.args(polygon);
+      const bool voids = file.type(polygon) == TStepType::IfcIndexedPolygonalFaceWithVoids;
+      TFaceReading reading;
+      if (const TIndexedFault fault = face(f, f.at(0), voids ? f.items(1) : std::vector<int>(), reading);
+          fault != TIndexedFault::None)
+        return fault;
+      reading.addTo(read, brep);
+    }
+    return TIndexedFault::None;
+  }
+
+ private:
+  const std::vector<TVec3>& FPoints;
+  std::vector<double> FPn;
+  TIfcBudget& FBudget;
+};
+
+QString indexedFault(TIndexedFault fault, const QString& faceSet) {
+  switch (fault) {
+    case TIndexedFault::BadIndex:
+      return translated("IfcFacesBadIndex", "faces %1 dont un indice de point est hors de la liste")
+          .arg(faceSet);
+    case TIndexedFault::FewPoints:
+      return translated("IfcFacesFewPoints", "faces %1 dont une face a moins de 3 points").arg(faceSet);
+    default:
+      return translated("IfcFacesBadPoint", "faces %1 dont un point n'a pas 3 coordonnées").arg(faceSet);
+  }
+}
+
+// The numbers of a list attribute, 0 for an item that is none (an index of 0 names no point).
+std::vector<double> indices(const TStepArgs& a, int attribute) {
+  std::vector<double> out;
+  for (int item : a.items(attribute)) out.push_back(a.numberOf(a.values[std::size_t(item)]).value_or(0));
+  return out;
+}
+
+}  // namespace
+
+bool TIfcGeometry::indexedFaces(int faceSet, const TTransform& frame, TIfcShape& shape, TIfcBrep& brep) {
+  // Triangles: Coordinates, Normals, Closed, CoordIndex, PnIndex; polygons: Coordinates, Closed, Faces,
+  // PnIndex.
+  const TStepArgs set = F.args(faceSet);
+  const bool triangles = F.type(faceSet) == TStepType::IfcTriangulatedFaceSet;
+  TIndexedFault fault = TIndexedFault::BadPoint;
+  std::vector<TVec3> points;
+  const int list = set.requiredRef(0);
+  TIfcShape read;  // the faces' areas, added to shape once all are read
+  if (F.type(list) == TStepType::IfcCartesianPointList3D &&
+      pointList3(F.args(list), FScale, frame, FBudget, points)) {
+    const TIndexedFaces indexed(points, indices(set, triangles ? 4 : 3), FBudget);
+    fault = triangles ? indexed.triangles(set, read, brep) : indexed.polygons(F, set, read, brep);
+  }
+  if (fault == TIndexedFault::None) {
+    shape.brepArea += read.brepArea;
+    shape.brepLevelArea += read.brepLevelArea;
+    return true;
+  }
+  if (shape.problem.isEmpty()) shape.problem = indexedFault(fault, F.describe(faceSet));
+  return false;
+}
+
+bool TIfcGeometry::halfSpace(int index, const TTransform& frame, TIfcCut& cut, int depth) {
+  if (depth > kMaxNesting)
+    F.args(index).fail(translated("IfcTooDeep", "les entités sont imbriquées trop profondément."));
+  if (++FVisits > kMaxVisits) tooManySolids();
+  const TStepType type = F.type(index);
+  if (type != TStepType::IfcHalfSpaceSolid && type != TStepType::IfcPolygonalBoundedHalfSpace) return false;
+  // BaseSurface (an IfcPlane), AgreementFlag; bounded: Position, PolygonalBoundary.
+  const TStepArgs a = F.args(index);
+  const int surface = a.requiredRef(0);
+  if (F.type(surface) != TStepType::IfcPlane) return false;
+  const TTransform plane = frame * axis2Placement(F.args(surface).requiredRef(0));
+  cut.origin = plane.origin;
+  // The half-space's material lies away from the plane's normal when the flag is true: that side is cut.
+  const TVec3 normal = unit(plane.z, {0, 0, 1});
+  cut.normal = a.logical(1).value_or(true) ? mul(normal, -1) : normal;
+  if (type == TStepType::IfcPolygonalBoundedHalfSpace) {
+    cut.bounded = true;
+    cut.frame = frame * axis2Placement(a.requiredRef(2));
+    QString problem;
+    std::vector<TVec2> boundary;
+    if (!curve(a.requiredRef(3), boundary, problem, depth + 1)) return false;
+    closeOutline(boundary);
+    if (boundary.size() < 3) return false;
+    cut.boundary = std::make_shared<const std::vector<TVec2>>(std::move(boundary));
+  }
+  return true;
+}
+
+#pragma GCC diagnostic pop

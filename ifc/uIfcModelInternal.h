@@ -1,0 +1,258 @@
+#pragma once
+
+// What the files of the model reader share and keep to themselves: the reader of a model (TModelReader), the
+// limits its stages share and the helpers more than one of them uses. Declared for the reader's own files
+// only.
+
+#include <QByteArray>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <new>
+#include <numbers>
+#include <optional>
+#include <stdexcept>
+#include <unordered_map>
+
+#include <zip.h>
+
+#include "uDicoText.h"
+#include "uIfcGeometry.h"
+#include "uIfcOutline.h"
+#include "uStepReader.h"
+
+#include "uIfcModel.h"
+
+namespace uIfcModelInternal {
+
+// The rank of a quantity name not among the area names looked for.
+constexpr int kNoRank = 1000;
+
+constexpr int kReadMeasuring = 500;
+
+// A window or door whose outline on its host's plane the host's faces lack for at least this share sits in a
+// hole they are already cut for.
+constexpr double kCutForFiller = 0.5;
+// A window or door without a fills relation stands in an opening or wall whose box holds its centre within
+// this (m).
+constexpr double kStandsInSlack = 0.05;
+
+// Figures of a building: a length beyond a kilometre, an area beyond a square kilometre, a storey beyond ten
+// kilometres up or down, or any figure that is not finite, come from a broken model.
+constexpr double kMaxLength = 1e3;
+constexpr double kMaxArea = kMaxLength * kMaxLength;
+
+bool isPart(TStepType t);
+
+// A layer of air by its name: "Air Space", "Luftschicht", "lame d'air", "cámara de aire". Words are runs of
+// ASCII letters, digits and '_'; a name that is no valid UTF-16 names nothing.
+bool namesAir(const QString& name);
+
+// Where a wall's sides are probed from: for a wall drawn by its faces (a surface model, a faceted brep) the
+// centre of its middle plane in plan, the level direction across it (the plane's normal) and its thickness
+// there; for an extruded wall the centre of its solids, the direction square to the long axis of their
+// footprints and their extent along it.
+struct TWallMiddle {
+  TVec2 centre, across;
+  double thickness = 0;
+};
+
+class TModelReader {
+ public:
+  TModelReader(const TStepFile& file, TIfcModel& model, TIfcReadProgress* progress)
+      : F(file), M(model), FProgress(progress) {}
+  void read();
+
+ private:
+  void readUnits();
+  double unitScale(int unitIndex, int depth);
+  void readSpatial();
+  void readElements();
+  void readRelations();
+  void readProperties();
+  void readMaterials();
+  void readFigures(TIfcGeometry& geometry);
+  // Hosts of the windows and doors that no fills relation places, by where they stand.
+  void hostsByPosition(TIfcGeometry& geometry);
+  // The centre of a window's or door's body; without one, of its overall size from its placement.
+  TVec3 fillerCentre(int elementIndex, TIfcGeometry& geometry);
+  // The boxes where windows and doors may stand: of the walls' unfilled openings (with the wall each
+  // voids), and of the walls' bodies.
+  struct TStandBoxes;
+  TStandBoxes standBoxes(TIfcGeometry& geometry);
+  // The single wall whose unfilled openings hold the point (those of several walls narrowed to the walls
+  // whose body holds it too), else the single wall whose body holds it; -1 for none or several.
+  static int wallHolding(const TStandBoxes& boxes, const TVec3& c);
+  void readLayout(TIfcGeometry& geometry);
+  // The grid of a storey's plan: its walls' footprints where they enclose an outline, else its slabs'.
+  // storey.outline says which; None, with a remark where a grid passed its budget, when neither encloses
+  // anything.
+  std::unique_ptr<TIfcPlanGrid> storeyGrid(const TIfcPlanPrints& prints, std::size_t st, double cells);
+  // What lies on either side of each wall of a storey (see TIfcElement::sidesOutside) and, where its layers'
+  // direction is known, which end of them faces the outside.
+  void sideOfWalls(TIfcGeometry& geometry, const TIfcPlanGrid& outline,
+                   const std::vector<std::vector<TVec2>>& spacePrints,
+                   const std::vector<std::size_t>& onStorey,
+                   const std::vector<std::optional<TVec2>>& wallCentre,
+                   const std::vector<std::optional<TWallMiddle>>& wallMiddle,
+                   const std::function<std::optional<TVec3>(int)>& layerDirection, double cells);
+  // The world direction from the first layer of a wall's layer set to the last where the model gives no
+  // layer set usage: the axis and sense most of the file's walls with a usage take, turned by the wall's
+  // placement; IFC's default (from the axis towards the placement's +y) where no wall has one. None for a
+  // wall without layer set.
+  std::optional<TVec3> conventionalLayers(int i, TIfcGeometry& geometry);
+  void checkFigures();
+  void checkLayerScale();
+  double checkedUnit(const TStepArgs& unit, double scale, double least, double most) const;
+  int materialIndex(int materialEntity);
+  int layerSetIndex(int setEntity);
+  void applyMaterial(int element, int select);
+  void addMaterial(int element, int materialEntity);
+  QString elementLabel(const TIfcElement& e) const;
+  void remark(const TIfcElement& e, const QString& why);
+  // The formats of an element's label and of a remark on it, translated on the first remark of the reading.
+  struct TRemarkFormats {
+    QString label, remark;
+  };
+  const TRemarkFormats& remarkFormats() const;
+  // Says how far the reading is (0 .. TIfcReadProgress::kIfcReadSteps); throws when it is to stop.
+  void advance(int done);
+  // The bodies of the element's openings that have one (with their entities when asked for); unshaped: the
+  // overall sizes of the windows and doors filling the others (with those elements when asked for).
+  std::vector<TIfcBody> openingBodies(int elementIndex, TIfcGeometry& geometry, double& unshaped,
+                                      std::vector<int>* entities = nullptr,
+                                      std::vector<int>* fillers = nullptr);
+  // The overall sizes of the windows and doors among fillers whose outline on the plane the body's faces
+  // already lack: the body is cut for them.
+  double cutFor(const std::vector<int>& fillers, const TIfcShape& body, const TIfcPlane& plane,
+                TIfcGeometry& geometry);
+  std::optional<double> profileArea(int elementIndex, int entity, TIfcGeometry& geometry);
+  // The plane its windows and doors are seen on: the middle plane of the host's body, else of its first part
+  // that has one (a roof of slabs).
+  std::optional<TIfcPlane> hostPlane(int host, TIfcGeometry& geometry);
+  // Whether the model calls the opening a recess (its ObjectType or PredefinedType): it takes nothing off.
+  bool isRecess(int opening) const;
+  // The holes that a window or door fills or that pass through the body across its middle plane, with their
+  // entities; the others (recesses drawn as openings) are dropped.
+  void keepThrough(const TIfcShape& body, const TIfcPlane& plane, std::vector<TIfcBody>& holes,
+                   std::vector<int>& entities);
+  // The element's own body; for one without (a wall exported as its skins), its building element parts'
+  // bodies together, as one body.
+  TIfcBody ownOrPartsBody(int elementIndex, int entity, TIfcGeometry& geometry);
+  // An element's area as its body gives it: net (openings off) and gross, and what is off between them.
+  struct TMeasure {
+    double net = 0, gross = 0;
+    TIfcSource source = TIfcSource::None;  // None: not measured (openings may still be known)
+    bool known() const { return source != TIfcSource::None; }
+  };
+  // Why a model's area quantity was not taken.
+  enum class TQuantityCause { Other, RepeatedByParts, SquareMillimetres, GrossAlreadyNet, NotWidthHeight };
+  struct TDisagreement {
+    int element = -1;
+    double stated = 0, measured = 0;
+  };
+  void takeQuantitySizes();
+  void measureElements(TIfcGeometry& geometry);
+  void measureElement(int elementIndex, TIfcGeometry& geometry);
+  void measureOpeningFiller(int elementIndex, int entity, TIfcGeometry& geometry);
+  TMeasure measurePlate(int elementIndex, int entity, TIfcGeometry& geometry);
+  void measureAssemblies(TIfcGeometry& geometry);
+  TMeasure measureAssembly(int elementIndex, TIfcGeometry& geometry);
+  void weighQuantities();
+  TQuantityCause causeOf(int elementIndex, const TMeasure& measure) const;
+  void remarkDisagreements(TQuantityCause cause, const std::vector<TDisagreement>& list);
+  void measureSpaces(TIfcGeometry& geometry);
+  // Leaves out the spaces whose body is too low to be a room (after the layout, which skips them too).
+  void dropLowSpaces();
+  // The openings of the storeys' floor slabs in plan, storey by storey.
+  std::vector<std::vector<std::vector<TVec2>>> floorVoids(TIfcGeometry& geometry);
+  void addSlabVoids(int elementIndex, TIfcGeometry& geometry,
+                    std::vector<std::vector<std::vector<TVec2>>>& voids);
+
+  const TStepFile& F;
+  TIfcModel& M;
+  TIfcReadProgress* FProgress;
+  double FLength = 1, FArea = 1, FAngle = 1;
+  std::unordered_map<int, int> FElementOf;                   // entity index -> element index
+  std::unordered_map<int, int> FSpaceOf;                     // entity index -> space index
+  std::unordered_map<int, int> FStoreyOf;                    // entity index -> storey index
+  std::unordered_map<int, int> FMaterialOf;                  // material entity index -> material index
+  std::unordered_map<int, int> FLayerSetOf;                  // layer set entity index -> layer set index
+  std::unordered_map<int, int> FTypeOf;                      // element index -> type entity index
+  std::unordered_map<int, int> FHostOfOpening;               // opening entity -> host element index
+  std::unordered_map<int, std::vector<int>> FOpenings;       // element index -> opening entity indexes
+  std::unordered_map<int, int> FFillerOf;                    // opening entity -> filling element index
+  std::unordered_map<int, std::vector<int>> FPartEntities;   // element index -> aggregated plates / members
+  std::vector<bool> FHasOwnMaterial;                         // element index -> associated directly
+  std::unordered_map<int, std::vector<int>> FTypeMaterials;  // type entity -> material selects
+  std::unordered_map<int, std::vector<int>> FTypeElements;   // type entity -> element indexes
+  std::unordered_map<int, int> FOpeningFilledBy;             // element index -> opening entity it fills
+  std::vector<int> FEntityOf;                                // element index -> entity index
+  // Space index -> its body is lower than a room (left out after the layout).
+  std::vector<bool> FLowSpace;
+  // Element index -> the building element parts aggregated into it (the skins of a wall exported as parts).
+  std::unordered_map<int, std::vector<int>> FElementParts;
+  // Host element index -> the middle plane of its body, as its windows and doors are seen on it.
+  std::unordered_map<int, std::optional<TIfcPlane>> FHostPlanes;
+  // Opening entity -> its outline on the middle plane of its host (element index), as the host's area
+  // took it off: the window or door that fills it is seen there too.
+  struct THostedOpening {
+    int host = -1;
+    TIfcOutline outline;
+  };
+  std::unordered_map<int, THostedOpening> FOpeningOutlines;
+  // A plate body's representation (and whether it is seen as a wall) -> the thickness of its middle plane and
+  // its outline there, for the plates without openings that have it turned about the vertical and shifted.
+  struct TPlateKey {
+    int representation = -1;
+    bool wall = false;
+    bool plan = false;  // measured by its plan
+    // The axes of the frame placing the representation, where it does more than turn about the vertical
+    // and shift (zero where it does no more): the outline does not depend on where the frame shifts it.
+    std::array<double, 9> axes{};
+    bool operator==(const TPlateKey&) const = default;
+  };
+  struct TPlateKeyHash {
+    std::size_t operator()(const TPlateKey& k) const {
+      std::size_t h = std::hash<int>()(k.representation * 4 + k.wall * 2 + k.plan);
+      for (const double a : k.axes) h = h * 31 + std::hash<double>()(a);
+      return h;
+    }
+  };
+  std::unordered_map<TPlateKey, std::pair<double, TIfcOutline>, TPlateKeyHash> FPlates;
+  // Plates whose geometry passed the budget -> the remark: the others of the same key pass it too.
+  std::unordered_map<TPlateKey, QString, TPlateKeyHash> FRefusedPlates;
+  std::optional<TPlateKey> FPlateMeasured;  // the key of the plate being measured, where it has one
+  std::vector<TIfcFigure> FQuantityArea, FQuantityWidth, FQuantityHeight;
+  // A layer set usage: the placement axis the layers follow one another along (1..3) and its sense.
+  struct TLayerUsage {
+    int axis = 2;
+    bool positive = true;
+  };
+  std::unordered_map<int, TLayerUsage> FUsageOf;  // element index -> its layer set usage
+  std::optional<TLayerUsage> FWallUsage;          // the usage most walls take, found once when needed
+  std::vector<int> FQuantityRank;    // element index -> rank of its area's name (the net figure first)
+  std::vector<bool> FQuantityGross;  // element index -> its area is a gross figure, openings not taken off
+  bool FAreaUnitDeclared = false;    // the file's unit assignment names an area unit
+  std::vector<TMeasure> FMeasured;   // element index -> its area measured on its body
+  std::vector<double> FOpeningsOff;  // element index -> the area its openings take off (gross - net)
+  std::vector<QString> FUnmeasured;  // element index -> why its body gave no area (for the remarks)
+  mutable std::optional<TRemarkFormats> FRemarkFormats;
+};
+
+// The floor a prism covers, seen from above: its profile as seen from above, and what the horizontal part of
+// its extrusion sweeps, the profile's width across it times its length (a space extruded sideways, as a
+// stair drawn in section is, covers its section's width times its depth).
+double floorCovered(const TIfcSolid& s);
+
+// The lowest and highest points of a solid's outline, at its base and at its extruded end.
+std::pair<double, double> heightRange(const TIfcSolid& s);
+
+}  // namespace uIfcModelInternal

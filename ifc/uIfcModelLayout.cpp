@@ -1,0 +1,655 @@
+// ifc/uIfcModelLayout.cpp — the storeys' plan: the outline of each storey, its floor voids, the low roofs and
+// the side of each wall.
+#include "uIfcModel.h"
+
+#include "uIfcModelInternal.h"
+
+using namespace uIfcModelInternal;
+
+// ---------------------------------------------------------------------------------------------------------
+// Layout: the storeys' outlines in plan, and which end of each element's layers faces the outside
+
+namespace {
+
+// The walls of a storey close around its floor when what they enclose is at least this many times what they
+// cover (walls that do not close enclose nothing more than themselves).
+constexpr double kClosedOutlineRatio = 2;
+// A wall's sides are probed this far beyond its faces (m); a wall of unknown thickness counts as kProbeWall.
+constexpr double kProbeBeyond = 0.1;
+constexpr double kProbeWall = 0.3;
+// Where a wall's sides are probed for a space: at its centre and these steps along it (m).
+constexpr double kSpaceProbesAlong[] = {0, -0.5, 0.5, -1.0, 1.0};
+// The spaces' plan has this many times fewer cells than the outline's: a probe 0.1 m beyond a wall's face
+// needs no finer cells.
+constexpr double kSpaceGridCoarser = 16;
+// A layer direction within this of the horizontal (z component) tells neither up nor down.
+constexpr double kLevelComponent = 0.1;
+// The cells of all the storeys' grids together, and the roof tests of one storey, at most: a model of many
+// storeys gets coarser grids, and the floor under low roofs is sampled on fewer cells (each then counting
+// for the cells it stands for).
+constexpr double kModelCells = 16e6;
+constexpr double kMinStoreyCells = 1e4;
+constexpr double kRoofTests = 5e7;
+
+bool isRoofElement(const TIfcModel& m, const TIfcElement& e) {
+  if (e.kind == TIfcElementKind::Roof || e.slabType == TIfcSlabType::Roof) return true;
+  return e.partOf >= 0 && m.elements[std::size_t(e.partOf)].kind == TIfcElementKind::Roof;
+}
+
+}  // namespace
+
+namespace uIfcModelInternal {
+
+// The lowest and highest points of a solid's outline, at its base and at its extruded end.
+std::pair<double, double> heightRange(const TIfcSolid& s) {
+  double low = std::numeric_limits<double>::max(), high = std::numeric_limits<double>::lowest();
+  for (const TVec2& p : s.outer) {
+    const double base = s.frame.point({p.x, p.y, 0}).z;
+    const double end = base + s.direction.z * s.depth;
+    low = std::min({low, base, end});
+    high = std::max({high, base, end});
+  }
+  return {low, high};
+}
+
+}  // namespace uIfcModelInternal
+
+namespace {
+
+double lowestZ(const TIfcSolid& s) {
+  return heightRange(s).first;
+}
+
+// A body's representation, the frame placing it, and what the plan takes it as (its kind, storey, and whether
+// it is a roof's).
+struct TPlacedBody {
+  int representation = -1, kind = 0, storey = -1;
+  bool roof = false;
+  std::array<double, 12> frame{};
+  bool operator==(const TPlacedBody&) const = default;
+};
+struct TPlacedBodyHash {
+  std::size_t operator()(const TPlacedBody& b) const {
+    std::size_t h = std::hash<int>()(b.representation) * 31 + std::hash<int>()(b.kind * 2 + b.roof);
+    h = h * 31 + std::hash<int>()(b.storey);
+    for (const double a : b.frame) h = h * 31 + std::hash<double>()(a);
+    return h;
+  }
+};
+
+struct TBox {
+  double x0 = std::numeric_limits<double>::max(), y0 = x0, x1 = -x0, y1 = -x0;
+  void add(const TVec2& p) {
+    x0 = std::min(x0, p.x);
+    y0 = std::min(y0, p.y);
+    x1 = std::max(x1, p.x);
+    y1 = std::max(y1, p.y);
+  }
+  bool holds(const TVec2& p) const { return p.x >= x0 && p.x <= x1 && p.y >= y0 && p.y <= y1; }
+};
+
+double highestZ(const TIfcSolid& s) {
+  return heightRange(s).second;
+}
+
+// A roof's solid that comes down low over a storey, and its box in plan.
+struct TLowRoof {
+  TIfcUnderside underside;
+  TBox box;
+};
+
+// A low roof and the cells of the row at hand whose centres its box holds: from .. to - 1.
+struct TRoofAlong {
+  const TLowRoof* roof = nullptr;
+  int from = 0, to = 0;
+};
+
+// The roofs whose boxes hold centres of cells from .. to of a row (the roofs across holding the row's y),
+// each with those cells.
+void roofsAlong(const TIfcPlanGrid& grid, const std::vector<const TLowRoof*>& across, int from, int to,
+                std::vector<TRoofAlong>& along) {
+  along.clear();
+  for (const TLowRoof* r : across) {
+    const int first = grid.firstCentre(from, to, r->box.x0, false);
+    const int last = grid.firstCentre(from, to, r->box.x1, true);
+    if (first < last) along.push_back({r, first, last});
+  }
+}
+
+// The floor of the grid under the roofs' undersides less than the minimum clear height above the level
+// (m²), sampled on at most about kRoofTests cells and roofs: every stride-th cell in the order of
+// enclosedCentres stands for itself and the cells up to the next one. Only the cells within a roof's box are
+// tested.
+double lowRoofArea(const TIfcPlanGrid& grid, const std::vector<TLowRoof>& roofs, double level,
+                   const TIfcBudget& budget) {
+  std::size_t total = 0;
+  grid.forEachEnclosedRun([&](int, int from, int to) { total += std::size_t(to - from + 1); });
+  const std::size_t stride =
+      std::max<std::size_t>(1, std::size_t(std::ceil(double(total) * double(roofs.size()) / kRoofTests)));
+  long long cells = 0;
+  std::vector<double> heights;
+  std::vector<const TLowRoof*> across;  // the roofs whose boxes the row crosses
+  std::vector<TRoofAlong> along;        // those whose boxes hold cells of the run
+  std::size_t next = 0;                 // index of the run's first cell in that order
+  grid.forEachEnclosedRun([&](int j, int from, int to) {
+    const std::size_t first = next;
+    next += std::size_t(to - from + 1);
+    const double y = grid.centreOf(from, j).y;
+    across.clear();
+    for (const TLowRoof& r : roofs)
+      if (y >= r.box.y0 && y <= r.box.y1) across.push_back(&r);
+    roofsAlong(grid, across, from, to, along);
+    if (along.empty()) return;
+    int low = to + 1, high = from;  // the cells some box holds: low .. high - 1
+    for (const TRoofAlong& r : along) {
+      low = std::min(low, r.from);
+      high = std::max(high, r.to);
+    }
+    const std::size_t start = first + std::size_t(low - from), end = first + std::size_t(high - from);
+    for (std::size_t k = (start + stride - 1) / stride * stride; k < end; k += stride) {
+      budget.poll();
+      const int i = from + int(k - first);
+      const TVec2 c = grid.centreOf(i, j);
+      double under = std::numeric_limits<double>::max();
+      for (const TRoofAlong& r : along) {
+        if (i < r.from || i >= r.to) continue;
+        if (const auto z = r.roof->underside.at(c.x, c.y, heights); z && *z >= level)
+          under = std::min(under, *z);
+      }
+      if (under < level + IfcMinClearHeight) cells += std::min<long long>(stride, (long long)(total - k));
+    }
+  });
+  return double(cells) * grid.cell() * grid.cell();
+}
+
+// A slab is a storey's floor where its top lies within this of the storey's level (m); an opening passes
+// through it where it reaches within this of both its faces (m); an extrusion within this of the vertical
+// (its direction's z component, and its profile plane's normal's) has its profile's voids in plan.
+constexpr double kFloorLevelReach = 0.5;
+// A face whose outline seen from above is smaller than this is vertical (m²).
+constexpr double kFlatFaceArea = 1e-6;
+constexpr double kThroughReach = 0.01;
+constexpr double kVerticalComponent = 0.999;
+
+// The voids of a vertical extrusion's profile, in plan.
+void addProfileVoids(const TIfcSolid& s, std::vector<std::vector<TVec2>>& into) {
+  const TVec3& n = s.frame.z;
+  const double length = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
+  if (!(std::abs(s.direction.z) >= kVerticalComponent && length > 0 &&
+        std::abs(n.z) >= kVerticalComponent * length))
+    return;
+  for (const std::vector<TVec2>& inner : s.inners) {
+    std::vector<TVec2> plan;
+    for (const TVec2& p : inner) {
+      const TVec3 w = s.frame.point({p.x, p.y, 0});
+      plan.push_back({w.x, w.y});
+    }
+    into.push_back(std::move(plan));
+  }
+}
+
+}  // namespace
+
+namespace uIfcModelInternal {
+
+std::vector<std::vector<std::vector<TVec2>>> TModelReader::floorVoids(TIfcGeometry& geometry) {
+  std::vector<std::vector<std::vector<TVec2>>> voids(M.storeys.size());
+  for (std::size_t i = 0; i < M.elements.size() && !M.storeys.empty(); ++i) {
+    const TIfcElement& e = M.elements[i];
+    if (e.kind != TIfcElementKind::Slab || e.slabType == TIfcSlabType::Landing || isRoofElement(M, e) ||
+        !e.parts.empty())
+      continue;
+    geometry.budget().startElement();
+    try {
+      addSlabVoids(int(i), geometry, voids);
+    } catch (const EIfcOverBudget&) {
+      // said by its remark where its area was measured
+    }
+  }
+  return voids;
+}
+
+// The openings of a floor slab in plan, on the storey whose level is nearest its top.
+void TModelReader::addSlabVoids(int i, TIfcGeometry& geometry,
+                                std::vector<std::vector<std::vector<TVec2>>>& voids) {
+  const TIfcBody body = geometry.body(FEntityOf[std::size_t(i)]);
+  if (body->solids.empty()) return;
+  double bottom = std::numeric_limits<double>::max(), top = std::numeric_limits<double>::lowest();
+  for (const TIfcSolid& s : body->solids) {
+    bottom = std::min(bottom, lowestZ(s));
+    top = std::max(top, highestZ(s));
+  }
+  std::size_t st = 0;
+  for (std::size_t k = 1; k < M.storeys.size(); ++k)
+    if (std::abs(M.storeys[k].elevation - top) < std::abs(M.storeys[st].elevation - top)) st = k;
+  if (!(std::abs(M.storeys[st].elevation - top) <= kFloorLevelReach)) return;
+  for (const TIfcSolid& s : body->solids) addProfileVoids(s, voids[st]);
+  const auto openings = FOpenings.find(i);
+  if (openings == FOpenings.end()) return;
+  for (const int opening : openings->second) {
+    const TIfcBody hole = geometry.body(opening);
+    double low = std::numeric_limits<double>::max(), high = std::numeric_limits<double>::lowest();
+    for (const TIfcSolid& h : hole->solids) {
+      low = std::min(low, lowestZ(h));
+      high = std::max(high, highestZ(h));
+    }
+    // A recess that stops in the slab leaves a floor.
+    if (!(low <= bottom + kThroughReach && high >= top - kThroughReach)) continue;
+    for (const TIfcSolid& h : hole->solids) voids[st].push_back(IfcSolidFootprint(h));
+  }
+}
+
+}  // namespace uIfcModelInternal
+
+namespace {
+
+// A faceted body's footprint: the outer loops of its faces that are not vertical, seen from above (together
+// they cover what the body covers: each vertical line through it crosses such a face).
+std::vector<std::vector<TVec2>> facetFootprints(const TIfcShape& body) {
+  std::vector<std::vector<TVec2>> out;
+  for (const TIfcBrep& b : body.faceSets)
+    for (const TIfcFacet& f : b.faces) {
+      if (f.loops.empty() || f.loops.front().size() < 3) continue;
+      std::vector<TVec2> print;
+      print.reserve(f.loops.front().size());
+      double twiceArea = 0;
+      for (const TVec3& p : f.loops.front()) {
+        if (!print.empty()) twiceArea += print.back().x * p.y - p.x * print.back().y;
+        print.push_back({p.x, p.y});
+      }
+      twiceArea += print.back().x * print.front().y - print.front().x * print.back().y;
+      if (std::abs(twiceArea) > 2 * kFlatFaceArea) out.push_back(std::move(print));
+    }
+  return out;
+}
+
+// Where a product's body comes from (its representation and the frame placing it), with what the plan takes
+// it as; none when it has no body representation.
+std::optional<TPlacedBody> placedBody(TIfcGeometry& geometry, int entity, const TIfcElement& e, bool roof) {
+  const auto origin = geometry.bodyOrigin(entity);
+  if (!origin) return std::nullopt;
+  const TTransform& f = origin->frame;
+  return TPlacedBody{
+      origin->representation,
+      int(e.kind),
+      e.storey,
+      roof,
+      {f.origin.x, f.origin.y, f.origin.z, f.x.x, f.x.y, f.x.z, f.y.x, f.y.y, f.y.z, f.z.x, f.z.y, f.z.z}};
+}
+
+// The middle of a wall drawn by its faces; none for a body of extruded solids or without an upright plate.
+std::optional<TWallMiddle> wallMiddleOfFaces(const TIfcShape& body) {
+  if (!body.solids.empty() || body.faceSets.empty()) return std::nullopt;
+  std::optional<TIfcPlane> plane;
+  try {
+    plane = TIfcGeometry::middlePlane(body, true);
+  } catch (const std::range_error&) {
+    return std::nullopt;  // faces beyond any building: said where its area was measured
+  } catch (const EIfcOverBudget&) {
+    return std::nullopt;  // said by its remark where its area was measured
+  }
+  const double h = plane ? std::hypot(plane->n.x, plane->n.y) : 0;
+  if (!(h > kLevelComponent)) return std::nullopt;
+  // The plane's extent along its level axis u: its middle is the wall's centre along it.
+  double lo = std::numeric_limits<double>::max(), hi = std::numeric_limits<double>::lowest();
+  const TVec3& u = plane->u;
+  for (const TIfcBrep& b : body.faceSets)
+    for (const TIfcFacet& f : b.faces)
+      for (const TVec3& p : f.loops.front()) {
+        const double along = p.x * u.x + p.y * u.y + p.z * u.z;
+        lo = std::min(lo, along);
+        hi = std::max(hi, along);
+      }
+  if (!(lo <= hi)) return std::nullopt;
+  const double mid = (lo + hi) / 2;
+  return TWallMiddle{{plane->origin.x + u.x * mid, plane->origin.y + u.y * mid},
+                     {plane->n.x / h, plane->n.y / h},
+                     plane->thickness};
+}
+
+// A footprint longer than this many times its width has a long axis (its second moments' ratio is the
+// square of it).
+constexpr double kLongFootprint = 2;
+
+// Across an extruded wall in plan, from its solids' footprints: square to the principal axis of their area
+// (the way the wall runs, whatever its placement's axes), with their extent along it; none where the
+// footprints have no area or no long axis (a square pier).
+std::optional<TWallMiddle> wallMiddleOfSolids(const std::vector<TIfcSolid>& solids, const TVec2& centre) {
+  std::vector<std::vector<TVec2>> prints;
+  for (const TIfcSolid& solid : solids) prints.push_back(IfcSolidFootprint(solid));
+  // The area and its first and second moments, taken about the centre (world coordinates may be large).
+  double a = 0, mx = 0, my = 0, xx = 0, yy = 0, xy = 0;
+  for (const std::vector<TVec2>& print : prints)
+    for (std::size_t k = 0; k < print.size(); ++k) {
+      const TVec2& p = print[k];
+      const TVec2& q = print[(k + 1) % print.size()];
+      const double x0 = p.x - centre.x, y0 = p.y - centre.y, x1 = q.x - centre.x, y1 = q.y - centre.y;
+      const double cross = x0 * y1 - x1 * y0;
+      a += cross / 2;
+      mx += (x0 + x1) * cross / 6;
+      my += (y0 + y1) * cross / 6;
+      xx += (x0 * x0 + x0 * x1 + x1 * x1) * cross / 12;
+      yy += (y0 * y0 + y0 * y1 + y1 * y1) * cross / 12;
+      xy += (x0 * y1 + 2 * x0 * y0 + 2 * x1 * y1 + x1 * y0) * cross / 24;
+    }
+  if (!(std::abs(a) > 0)) return std::nullopt;
+  // About the centroid; the sign of the area (the footprints' turning) cancels.
+  const double cx = mx / a, cy = my / a;
+  const double sxx = xx / a - cx * cx, syy = yy / a - cy * cy, sxy = xy / a - cx * cy;
+  const double half = (sxx + syy) / 2, spread = std::hypot((sxx - syy) / 2, sxy);
+  const double longMoment = half + spread, shortMoment = half - spread;
+  if (!(longMoment > kLongFootprint * kLongFootprint * shortMoment)) return std::nullopt;
+  const double angle = std::atan2(2 * sxy, sxx - syy) / 2;
+  const TVec2 across{-std::sin(angle), std::cos(angle)};
+  double lo = std::numeric_limits<double>::max(), hi = std::numeric_limits<double>::lowest();
+  for (const std::vector<TVec2>& print : prints)
+    for (const TVec2& p : print) {
+      const double d = (p.x - centre.x) * across.x + (p.y - centre.y) * across.y;
+      lo = std::min(lo, d);
+      hi = std::max(hi, d);
+    }
+  return TWallMiddle{centre, across, hi - lo};
+}
+
+}  // namespace
+
+namespace uIfcModelInternal {
+
+std::optional<TVec3> TModelReader::conventionalLayers(int i, TIfcGeometry& geometry) {
+  const TIfcElement& e = M.elements[std::size_t(i)];
+  if (e.layerSet < 0 || e.kind != TIfcElementKind::Wall) return std::nullopt;
+  if (!FWallUsage) {
+    std::array<int, 6> count{};  // by axis (1..3) and sense
+    for (const auto& [element, usage] : FUsageOf)
+      if (M.elements[std::size_t(element)].kind == TIfcElementKind::Wall)
+        ++count[std::size_t((usage.axis - 1) * 2 + int(usage.positive))];
+    const auto most = std::max_element(count.begin(), count.end());
+    FWallUsage = *most == 0 ? TLayerUsage{}
+                            : TLayerUsage{int(most - count.begin()) / 2 + 1, (most - count.begin()) % 2 == 1};
+  }
+  const TTransform place = geometry.placement(F.args(FEntityOf[std::size_t(i)]).ref(5));
+  const TVec3 axis = FWallUsage->axis == 1 ? place.x : FWallUsage->axis == 3 ? place.z : place.y;
+  const double length = std::sqrt(axis.x * axis.x + axis.y * axis.y + axis.z * axis.z);
+  if (!(length > 0)) return std::nullopt;
+  const double sense = FWallUsage->positive ? 1 / length : -1 / length;
+  return TVec3{axis.x * sense, axis.y * sense, axis.z * sense};
+}
+
+void TModelReader::sideOfWalls(TIfcGeometry& geometry, const TIfcPlanGrid& outline,
+                               const std::vector<std::vector<TVec2>>& spacePrints,
+                               const std::vector<std::size_t>& onStorey,
+                               const std::vector<std::optional<TVec2>>& wallCentre,
+                               const std::vector<std::optional<TWallMiddle>>& wallMiddle,
+                               const std::function<std::optional<TVec3>(int)>& layerDirection, double cells) {
+  const std::optional<TIfcPlanGrid> spaces =
+      spacePrints.empty()
+          ? std::nullopt
+          : std::optional<TIfcPlanGrid>(std::in_place, spacePrints, cells / kSpaceGridCoarser);
+  // The building's inside: the centre of what the storey's outline encloses, found once when a wall needs it.
+  std::optional<TVec2> centre;
+  bool centreSought = false;
+  for (const std::size_t i : onStorey) {
+    if (!wallCentre[i] || isRoofElement(M, M.elements[i])) continue;
+    TIfcElement& e = M.elements[i];
+    const TVec2 c = *wallCentre[i];
+    // Its layers' direction: the usage's, else the file's convention.
+    const std::optional<TVec3> usage = layerDirection(int(i));
+    const std::optional<TVec3> d = usage ? usage : conventionalLayers(int(i), geometry);
+    // Across the wall: the normal of its middle plane where it is drawn by its faces, square to the long axis
+    // of its footprint where it is extruded, else its usage's direction, else its placement's y axis (the
+    // axis walls are drawn across).
+    TVec2 across;
+    double thickness = e.thickness.known() ? e.thickness.value : 0;
+    if (wallMiddle[i]) {
+      across = wallMiddle[i]->across;
+      if (thickness <= 0) thickness = wallMiddle[i]->thickness;
+    } else {
+      const TVec3 drawn = usage ? *usage : geometry.placement(F.args(FEntityOf[i]).ref(5)).y;
+      const double h = std::sqrt(drawn.x * drawn.x + drawn.y * drawn.y);
+      if (!(h > kLevelComponent)) continue;
+      across = {drawn.x / h, drawn.y / h};
+    }
+    if (thickness <= 0 && e.layerSet >= 0)
+      for (const TIfcLayer& l : M.layerSets[std::size_t(e.layerSet)].layers) thickness += l.thickness;
+    const double reach = (thickness > 0 ? thickness : kProbeWall) / 2 + kProbeBeyond + outline.cell();
+    const TVec2 a{c.x + across.x * reach, c.y + across.y * reach};
+    const TVec2 b{c.x - across.x * reach, c.y - across.y * reach};
+    const bool inA = outline.enclosed(a.x, a.y), inB = outline.enclosed(b.x, b.y);
+    // A space on a side: at the middle, or a step along the wall either way (a room ends where walls meet).
+    const auto spaceBeside = [&](const TVec2& p) {
+      if (!spaces) return false;
+      for (const double along : kSpaceProbesAlong)
+        if (spaces->enclosed(p.x - across.y * along, p.y + across.x * along)) return true;
+      return false;
+    };
+    const bool spaceA = spaceBeside(a), spaceB = spaceBeside(b);
+    e.sidesOutside = int(!inA) + int(!inB);
+    e.sidesInSpace = int(spaceA) + int(spaceB);
+    // How far the layers run across the wall, first to last, the way of side a.
+    const double layersAcross = d ? d->x * across.x + d->y * across.y : 0;
+    if (!(std::abs(layersAcross) > kLevelComponent)) continue;
+    // A wall's inside is where its storey's outline lies; where both sides lie within it (or neither), the
+    // side of a space, else the side towards the building's inside.
+    bool ahead = inA;
+    if (inA == inB) {
+      if (spaceA != spaceB) {
+        ahead = spaceA;
+      } else {
+        if (!centreSought) centre = outline.enclosedCentroid();
+        centreSought = true;
+        if (!centre) continue;
+        const double towards = across.x * (centre->x - c.x) + across.y * (centre->y - c.y);
+        if (towards == 0) continue;
+        ahead = towards > 0;
+      }
+    }
+    // Side a inside: the layers' end on the other side faces the outside.
+    e.layerSide = ahead == (layersAcross > 0) ? TIfcLayerSide::FirstOutside : TIfcLayerSide::LastOutside;
+  }
+}
+
+std::unique_ptr<TIfcPlanGrid> TModelReader::storeyGrid(const TIfcPlanPrints& prints, std::size_t st,
+                                                       double cells) {
+  TIfcStorey& storey = M.storeys[st];
+  auto grid = std::make_unique<TIfcPlanGrid>(prints.footprints(st, true), cells);
+  bool overBudget = grid->overBudget();
+  if (grid->enclosedArea() > 0 && grid->enclosedArea() >= kClosedOutlineRatio * grid->coveredArea()) {
+    storey.outline = TIfcOutlineSource::Walls;
+    return grid;
+  }
+  grid = std::make_unique<TIfcPlanGrid>(prints.footprints(st, false), cells);
+  overBudget = overBudget || grid->overBudget();
+  if (grid->enclosedArea() > 0)
+    storey.outline = TIfcOutlineSource::Slabs;
+  else if (overBudget)
+    M.remarks << translated("IfcStoreyPlanTooManyRuns",
+                            "Étage « %1 » : ses murs et dalles traversent trop de rangées de son plan "
+                            "(plus de %2 millions de segments de cellules) : pas de contour.")
+                     .arg(storey.name)
+                     .arg(TIfcPlanGrid::kPlanMaxRuns / 1'000'000);
+  return grid;
+}
+
+void TModelReader::readLayout(TIfcGeometry& geometry) {
+  const std::size_t n = M.elements.size();
+  const std::vector<int>& entityOf = FEntityOf;
+  // What the plan takes from each body, read once: the height of its centre, the centre of a wall in plan,
+  // the footprints of the walls and slabs of each storey, and the roofs' solids (held by their bodies).
+  std::vector<std::optional<TVec2>> wallCentre(n), slabCentre(n);
+  std::vector<std::optional<TWallMiddle>> wallMiddle(n);
+  // The footprints are kept within what the model's budget leaves, and count in it.
+  const std::size_t planBytes = std::min(TIfcPlanPrints::kPlanKeptBytes,
+                                         (geometry.budget().modelBytes() - geometry.budget().kept()) / 2);
+  TIfcPlanPrints prints(M.storeys.size(), planBytes);
+  std::vector<TIfcBody> roofBodies;
+  struct TRoofSolid {
+    std::size_t body, solid;
+    TBox box;
+  };
+  std::vector<TRoofSolid> roofs;
+  // The centre of each body taken, by where it comes from: a body of the same representation at the same
+  // place as one taken before (slabs sharing a body, lying on one another) is that one, and adds nothing to
+  // the plan.
+  std::unordered_map<TPlacedBody, TVec3, TPlacedBodyHash> placed;
+  for (std::size_t i = 0; i < n; ++i) {
+    TIfcElement& e = M.elements[i];
+    if (e.kind == TIfcElementKind::Window || e.kind == TIfcElementKind::Door ||
+        e.kind == TIfcElementKind::Covering)
+      continue;
+    const bool wall = e.kind == TIfcElementKind::Wall || e.kind == TIfcElementKind::CurtainWall;
+    const std::optional<TPlacedBody> at = placedBody(geometry, entityOf[i], e, isRoofElement(M, e));
+    if (const auto seen = at ? placed.find(*at) : placed.end(); seen != placed.end()) {
+      e.centreZ = seen->second.z;
+      if (wall) wallCentre[i] = TVec2{seen->second.x, seen->second.y};
+      if (e.kind == TIfcElementKind::Slab) slabCentre[i] = TVec2{seen->second.x, seen->second.y};
+      continue;
+    }
+    geometry.budget().startElement();
+    TIfcBody body;
+    try {
+      body = geometry.body(entityOf[i]);
+    } catch (const EIfcOverBudget&) {
+      continue;  // said by its remark where its area was measured
+    }
+    const std::vector<TIfcSolid>& solids = body->solids;
+    if (wall) wallMiddle[i] = wallMiddleOfFaces(*body);
+    if (wallMiddle[i]) wallCentre[i] = wallMiddle[i]->centre;
+    const bool onPlan = !isRoofElement(M, e) && e.storey >= 0 && e.storey < int(M.storeys.size()) &&
+                        (wall || e.kind == TIfcElementKind::Slab);
+    if (solids.empty()) {
+      // A faceted body (a tapered wall): its faces seen from above.
+      if (onPlan)
+        for (std::vector<TVec2>& f : facetFootprints(*body))
+          prints.add(std::size_t(e.storey), wall, std::move(f));
+      continue;
+    }
+    TVec3 c;
+    for (const TIfcSolid& s : solids) {
+      const TVec3 p = IfcSolidCentre(s);
+      c = {c.x + p.x, c.y + p.y, c.z + p.z};
+    }
+    const double count = double(solids.size());
+    e.centreZ = c.z / count;
+    if (wall) {
+      wallCentre[i] = TVec2{c.x / count, c.y / count};
+      wallMiddle[i] = wallMiddleOfSolids(solids, *wallCentre[i]);
+    }
+    if (e.kind == TIfcElementKind::Slab) slabCentre[i] = TVec2{c.x / count, c.y / count};
+    if (at) placed.emplace(*at, TVec3{c.x / count, c.y / count, c.z / count});
+    if (isRoofElement(M, e)) {
+      if (!geometry.budget().keep(IfcShapeBytes(*body))) {
+        remark(e, translated("IfcRoofNotKept",
+                             "géométrie au-delà de ce que la lecture garde (%1 Mo) : non comptée dans les "
+                             "toits bas.")
+                      .arg(geometry.budget().modelBytes() >> 20));
+        continue;
+      }
+      for (std::size_t k = 0; k < solids.size(); ++k) {
+        TBox box;
+        for (const TVec2& p : IfcSolidFootprint(solids[k])) box.add(p);
+        roofs.push_back({roofBodies.size(), k, box});
+      }
+      roofBodies.push_back(body);
+      continue;
+    }
+    if (!onPlan) continue;
+    for (const TIfcSolid& s : solids) prints.add(std::size_t(e.storey), wall, IfcSolidFootprint(s));
+  }
+  auto roofSolid = [&](const TRoofSolid& r) -> const TIfcSolid& {
+    return roofBodies[r.body]->solids[r.solid];
+  };
+
+  // The world direction from the first layer of the element's layer set to the last: the usage's axis of
+  // the element's placement (or its aggregate's, whose layer set it takes) in the usage's sense; the
+  // offset from the reference line moves the layers but does not turn them.
+  auto layerDirection = [&](int i) -> std::optional<TVec3> {
+    int holder = i;
+    auto usage = FUsageOf.find(holder);
+    const TIfcElement& e = M.elements[std::size_t(i)];
+    if (usage == FUsageOf.end() && e.layerSet < 0 && e.partOf >= 0) {
+      holder = e.partOf;
+      usage = FUsageOf.find(holder);
+    }
+    if (usage == FUsageOf.end()) return std::nullopt;
+    const TTransform place = geometry.placement(F.args(entityOf[std::size_t(holder)]).ref(5));
+    const TVec3 axis = usage->second.axis == 1 ? place.x : usage->second.axis == 3 ? place.z : place.y;
+    const double length = std::sqrt(axis.x * axis.x + axis.y * axis.y + axis.z * axis.z);
+    if (!(length > 0)) return std::nullopt;
+    const double sense = usage->second.positive ? 1 / length : -1 / length;
+    return TVec3{axis.x * sense, axis.y * sense, axis.z * sense};
+  };
+  // The spaces' footprints on each storey's plan.
+  std::vector<std::vector<std::vector<TVec2>>> spacePrints(M.storeys.size());
+  for (int s : F.ofType(TStepType::IfcSpace)) {
+    const std::size_t index = std::size_t(FSpaceOf[s]);
+    const int storey = M.spaces[index].storey;
+    if (storey < 0 || storey >= int(M.storeys.size()) || (index < FLowSpace.size() && FLowSpace[index]))
+      continue;
+    geometry.budget().startElement();
+    TIfcBody body;
+    try {
+      body = geometry.body(s);
+    } catch (const EIfcOverBudget&) {
+      continue;  // a room beyond the budget tells no side
+    }
+    for (const TIfcSolid& solid : body->solids)
+      spacePrints[std::size_t(storey)].push_back(IfcSolidFootprint(solid));
+  }
+  const double storeyCells = std::clamp(kModelCells / double(std::max<std::size_t>(1, M.storeys.size())),
+                                        kMinStoreyCells, TIfcPlanGrid::kPlanMaxCells);
+  const std::vector<std::vector<std::vector<TVec2>>> voids = floorVoids(geometry);
+  std::vector<std::vector<std::size_t>> onStorey(M.storeys.size());
+  for (std::size_t i = 0; i < n; ++i)
+    if (M.elements[i].storey >= 0 && M.elements[i].storey < int(M.storeys.size()))
+      onStorey[std::size_t(M.elements[i].storey)].push_back(i);
+  for (std::size_t st = 0; st < M.storeys.size(); ++st) {
+    TIfcStorey& storey = M.storeys[st];
+    if (prints.dropped(st)) {
+      M.remarks << translated(
+                       "IfcStoreyPlanTooLarge",
+                       "Étage « %1 » : ses murs et dalles ont plus d'empreintes en plan que la lecture "
+                       "n'en garde (%2 Mo) : pas de contour.")
+                       .arg(storey.name)
+                       .arg(planBytes >> 20);
+      continue;
+    }
+    const std::unique_ptr<TIfcPlanGrid> grid = storeyGrid(prints, st, storeyCells);
+    if (storey.outline == TIfcOutlineSource::None) continue;
+    storey.outlineArea = grid->enclosedArea();
+    storey.voidArea = IfcEnclosedWithin(*grid, voids[st]);
+    // The floor under a roof whose underside is less than the minimum clear height above the storey.
+    std::vector<TRoofSolid> low;
+    // Roofs that come down under the minimum clear height above the storey's level; not a roof lying at
+    // that level (the roof a roof storey stands on).
+    for (const TRoofSolid& r : roofs)
+      if (lowestZ(roofSolid(r)) < storey.elevation + IfcMinClearHeight &&
+          IfcSolidCentre(roofSolid(r)).z > storey.elevation + IfcMinClearHeight / 2)
+        low.push_back(r);
+    if (!low.empty()) {
+      std::vector<TLowRoof> lowRoofs;
+      for (const TRoofSolid& r : low) lowRoofs.push_back({TIfcUnderside(roofSolid(r)), r.box});
+      storey.lowRoofArea = lowRoofArea(*grid, lowRoofs, storey.elevation, geometry.budget());
+    }
+    sideOfWalls(geometry, *grid, spacePrints[st], onStorey[st], wallCentre, wallMiddle, layerDirection,
+                storeyCells);
+    for (const std::size_t i : onStorey[st])
+      if (slabCentre[i] && !isRoofElement(M, M.elements[i]))
+        M.elements[i].withinOutline = grid->enclosed(slabCentre[i]->x, slabCentre[i]->y);
+  }
+
+  // Roofs and floors: up and down.
+  for (std::size_t i = 0; i < n; ++i) {
+    TIfcElement& e = M.elements[i];
+    const bool roof = isRoofElement(M, e);
+    if (!roof && e.kind != TIfcElementKind::Slab) continue;
+    const auto d = layerDirection(int(i));
+    if (!d || std::abs(d->z) <= kLevelComponent) continue;
+    // A roof's outside is up; a floor's is below (the ground, the outside air or the space under it).
+    if (roof)
+      e.layerSide = d->z > 0 ? TIfcLayerSide::LastOutside : TIfcLayerSide::FirstOutside;
+    else
+      e.layerSide = d->z > 0 ? TIfcLayerSide::FirstOutside : TIfcLayerSide::LastOutside;
+  }
+}
+
+}  // namespace uIfcModelInternal

@@ -1,0 +1,442 @@
+// project/uIfcMaterialKinds.cpp — the kind of material a name tells and the library records of each kind, the
+// library index.
+#include "uIfcImport.h"
+#include "uIfcImportStages.h"
+
+#include "uIfcImportInternal.h"
+
+using namespace uIfcImportInternal;
+
+namespace {
+
+// A kind of material: the words that tell it and the library records it proposes ('|' between; the record
+// with the layer of nearest thickness). Words are matched in the normalised name (lower case, no accents,
+// anything but letters and digits a space) as whole words, in any of the program's languages, English and
+// Spanish: an alternative of several words ("laine roche") needs each of them as a word of the name, in any
+// order; a word matches itself or its plural in s. A '*' before a word matches the end of a word, after it
+// the start: German compounds (Leichtbeton, Hochlochziegel, Holzfaserplatte) are told by their head or their
+// first part.
+struct TMaterialKindRow {
+  const char* words;
+  const char* records;
+};
+
+}  // namespace
+
+namespace uIfcImportInternal {
+
+QString records(std::initializer_list<const char*> ids) {
+  QStringList l;
+  for (const char* id : ids) l << QString::fromLatin1(id);
+  return l.join(u'|');
+}
+
+}  // namespace uIfcImportInternal
+
+namespace {
+
+// More particular kinds first: a concrete block is no concrete, a perforated brick no solid brick, a metal
+// stud no metal. Air comes last: a name means air only when it tells no material.
+const std::vector<std::pair<QString, QString>>& kindTable() {
+  static const std::vector<std::pair<QString, QString>> rows = {
+      // A suspended ceiling's tile is a light mineral board (mineral fibre, perlite), no ceramic tile.
+      {"ceiling tile|acoustic tile|acoustical tile|acoustic ceiling|acoustical ceiling|mineral fibre tile|"
+       "mineral fiber tile|*akustikplatte|*deckenplatte|mineralfaserplatte|dalle plafond|dalle acoustique|"
+       "faux plafond|pannello controsoffitto|controsoffitto|placa techo|falso techo|perlit*|perlite",
+       records({kPerliteBoard})},
+      // Vapour-open sheets under a roof covering or a cladding, no bitumen.
+      {"breather|breathable|vapour permeable|vapor permeable|housewrap|house wrap|unterspannbahn|"
+       "unterdeckbahn|diffusionsoffen*|pare pluie|ecran sous toiture|telo traspirante|membrana traspirante|"
+       "lamina transpirable|polyethylenvlies|vlies",
+       records({kPeFleece})},
+      {"anhydrit*|anhydrite|calcium sulphate|calcium sulfate|anidrite|anhidrita|chape anhydrite|"
+       "*fliessestrich",
+       records({kAnhydriteScreed})},
+      {"insulating render|thermal render|*dammputz|enduit isolant|intonaco termoisolante|"
+       "mortero termoaislante",
+       records({kInsulatingRender})},
+      {"clay plaster|earth plaster|lehmputz|enduit terre|intonaco argilla|intonaco terra|revoco arcilla",
+       records({kClayPlaster})},
+      {"lime render|lime plaster|kalkputz|enduit chaux|intonaco calce|mortero cal", records({kLimeRender})},
+      {"cement render|cement plaster|zementputz|enduit ciment|intonaco cementizio|mortero cemento",
+       records({kCementRender})},
+      {"gypsum fibre|gypsum fiber|gipsfaser*|fermacell|fibre gypse|gessofibra|yeso fibra",
+       records({kGypsumFibreBoard})},
+      {"wood wool|woodwool|holzwolle*|heraklith|laine bois|lana legno|lana madera",
+       records({kWoodWoolBoard})},
+      {"three layer|dreischicht*|massivholzplatte|trois plis|tre strati|tablero tres capas",
+       records({kSolidWoodPanel})},
+      {"larch|larche|meleze|larice|alerce", records({kLarch})},
+      {"flax|flachs*|isolant lin|isolante lino", records({kFlax})},
+      {"lean concrete|blinding|magerbeton|sauberkeitsschicht|beton maigre|beton proprete|calcestruzzo magro|"
+       "magrone|hormigon limpieza",
+       records({kConcreteLean})},
+      {"rammed earth|stampflehm|pise|terra battuta|tapial", records({kRammedEarth})},
+      {"earth block|mud brick|adobe|lehmstein|lehmziegel|brique terre crue|mattone terra cruda|bloque tierra",
+       records({kEarthBlock})},
+      {"topsoil|top soil|humus|erdreich|mutterboden|terre vegetale|terreno vegetale|tierra vegetal|soil|"
+       "substrat*|substrate",
+       records({kTopsoil})},
+      // The cavity between metal studs counts as an unventilated air layer.
+      {"metal stud|stud layer|metallstander*|standerwerk|montant metallique|ossature metallique|"
+       "montante metallico|montanti metallici|perfil metalico|montante metalico|firring|furring|"
+       "metal furring|fourrure|fourrures|profil fourrure|sottostruttura metallica|rastrel|rastreles",
+       records({kAirVertical20, kAirVertical50})},
+      {"leichtzementstein|blahton*|expanded clay|argile expansee|argilla espansa|arcilla expandida|leca|"
+       "lightweight block|lightweight concrete block|bloc beton leger|blocco calcestruzzo leggero|"
+       "bloque hormigon ligero|bloque aligerado",
+       records({kLightConcreteBlock})},
+      {"concrete block|concrete masonry|cmu|masonry unit|zementstein|betonstein|betonblock|bloc ciment|"
+       "bloc beton|parpaing|blocco cemento|blocco calcestruzzo|bloque hormigon|bloque cemento",
+       records({kConcreteBlock})},
+      {"aerated|autoclaved|porenbeton|gasbeton|ytong|siporex|cellular concrete|beton cellulaire|"
+       "calcestruzzo cellulare|calcestruzzo aerato|hormigon celular",
+       records({kAeratedConcrete, kAeratedConcrete400})},
+      {"lightweight concrete|light concrete|*leichtbeton|beton leger|calcestruzzo leggero|hormigon ligero|"
+       "hormigon aligerado",
+       records({kConcreteLight, kConcreteLight1000})},
+      {"concrete roof tile|betondachstein|betonziegel*|*betondachziegel|tuile beton|tegola cemento|"
+       "tegola calcestruzzo|teja hormigon",
+       records({kConcreteRoofTile})},
+      {"roof tile|*dachziegel|tonziegel*|tuile|tegola|tegole|teja", records({kClayRoofTile})},
+      // Swiss German "Backstein" is the perforated clay brick of common walls.
+      {"perforated brick|hollow brick|cored brick|*lochziegel|backstein|brique alveolaire|brique creuse|"
+       "brique perforee|brique monomur|mattone forato|mattoni forati|laterizio forato|laterizio alveolato|"
+       "ladrillo hueco|ladrillo perforado|ladrillo alveolar|poroton",
+       records({kBrickHollow})},
+      {"insulating brick|*dammziegel|brique isolante|mattone isolante|ladrillo aislante",
+       records({kBrickInsulating})},
+      {"sand lime|calcium silicate|kalksandstein|silico calcaire|silicocalcareo", records({kSandLime})},
+      {"brick|*ziegel|brique|mattone|mattoni|laterizio|ladrillo", records({kBrickSolid})},
+      {"reinforced|*stahlbeton|beton arme|calcestruzzo armato|cemento armato|hormigon armado",
+       records({kConcreteReinforced})},
+      {"concrete|*beton|calcestruzzo|hormigon", records({kConcreteNormal})},
+      {"glass wool|*glaswolle|laine verre|lana vetro|lana vidrio|fibreglass|fiberglass",
+       records({kGlassWool})},
+      {"mineral wool|*mineralwolle|rock wool|rockwool|stone wool|*steinwolle|laine minerale|laine roche|"
+       "lana minerale|lana roccia|lana mineral|lana roca|batt|semi rigid",
+       records({kRockWool})},
+      {"wood fibre|wood fiber|woodfibre|holzfaser*|fibre bois|fibra legno|fibra madera",
+       records({kWoodFibre})},
+      {"cork|kork*|liege|sughero|corcho", records({kCork})},
+      {"foam glass|foamglas|*schaumglas|cellular glass|verre cellulaire|vetro cellulare|vidrio celular",
+       records({kFoamGlass})},
+      {"cellulose|zellulose*|cellulosa|celulosa", records({kCellulose})},
+      {"xps|extruded|extrudiert|extrude|estruso|extruido", records({kXps})},
+      {"pur|pir|polyurethan*|polyurethane|polyurethanne|poliuretano|polyisocyanurate", records({kPurPir})},
+      {"eps|rigid|polystyrene|polystyrol|polistirene|poliestireno|*hartschaum|styropor|isolant rigide|"
+       "isolante rigido|aislamiento rigido|expanded",
+       records({kEps})},
+      {"plasterboard|gypsum board|wallboard|drywall|gipskarton*|gipsplatte|plaque platre|placo|placoplatre|"
+       "cartongesso|carton yeso|placa yeso|pladur",
+       records({kGypsumBoard})},
+      {"plywood|*sperrholz|contreplaque|compensato|contrachapado", records({kPlywood})},
+      {"osb", records({kOsb})},
+      {"particle board|particleboard|chipboard|*spanplatte|panneau particules|truciolare|aglomerado",
+       records({kParticleBoard})},
+      {"mdf", records({kMdf})},
+      {"glulam|glued laminated|*brettschichtholz|lamelle colle|legno lamellare|madera laminada",
+       records({kGlulam})},
+      {"clt|cross laminated|*brettsperrholz|bois lamelle croise|legno lamellare incrociato|"
+       "madera contralaminada",
+       records({kClt})},
+      {"ceramic|tile|fliese*|*fliese|keramik*|carrelage|ceramique|cerame|carreau|piastrella|piastrelle|"
+       "ceramica|azulejo|baldosa",
+       records({kCeramicTile})},
+      {"linoleum|linol*", records({kLinoleum})},
+      {"hardwood|parquet|parkett|parquetry|oak|beech|chestnut|*laubholz|eiche*|buche*|kastanie|chene|hetre|"
+       "chataignier|rovere|"
+       "faggio|castagno|roble|haya|castano",
+       records({kHardwood})},
+      {"timber|wood|lumber|softwood|*holz|holz|bois|legno|madera|spruce|fichte*|epicea|abete|pino|pine|fir|"
+       "tanne|sapin",
+       records({kSoftwood})},
+      {"screed|*estrich|*unterlagsboden|chape|massetto|mortar|mortier|*mortel|malta|mortero|grout",
+       records({kCementScreed})},
+      {"gypsum|plaster|gips|gipsputz|platre|gesso|yeso|enlucido", records({kGypsumPlaster})},
+      {"render|rendering|stucco|*putz|enduit|intonaco|revoco", records({kLimeCementRender})},
+      {"epdm", records({kEpdm})},
+      {"fpo|tpo|polyolefin*|poliolefina", records({kFpoMembrane})},
+      {"vapour barrier|vapor barrier|vapour retarder|vapor retarder|*dampfsperre|*dampfbremse|pare vapeur|"
+       "barriere vapeur|freno vapore|barriera vapore|barrera vapor",
+       records({kVapourBarrier})},
+      {"bitumen|bitum*|*bitumen|bituminous|membrane|*abdichtung|etancheite|impermeabil*|membrana|asphalt",
+       records({kBitumenMembrane})},
+      {"alumin*|allumin*", records({kAluminium})},
+      {"stainless|edelstahl|chromnickelstahl|inox|inoxydable|inossidabile|inoxidable",
+       records({kStainlessSteel})},
+      {"copper|kupfer|cuivre|rame|cobre", records({kCopper})},
+      {"zinc|*zink|zinco", records({kTitaniumZinc})},
+      {"steel|*stahl|acier|acciaio|acero|metal|metall|metallo", records({kSteel})},
+      {"glass|*glas|verre|vetro|vidrio|cristal", records({kFloatGlass})},
+      {"sandstone|*sandstein|gres|arenaria|arenisca|molasse", records({kSandstone})},
+      {"granite|granit|granito", records({kGranite})},
+      {"stone|*naturstein|*kalkstein|pierre|pietra|piedra|limestone|calcaire|marble|marmor|marbre|marmo|"
+       "marmol",
+       records({kLimestone})},
+      {"gravel|kies|gravier|ghiaia|grava", records({kGravel})},
+      {"sand|sable|sabbia|arena", records({kSand})},
+      // Italian ordinary masonry is brick work.
+      {"muratura", records({kBrickSolid})},
+      {"insulation|*dammung|*daemmung|isolant|isolation|isolamento|isolante|aislamiento|aislante",
+       records({kRockWool})},
+      {"air|luft|*luftschicht|aire|aria|airspace|air space|lame air|intercapedine|camara|cavity",
+       records({kAirVertical20, kAirVertical50})},
+  };
+  return rows;
+}
+
+// The letter or digit an ASCII character is, lowered; none (0) for anything else.
+char16_t asciiWordChar(char16_t c) {
+  if (c >= u'A' && c <= u'Z') return char16_t(c - u'A' + u'a');
+  return (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') ? c : 0;
+}
+
+// Lower case, accents removed, anything but letters and digits one space. A text of ASCII alone has no accent
+// to take apart: it is lowered letter by letter.
+QString normalisedAscii(const QString& text) {
+  QString out(text.size(), Qt::Uninitialized);
+  char16_t* const o = reinterpret_cast<char16_t*>(out.data());
+  qsizetype length = 0;
+  bool space = true;
+  for (const QChar c : text) {
+    if (const char16_t word = asciiWordChar(c.unicode())) {
+      o[length++] = word;
+      space = false;
+    } else if (!space) {
+      o[length++] = u' ';
+      space = true;
+    }
+  }
+  if (length > 0 && o[length - 1] == u' ') --length;
+  out.truncate(length);
+  return out;
+}
+
+// The first code beyond ASCII.
+constexpr char16_t kAsciiEnd = 0x80;
+
+}  // namespace
+
+namespace uIfcImportInternal {
+
+bool isAscii(QStringView text) {
+  return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < kAsciiEnd; });
+}
+
+}  // namespace uIfcImportInternal
+
+namespace {
+
+// normalised of a text beyond ASCII: its ASCII characters are read as normalisedAscii reads them; each run
+// of other characters is taken apart (accents become marks of their own, dropped) and lowered, its letters
+// and digits kept. Taking apart and lowering work character by character and reorder only marks that follow
+// one another, which no ASCII character is: a run taken apart alone gives what it gives in the whole text.
+QString normalisedUnicode(const QString& text) {
+  constexpr qsizetype kNameLength = 128;  // held without allocation
+  QVarLengthArray<QChar, kNameLength> out;
+  bool space = true;
+  const auto put = [&](QChar c, bool word) {
+    if (word) {
+      out.push_back(c);
+      space = false;
+    } else if (!space) {
+      out.push_back(u' ');
+      space = true;
+    }
+  };
+  for (qsizetype from = 0; from < text.size();) {
+    if (const char16_t c = text[from].unicode(); c < kAsciiEnd) {
+      const char16_t word = asciiWordChar(c);
+      put(QChar(word), word != 0);
+      ++from;
+      continue;
+    }
+    qsizetype to = from + 1;
+    while (to < text.size() && text[to].unicode() >= kAsciiEnd) ++to;
+    const QString run = text.mid(from, to - from).normalized(QString::NormalizationForm_D).toLower();
+    for (const QChar c : run)
+      if (c.category() != QChar::Mark_NonSpacing) put(c, c.isLetterOrNumber());
+    from = to;
+  }
+  if (!out.isEmpty() && out.back() == u' ') out.removeLast();
+  return QString(out.data(), out.size());
+}
+
+}  // namespace
+
+namespace uIfcImportInternal {
+
+QString normalised(const QString& text) {
+  return isAscii(text) ? normalisedAscii(text) : normalisedUnicode(text);
+}
+
+}  // namespace uIfcImportInternal
+
+namespace {
+
+TKindWord kindWord(QStringView word) {
+  TKindWord w;
+  w.head = word.startsWith(u'*');
+  w.tail = word.endsWith(u'*');
+  w.core = word.mid(w.head ? 1 : 0, word.size() - (w.head ? 1 : 0) - (w.tail ? 1 : 0));
+  return w;
+}
+
+// Whether a word of a name (normalised) is the table's word.
+bool wordIs(QStringView token, const TKindWord& w) {
+  const QStringView core = w.core;
+  if (core.isEmpty()) return false;
+  if (w.head && w.tail) return token.contains(core);
+  if (w.head) return token.endsWith(core);
+  if (w.tail) return token.startsWith(core);
+  return token == core || (token.size() == core.size() + 1 && token.startsWith(core) && token.endsWith(u's'));
+}
+
+}  // namespace
+
+namespace uIfcImportInternal {
+
+// Whether the normalised name tells one of the alternatives ('|' between; see TMaterialKindRow).
+bool tells(const QString& name, const QString& words) {
+  return anyPiece(words, u'|', [&](QStringView alternative) {
+    bool any = false;
+    const bool missing = anyPiece(alternative, u' ', [&](QStringView w) {
+      any = true;
+      return !anyPiece(name, u' ', [&](QStringView t) { return wordIs(t, kindWord(w)); });
+    });
+    return any && !missing;
+  });
+}
+
+}  // namespace uIfcImportInternal
+
+namespace {
+
+std::uint32_t letterBit(QChar c) {
+  return c >= u'a' && c <= u'z' ? std::uint32_t(1) << (c.unicode() - u'a') : 0;
+}
+
+}  // namespace
+
+namespace uIfcImportInternal {
+
+// The letters the words of a name begin and end with.
+TLetters lettersOf(const std::vector<QStringView>& tokens) {
+  TLetters l;
+  for (const QStringView t : tokens) {
+    l.first |= letterBit(t.front());
+    l.last |= letterBit(t.back());
+  }
+  return l;
+}
+
+}  // namespace uIfcImportInternal
+
+namespace {
+
+TKindAlternative kindAlternative(std::vector<TKindWord> words) {
+  TKindAlternative a;
+  for (const TKindWord& w : words) {
+    if (w.core.isEmpty()) continue;
+    if (!w.head)
+      a.needed.first |= letterBit(w.core.front());
+    else if (!w.tail)
+      a.needed.last |= letterBit(w.core.back());
+  }
+  a.words = std::move(words);
+  return a;
+}
+
+}  // namespace
+
+namespace uIfcImportInternal {
+
+const std::vector<TKindRow>& parsedKindTable() {
+  static const std::vector<TKindRow> rows = [] {
+    std::vector<TKindRow> out;
+    for (const auto& [words, recs] : kindTable()) {
+      TKindRow row;
+      anyPiece(words, u'|', [&](QStringView alternative) {
+        std::vector<TKindWord> w;
+        anyPiece(alternative, u' ', [&](QStringView word) {
+          w.push_back(kindWord(word));
+          return false;
+        });
+        if (!w.empty()) row.alternatives.push_back(kindAlternative(std::move(w)));
+        return false;
+      });
+      anyPiece(recs, u'|', [&](QStringView rec) {
+        row.records << rec.toString();
+        return false;
+      });
+      out.push_back(std::move(row));
+    }
+    return out;
+  }();
+  return rows;
+}
+
+// Whether the words of a name (normalised, taken apart; letters: those they begin and end with) tell one of
+// the row's alternatives, as tells does.
+bool tellsRow(const std::vector<QStringView>& tokens, const TLetters& letters, const TKindRow& row) {
+  return std::any_of(
+      row.alternatives.begin(), row.alternatives.end(), [&](const TKindAlternative& alternative) {
+        if (!letters.hold(alternative.needed)) return false;
+        return std::all_of(alternative.words.begin(), alternative.words.end(), [&](const TKindWord& w) {
+          return std::any_of(tokens.begin(), tokens.end(), [&](QStringView t) { return wordIs(t, w); });
+        });
+      });
+}
+
+// The identifier in upper case. One of ASCII characters without lower-case letter, as the library's GUIDs
+// are, is already so: it is kept without reading the case of each of its characters.
+QString upperCaseId(const QString& id) {
+  const bool upper = std::all_of(id.begin(), id.end(), [](QChar c) {
+    return c.unicode() < kAsciiEnd && (c.unicode() < u'a' || c.unicode() > u'z');
+  });
+  return upper ? id : id.toUpper();
+}
+
+QString bareId(const QString& id) {
+  return upperCaseId(StripGUIDBraces(id.trimmed()));
+}
+
+// The material of the list whose layer thickness is nearest (a material of any thickness is at 0).
+const TMaterial* nearest(const std::vector<const TMaterial*>& materials, double thickness) {
+  const TMaterial* best = nullptr;
+  long double bestGap = std::numeric_limits<long double>::max();
+  for (const TMaterial* m : materials) {
+    const long double gap = m->FixedThickness() > 0 ? std::fabs(m->FixedThickness() - thickness) : 0;
+    if (gap < bestGap) {
+      bestGap = gap;
+      best = m;
+    }
+  }
+  return best;
+}
+
+// What earlier projects and model imports left in the project library (their placeholders among them) is
+// never proposed: the same model gives the same proposals whatever was opened before.
+bool leftByEarlierFiles(const TMaterialList& registry, const TMaterial& m) {
+  if (!m.ParentMaterial()) return false;
+  const TMaterialsOrigin origin = registry.FindMaterialDBOrigin(m.ParentMaterial()->id);
+  return origin == matorgProjects || origin == matorgGbXml;
+}
+
+// The identifier as the registry looks a record up (blanks around and braces ignored), in upper case.
+QString lookupKey(const QString& id) {
+  QString key = id.trimmed();
+  key.remove(u'{');
+  key.remove(u'}');
+  return upperCaseId(key);
+}
+
+}  // namespace uIfcImportInternal
+
+// ---------------------------------------------------------------------------------------------------------
+// Materials
+
+const TMaterial* IfcMaterialKindOf(const QString& name, double thickness, const TMaterialList& registry) {
+  return TLibraryIndex(&registry).kindOf(name, thickness);
+}

@@ -1,0 +1,103 @@
+// project/uIfcPlanEnergyReference.cpp — the energy reference area and how each storey counts in it.
+#include "uIfcImport.h"
+#include "uIfcImportStages.h"
+
+#include "uIfcImportInternal.h"
+
+using namespace uIfcImportInternal;
+
+// ---- energy reference area. Each heated storey counts with the floor within the outer faces of its
+// walls (the walls' footprints and what they enclose; the outline of its slabs where its walls do not
+// close), less the floor under a roof lower than the minimum clear height and the openings of its floor
+// slabs; a storey of which the model gives no outline counts with its spaces' net floor areas, and the
+// remarks say so. Heated are the storeys above the ground that hold spaces (walls, when the model has no
+// spaces) and have a roof above them (where the model has roofs).
+void IfcPlanEnergyReferenceArea(const TIfcModel& model, TIfcImportPlan& plan) {
+  const TGround ground = groundOf(model);
+  std::vector<double> spacesArea(model.storeys.size(), 0);
+  TIfcFigureOrigin spacesOrigin = TIfcFigureOrigin::None;
+  bool anySpace = false;
+  for (const TIfcSpace& sp : model.spaces) {
+    if (sp.storey >= 0 && sp.storey < int(model.storeys.size()) && sp.netFloorArea.known())
+      spacesArea[size_t(sp.storey)] += sp.netFloorArea.value;
+    if (!sp.netFloorArea.known()) continue;
+    spacesOrigin = anySpace ? weaker(spacesOrigin, IfcFigureOriginOf(sp.netFloorArea.source))
+                            : IfcFigureOriginOf(sp.netFloorArea.source);
+    anySpace = true;
+  }
+  const std::vector<bool> heated = heatedStoreys(model, ground);
+  TIfcFigureOrigin origin = TIfcFigureOrigin::None;
+  bool anyStorey = false;
+  double era = 0;
+  for (size_t st = 0; st < model.storeys.size(); ++st) {
+    const TIfcStorey& storey = model.storeys[st];
+    TIfcEraStorey row;
+    row.name = storey.name.trimmed().isEmpty() ? QStringLiteral("#%1").arg(storey.entity) : storey.name;
+    row.heated = heated[st];
+    row.outline = storey.outline;
+    row.outlineArea = storey.outlineArea;
+    row.lowRoofArea = storey.lowRoofArea;
+    row.voidArea = storey.voidArea;
+    row.spacesArea = spacesArea[st];
+    if (row.heated && row.area() > 0) {
+      const TIfcFigureOrigin o =
+          row.outline != TIfcOutlineSource::None ? TIfcFigureOrigin::Geometry : spacesOrigin;
+      origin = anyStorey ? weaker(origin, o) : o;
+      anyStorey = true;
+      era += row.area();
+      if (row.outline == TIfcOutlineSource::None)
+        plan.remarks << translated("IfcRemarkEraSpaces",
+                                   "Surface de référence énergétique prise des surfaces nettes des locaux "
+                                   "(le modèle ne donne pas le contour de l'étage) :") +
+                            u' ' + row.name;
+    } else if (row.heated && row.outline == TIfcOutlineSource::None) {
+      // A heated storey whose walls enclose nothing and which holds no room: nothing of it counts.
+      plan.remarks << translated("IfcRemarkEraNone",
+                                 "Étage chauffé sans contour fermé ni locaux : il ne compte pas dans la "
+                                 "surface de référence énergétique :") +
+                          u' ' + row.name;
+    }
+    plan.eraStoreys.push_back(row);
+  }
+  double allSpaces = 0;
+  for (const TIfcSpace& sp : model.spaces)
+    if (sp.netFloorArea.known()) allSpaces += sp.netFloorArea.value;
+  if (!anyStorey && anySpace && allSpaces > 0) {
+    // No storey gave a figure: the spaces' net floor areas, said in the remarks.
+    era = allSpaces;
+    origin = spacesOrigin;
+    anyStorey = true;
+    plan.remarks << translated("IfcRemarkEraAllSpaces",
+                               "Surface de référence énergétique prise des surfaces nettes des locaux (le "
+                               "modèle ne donne le contour d'aucun étage).");
+  }
+  plan.energyReferenceArea = era;
+  plan.energyReferenceOrigin = anyStorey ? origin : TIfcFigureOrigin::None;
+}
+
+double TIfcEraStorey::area() const {
+  if (!heated) return 0;
+  if (outline != TIfcOutlineSource::None) return std::max(0.0, outlineArea - lowRoofArea - voidArea);
+  return spacesArea;
+}
+
+QString IfcEraStoreyText(const TIfcEraStorey& s) {
+  auto m2 = [](double v) { return QString::number(v, 'f', 2) + QStringLiteral(" m²"); };
+  QString how;
+  if (!s.heated)
+    how = translated("IfcEraNotHeated", "non chauffé (sous le terrain, sans locaux ou sur le toit)");
+  else if (s.outline == TIfcOutlineSource::None && !(s.spacesArea > 0))
+    how = translated("IfcEraNoOutlineNoSpaces", "ni contour fermé ni locaux");
+  else if (s.outline == TIfcOutlineSource::None)
+    how = translated("IfcEraFromSpaces", "surfaces nettes des locaux (pas de contour)") +
+          QStringLiteral(" ") + m2(s.spacesArea);
+  else
+    how = (s.outline == TIfcOutlineSource::Walls ? translated("IfcEraFromWalls", "contour extérieur des murs")
+                                                 : translated("IfcEraFromSlabs", "contour des dalles")) +
+          u' ' + m2(s.outlineArea) + QStringLiteral(" − ") + m2(s.lowRoofArea) + u' ' +
+          translated("IfcEraLowRoof", "sous un toit à moins de 1,0 m");
+  if (s.heated && s.outline != TIfcOutlineSource::None && s.voidArea > 0)
+    how += QStringLiteral(" − ") + m2(s.voidArea) + u' ' +
+           translated("IfcEraFloorVoids", "de vides dans le plancher (trémies, vides sur l'étage inférieur)");
+  return translated("IfcRemark", "%1 : %2").arg(s.name, how + QStringLiteral(" = ") + m2(s.area()));
+}

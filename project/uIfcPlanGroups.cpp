@@ -1,0 +1,298 @@
+// project/uIfcPlanGroups.cpp — the element groups of the plan and what tells an element's kind, frame and
+// layers.
+#include "uIfcImport.h"
+#include "uIfcImportStages.h"
+
+#include "uIfcImportInternal.h"
+
+using namespace uIfcImportInternal;
+
+namespace {
+
+// Frame materials that a window's or door's material list names.
+struct TFrameWords {
+  const char* words;
+  TIfcFrame frame;
+};
+constexpr TFrameWords kFrameWords[] = {
+    {"pvc|vinyl|kunststoff|plastique|plastica|plastico", TIfcFrame::PVC},
+    {"alumin*|allumin*|metal|metall|steel|*stahl|acier|acciaio|acero", TIfcFrame::Metal},
+    {"wood|timber|*holz|bois|legno|madera|pine|oak|eiche|chene", TIfcFrame::Wood},
+};
+
+// Rounding of window sizes when windows are grouped (m).
+constexpr double kSizeStep = 0.01;
+
+}  // namespace
+
+namespace uIfcImportInternal {
+
+bool isSpaceOfLetters(const QString& s) {
+  return !s.trimmed().isEmpty();
+}
+
+QString kindName(const TIfcElement& e) {
+  switch (e.kind) {
+    case TIfcElementKind::Wall:
+      return translated("IfcKindWall", "Mur");
+    case TIfcElementKind::Slab:
+      return translated("IfcKindSlab", "Dalle");
+    case TIfcElementKind::Roof:
+      return translated("IfcKindRoof", "Toit");
+    case TIfcElementKind::Covering:
+      return translated("IfcKindCovering", "Revêtement");
+    case TIfcElementKind::CurtainWall:
+      return translated("IfcKindCurtainWall", "Mur-rideau");
+    case TIfcElementKind::Window:
+      return translated("IfcKindWindow", "Fenêtre");
+    case TIfcElementKind::Door:
+      return translated("IfcKindDoor", "Porte");
+  }
+  return QString();
+}
+
+bool isOpening(const TIfcElement& e) {
+  return e.kind == TIfcElementKind::Window || e.kind == TIfcElementKind::Door;
+}
+
+// The element is part of a roof (directly or through the aggregate it belongs to).
+bool inRoof(const TIfcModel& model, const TIfcElement& e) {
+  if (e.kind == TIfcElementKind::Roof || e.slabType == TIfcSlabType::Roof) return true;
+  return e.partOf >= 0 && e.partOf < int(model.elements.size()) &&
+         model.elements[size_t(e.partOf)].kind == TIfcElementKind::Roof;
+}
+
+}  // namespace uIfcImportInternal
+
+namespace {
+
+TIfcElementGroup::Kind groupKindOf(const TIfcModel& model, const TIfcElement& e) {
+  switch (e.kind) {
+    case TIfcElementKind::Window:
+      return TIfcElementGroup::Kind::Window;
+    case TIfcElementKind::Door:
+      return TIfcElementGroup::Kind::Door;
+    case TIfcElementKind::Wall:
+    case TIfcElementKind::CurtainWall:
+      return inRoof(model, e) ? TIfcElementGroup::Kind::Roof : TIfcElementGroup::Kind::Wall;
+    case TIfcElementKind::Covering: {
+      const QString t = e.predefinedType.toUpper();
+      if (t == QLatin1String("ROOFING")) return TIfcElementGroup::Kind::Roof;
+      if (t == QLatin1String("CLADDING") || t == QLatin1String("INSULATION"))
+        return TIfcElementGroup::Kind::Wall;
+      return TIfcElementGroup::Kind::Floor;
+    }
+    default:
+      return inRoof(model, e) ? TIfcElementGroup::Kind::Roof : TIfcElementGroup::Kind::Floor;
+  }
+}
+
+}  // namespace
+
+namespace uIfcImportInternal {
+
+// A layer by its material's name, else its own name, else as an air layer.
+QString layerName(const TIfcModel& model, const TIfcLayer& l) {
+  if (l.material >= 0 && l.material < int(model.materials.size()) &&
+      !model.materials[size_t(l.material)].name.trimmed().isEmpty())
+    return model.materials[size_t(l.material)].name.trimmed();
+  if (!l.name.trimmed().isEmpty()) return l.name.trimmed();
+  return l.isAirLayer ? translated("IfcAirLayer", "Lame d'air")
+                      : translated("IfcMaterialWithoutName", "Matériau sans nom");
+}
+
+}  // namespace uIfcImportInternal
+
+namespace {
+
+TIfcFrame frameOf(const TIfcModel& model, const TIfcElement& e) {
+  for (int m : e.materials) {
+    if (m < 0 || m >= int(model.materials.size())) continue;
+    const QString name = normalised(model.materials[size_t(m)].name);
+    for (const TFrameWords& f : kFrameWords)
+      if (tells(name, QString::fromLatin1(f.words))) return f.frame;
+  }
+  return TIfcFrame::Default;
+}
+
+QString elementLabel(const TIfcElement& e) {
+  return e.name.isEmpty() ? kindName(e) + u' ' + QString::number(e.entity)
+                          : e.name + QStringLiteral(" (#") + QString::number(e.entity) + u')';
+}
+
+// Centimetres for a building's sizes; a figure past any building in three significant digits (a model's
+// absurd size would otherwise be written with hundreds of digits).
+QString formatMetres(double v) {
+  constexpr double kLargestWrittenWhole = 1e6;  // m
+  return std::abs(v) < kLargestWrittenWhole ? QString::number(v, 'f', 2) : QString::number(v, 'g', 3);
+}
+
+// The size of a window or door in steps of kSizeStep, for grouping; a size no number of steps holds (not
+// finite, or absurd) is one key of its own.
+long sizeSteps(double v) {
+  constexpr double kMostSteps = 1e15;
+  const double steps = v / kSizeStep;
+  return std::isfinite(steps) && std::abs(steps) < kMostSteps ? std::lround(steps) : LONG_MAX;
+}
+
+}  // namespace
+
+namespace uIfcImportInternal {
+
+// The worst origin of two: geometry before width x height before quantity, none before all.
+TIfcFigureOrigin weaker(TIfcFigureOrigin a, TIfcFigureOrigin b) {
+  for (const TIfcFigureOrigin o :
+       {TIfcFigureOrigin::None, TIfcFigureOrigin::Geometry, TIfcFigureOrigin::WidthHeight})
+    if (a == o || b == o) return o;
+  return a;
+}
+
+}  // namespace uIfcImportInternal
+
+namespace {
+
+// Groups whose construction name repeats are told apart by their situation, else by their number.
+void nameRepeatedGroups(TIfcImportPlan& plan) {
+  for (size_t a = 0; a < plan.groups.size(); ++a)
+    for (size_t b = a + 1; b < plan.groups.size(); ++b) {
+      if (plan.groups[a].name != plan.groups[b].name) continue;
+      for (const size_t i : {a, b}) {
+        TIfcElementGroup& g = plan.groups[i];
+        if (g.name.endsWith(u')')) continue;
+        g.name += QStringLiteral(" (") +
+                  (g.situationFromModel ? IfcSituationText(g.situation) : QString::number(i + 1)) + u')';
+      }
+    }
+}
+
+// The materials that constructions are made of.
+void markLayeredMaterials(const TIfcPlanIndex& index) {
+  TIfcImportPlan& plan = index.plan;
+  for (const TIfcConstructionPlan& c : plan.constructions) {
+    if (c.material >= 0) plan.materials[size_t(c.material)].layered = true;
+    if (c.layerSet < 0) continue;
+    for (const TIfcLayer& l : index.model.layerSets[size_t(c.layerSet)].layers)
+      if (index.planMaterialOf(l.material) >= 0)
+        plan.materials[size_t(index.planMaterialOf(l.material))].layered = true;
+  }
+}
+
+}  // namespace
+
+// ---- groups
+void IfcPlanGroups(TIfcPlanIndex& index, const std::vector<TIfcElementSituation>& situations) {
+  const TIfcModel& model = index.model;
+  TIfcImportPlan& plan = index.plan;
+  struct Key {
+    TIfcElementGroup::Kind kind;
+    int construction;
+    int material;  // elements with one material and no layers
+    TIfcSituation situation, contradicted, proposed, found;
+    QString type;
+    long width, height;
+    TIfcFrame frame;
+    bool operator==(const Key& o) const {
+      return kind == o.kind && construction == o.construction && material == o.material &&
+             situation == o.situation && contradicted == o.contradicted && proposed == o.proposed &&
+             found == o.found && type == o.type && width == o.width && height == o.height && frame == o.frame;
+    }
+  };
+  std::vector<Key> keys;
+  for (size_t i = 0; i < model.elements.size(); ++i) {
+    const TIfcElement& e = model.elements[i];
+    // An aggregate whose parts are elements of the model is imported through its parts.
+    bool partsImported = false;
+    for (int p : e.parts) partsImported = partsImported || (p >= 0 && p < int(model.elements.size()));
+    if (partsImported) continue;
+
+    Key k{groupKindOf(model, e),
+          -1,
+          -1,
+          situations[i].situation,
+          situations[i].contradicted,
+          situations[i].proposed,
+          situations[i].found,
+          QString(),
+          0,
+          0,
+          TIfcFrame::Default};
+    if (isOpening(e)) {
+      k.type = e.typeName;
+      k.width = e.width.known() ? sizeSteps(e.width.value) : 0;
+      k.height = e.height.known() ? sizeSteps(e.height.value) : 0;
+      k.frame = frameOf(model, e);
+      for (int m : e.materials) {
+        const int pm = index.materialIndex(m);
+        if (pm >= 0) index.usedBy(pm, elementLabel(e), 0, false);
+      }
+    } else {
+      k.construction = index.layerSetConstruction(e);
+      if (k.construction < 0) {
+        // One material and no layers: listed for a construction of the user's choice.
+        int single = -1;
+        for (int m : e.materials) {
+          const int pm = index.materialIndex(m);
+          if (pm < 0) continue;
+          index.usedBy(pm, elementLabel(e), e.thickness.known() ? e.thickness.value : 0, false);
+          if (single < 0) single = pm;
+        }
+        k.material = single;
+        k.type = e.typeName.isEmpty() ? kindName(e) : e.typeName;
+      }
+    }
+    size_t g = 0;
+    while (g < keys.size() && !(keys[g] == k)) ++g;
+    if (g == keys.size()) {
+      keys.push_back(k);
+      TIfcElementGroup group;
+      group.kind = k.kind;
+      group.construction = k.construction;
+      group.situation = k.situation;
+      group.situationFromModel = k.situation != TIfcSituation::Unknown;
+      group.contradicted = k.contradicted;
+      group.proposed = k.proposed;
+      group.found = k.found;
+      group.frame = k.frame;
+      group.frameFromModel = k.frame != TIfcFrame::Default;
+      group.areaOrigin = TIfcFigureOrigin::Quantity;
+      if (group.isOpening()) {
+        group.width = e.width.value;
+        group.height = e.height.value;
+        const QString base = e.typeName.isEmpty() ? kindName(e) : e.typeName;
+        group.name =
+            base + u' ' + formatMetres(group.width) + QStringLiteral(" × ") + formatMetres(group.height);
+        group.area = e.area.known() ? e.area.value : group.width * group.height;
+        group.areaOrigin =
+            e.area.known() ? IfcFigureOriginOf(e.area.source)
+                           : weaker(IfcFigureOriginOf(e.width.source), IfcFigureOriginOf(e.height.source));
+      } else if (k.construction >= 0) {
+        group.name = plan.constructions[size_t(k.construction)].name;
+      } else {
+        group.name = k.type;
+        // Elements with one material get a construction of that material only where their thickness is
+        // known; else the user chooses one.
+        if (k.material >= 0 && e.thickness.known() && e.thickness.value > 0) {
+          group.construction = index.singleMaterialConstruction(k.material);
+          group.name = plan.materials[size_t(k.material)].name;
+        }
+      }
+      plan.groups.push_back(group);
+    }
+    TIfcElementGroup& group = plan.groups[g];
+    group.elements.push_back(int(i));
+    if (e.thermalTransmittance) {
+      const double u = *e.thermalTransmittance;
+      group.statedUMin = group.statedUMax > 0 ? std::min(group.statedUMin, u) : u;
+      group.statedUMax = std::max(group.statedUMax, u);
+    }
+    if (!group.isOpening()) {
+      if (e.area.known()) group.area += e.area.value;
+      group.areaOrigin = weaker(group.areaOrigin, IfcFigureOriginOf(e.area.source));
+    }
+    if (!e.area.known() && !isOpening(e))
+      plan.remarks << translated("IfcRemarkNoArea", "Surface inconnue, comptée 0 :") + u' ' + elementLabel(e);
+  }
+
+  nameRepeatedGroups(plan);
+  markLayeredMaterials(index);
+}

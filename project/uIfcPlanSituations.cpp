@@ -1,0 +1,303 @@
+// project/uIfcPlanSituations.cpp — the situation of each element: what it stands against.
+#include "uIfcImport.h"
+#include "uIfcImportStages.h"
+
+#include "uIfcImportInternal.h"
+
+using namespace uIfcImportInternal;
+
+namespace {
+
+// Storey levels within this of the terrain or of the ground storey are at it (m).
+constexpr double kLevelTolerance = 0.5;
+constexpr double kTerrainLevel = 0;
+
+}  // namespace
+
+namespace uIfcImportInternal {
+
+TGround groundOf(const TIfcModel& model) {
+  TGround g;
+  const int storeys = int(model.storeys.size());
+  if (storeys == 0) return g;
+  for (const TIfcSpace& s : model.spaces)
+    if (s.storey >= 0 && s.storey < storeys && (g.storey < 0 || s.storey < g.storey)) g.storey = s.storey;
+  if (g.storey < 0) {
+    g.storey = 0;
+    while (g.storey + 1 < storeys &&
+           model.storeys[size_t(g.storey)].elevation < kTerrainLevel - kLevelTolerance)
+      ++g.storey;
+  }
+  g.elevation = model.storeys[size_t(g.storey)].elevation;
+  g.below.assign(size_t(storeys), false);
+  for (int s = 0; s + 1 < storeys; ++s)
+    g.below[size_t(s)] =
+        s < g.storey || model.storeys[size_t(s + 1)].elevation <= kTerrainLevel + kLevelTolerance / 2;
+  return g;
+}
+
+}  // namespace uIfcImportInternal
+
+namespace {
+
+// The storeys with rooms: holding spaces (walls, when the model has no spaces), with a roof above them where
+// the model has roofs (a roof level or a roof terrace has none).
+std::vector<bool> storeysWithRooms(const TIfcModel& model) {
+  const size_t storeys = model.storeys.size();
+  std::vector<bool> spaced(storeys, false), walled(storeys, false), roofAbove(storeys, false);
+  for (const TIfcSpace& sp : model.spaces)
+    if (sp.storey >= 0 && sp.storey < int(storeys)) spaced[size_t(sp.storey)] = true;
+  bool anyRoof = false;
+  for (const TIfcElement& e : model.elements) {
+    if (e.kind == TIfcElementKind::Wall && e.storey >= 0 && e.storey < int(storeys))
+      walled[size_t(e.storey)] = true;
+    if (!inRoof(model, e) || !e.centreZ) continue;
+    anyRoof = true;
+    for (size_t st = 0; st < storeys; ++st)
+      if (*e.centreZ > model.storeys[st].elevation + kLevelTolerance) roofAbove[st] = true;
+  }
+  std::vector<bool> rooms(storeys, false);
+  for (size_t st = 0; st < storeys; ++st)
+    rooms[st] = (model.spaces.empty() ? walled[st] : spaced[st]) && (!anyRoof || roofAbove[st]);
+  return rooms;
+}
+
+}  // namespace
+
+namespace uIfcImportInternal {
+
+// The heated storeys: the storeys with rooms above the ground.
+std::vector<bool> heatedStoreys(const TIfcModel& model, const TGround& ground) {
+  std::vector<bool> heated = storeysWithRooms(model);
+  for (size_t st = 0; st < heated.size(); ++st) heated[st] = heated[st] && !ground.below[st];
+  return heated;
+}
+
+}  // namespace uIfcImportInternal
+
+namespace {
+
+// The slab lies on the ground: on the ground storey or below it, or without storey at the ground
+// storey's level or lower.
+bool onGround(const TGround& ground, const TIfcElement& e) {
+  if (ground.storey < 0) return false;
+  if (e.storey >= 0) return e.storey <= ground.storey;
+  return e.centreZ && *e.centreZ <= ground.elevation + kLevelTolerance;
+}
+
+// A floor thinner than this is a finish lying on the floor that bears it (m).
+constexpr double kFinishFloorThickness = 0.05;
+
+// Where the ground is and which storeys hold rooms (taken as heated, a cellar's too).
+struct TStoreys {
+  TGround ground;
+  std::vector<bool> heated;
+  bool anyHeated = false;
+  std::vector<int> groundFloor;  // per storey: its largest slab on the ground (see groundFloorsOf), -1 none
+};
+
+TStoreys storeysOf(const TIfcModel& model) {
+  TStoreys s;
+  s.ground = groundOf(model);
+  s.heated = storeysWithRooms(model);
+  s.anyHeated = std::find(s.heated.begin(), s.heated.end(), true) != s.heated.end();
+  return s;
+}
+
+// The element's thickness: its own, else its layer set's.
+double thicknessOf(const TIfcModel& model, const TIfcElement& e) {
+  if (e.thickness.known()) return e.thickness.value;
+  double t = 0;
+  if (e.layerSet >= 0 && e.layerSet < int(model.layerSets.size()))
+    for (const TIfcLayer& l : model.layerSets[size_t(e.layerSet)].layers) t += l.thickness;
+  return t;
+}
+
+}  // namespace
+
+namespace uIfcImportInternal {
+
+// A floor finish: a covering of a floor or ceiling, or a slab thinner than a floor that bears, which lies on
+// a floor (or hangs under one) and is no second floor of its own.
+bool isFinish(const TIfcModel& model, const TIfcElement& e) {
+  if (e.kind == TIfcElementKind::Covering) {
+    const QString t = e.predefinedType.toUpper();
+    return t != QLatin1String("ROOFING") && t != QLatin1String("CLADDING") &&
+           t != QLatin1String("INSULATION");
+  }
+  if (e.kind != TIfcElementKind::Slab || e.slabType == TIfcSlabType::BaseSlab || inRoof(model, e))
+    return false;
+  const double t = thicknessOf(model, e);
+  return t > 0 && t < kFinishFloorThickness;
+}
+
+}  // namespace uIfcImportInternal
+
+namespace {
+
+// A slab on the ground: a base slab, or any other slab but a landing on or below the ground storey; a floor
+// finish or a roof is none.
+bool groundSlab(const TIfcModel& model, const TGround& ground, const TIfcElement& e) {
+  if (e.kind != TIfcElementKind::Slab || inRoof(model, e) || isFinish(model, e)) return false;
+  return e.slabType == TIfcSlabType::BaseSlab || (e.slabType != TIfcSlabType::Landing && onGround(ground, e));
+}
+
+// The largest slab on the ground of each storey, by area, -1 where none is known.
+std::vector<int> groundFloorsOf(const TIfcModel& model, const TGround& ground) {
+  std::vector<int> floors(model.storeys.size(), -1);
+  for (size_t i = 0; i < model.elements.size(); ++i) {
+    const TIfcElement& e = model.elements[i];
+    if (e.storey < 0 || e.storey >= int(floors.size()) || !e.area.known() || !groundSlab(model, ground, e))
+      continue;
+    int& floor = floors[size_t(e.storey)];
+    if (floor < 0 || e.area.value > model.elements[size_t(floor)].area.value) floor = int(i);
+  }
+  return floors;
+}
+
+// A top this little above a floor's underside touches it: exporters let bodies overlap where they meet (m).
+constexpr double kFootingTouch = 0.05;
+
+// A footing: a slab on the ground whose top (its centre where its thickness is not known, as of a body
+// drawn by its faces) lies at or below the underside of its storey's largest slab on the ground (its centre
+// where that one's thickness is not known). Structure under the floor, no floor of a room: it adds no area
+// against the ground.
+bool isFooting(const TIfcModel& model, const TStoreys& storeys, const TIfcElement& e) {
+  if (e.storey < 0 || e.storey >= int(storeys.groundFloor.size()) || !e.centreZ ||
+      !groundSlab(model, storeys.ground, e))
+    return false;
+  const int floorIndex = storeys.groundFloor[size_t(e.storey)];
+  if (floorIndex < 0 || &model.elements[size_t(floorIndex)] == &e) return false;
+  const TIfcElement& floor = model.elements[size_t(floorIndex)];
+  if (!floor.centreZ) return false;
+  const double thickness = std::max(thicknessOf(model, e), 0.0);
+  const double floorThickness = std::max(thicknessOf(model, floor), 0.0);
+  return *e.centreZ + thickness / 2 <= *floor.centreZ - floorThickness / 2 + kFootingTouch;
+}
+
+// No heated space lies on either side of the element: a wall or slab of a storey without heated rooms (a
+// slab also none below it), a wall with both sides outside its storey's outline (a parapet, a garden wall), a
+// slab outside the outline (a patio).
+bool noHeatedSide(const TStoreys& storeys, const TIfcElement& e) {
+  if (!storeys.anyHeated || (e.kind != TIfcElementKind::Wall && e.kind != TIfcElementKind::Slab))
+    return false;
+  if (e.kind == TIfcElementKind::Wall && e.sidesOutside == 2) return true;
+  if (e.kind == TIfcElementKind::Slab && e.withinOutline == std::optional<bool>(false)) return true;
+  if (e.storey < 0 || e.storey >= int(storeys.heated.size())) return false;
+  const bool below = e.kind == TIfcElementKind::Slab && e.storey > 0 && storeys.heated[size_t(e.storey - 1)];
+  return !storeys.heated[size_t(e.storey)] && !below;
+}
+
+// The element's situation from what the model says and where the ground is; Unknown when neither tells it.
+// Where the model says IsExternal false of what lies on or in the ground, contradicted receives the ground
+// and the situation is Unknown: the user decides.
+TIfcSituation statedSituationOf(const TIfcModel& model, const TGround& ground, const TIfcElement& e,
+                                TIfcSituation& contradicted, int depth = 0) {
+  contradicted = TIfcSituation::Unknown;
+  if (inRoof(model, e) && e.kind != TIfcElementKind::Covering) return TIfcSituation::Exterior;
+  const bool modelSaysInterior = e.isExternal == std::optional<bool>(false);
+  if (e.kind == TIfcElementKind::Slab) {
+    if (e.slabType == TIfcSlabType::BaseSlab) return TIfcSituation::Ground;
+    if (e.slabType != TIfcSlabType::Landing && onGround(ground, e)) {
+      if (!modelSaysInterior) return TIfcSituation::Ground;
+      contradicted = TIfcSituation::Ground;
+      return TIfcSituation::Unknown;
+    }
+    if (e.isExternal) return *e.isExternal ? TIfcSituation::Exterior : TIfcSituation::Interior;
+    if (e.slabType == TIfcSlabType::Floor || e.slabType == TIfcSlabType::Landing)
+      return TIfcSituation::Interior;
+    return TIfcSituation::Unknown;
+  }
+  // The outer walls of a storey below the ground stand against it.
+  if (e.kind == TIfcElementKind::Wall && e.storey >= 0 && e.storey < int(ground.below.size()) &&
+      ground.below[size_t(e.storey)] && !modelSaysInterior)
+    return TIfcSituation::Ground;
+  if (e.isExternal) return *e.isExternal ? TIfcSituation::Exterior : TIfcSituation::Interior;
+  TIfcSituation unused;
+  // A window or door takes the situation of the wall it sits in.
+  if (isOpening(e) && e.host >= 0 && e.host < int(model.elements.size()) && depth == 0)
+    return statedSituationOf(model, ground, model.elements[size_t(e.host)], unused, depth + 1);
+  // A part takes the situation of its aggregate.
+  if (e.partOf >= 0 && e.partOf < int(model.elements.size()) && depth == 0)
+    return statedSituationOf(model, ground, model.elements[size_t(e.partOf)], unused, depth + 1);
+  return TIfcSituation::Unknown;
+}
+
+// What a wall with one side outside its storey's outline and the other within it, the storey holding rooms
+// or a room lying on that side, stands against: the ground on a storey below it, else the outside; a window
+// or door in such a wall, the outside (a window below the ground opens on a light well). Unknown for any
+// other element.
+TIfcSituation foundOnTheOutline(const TIfcModel& model, const TStoreys& storeys, const TIfcElement& e) {
+  const bool hosted = isOpening(e) && e.host >= 0 && e.host < int(model.elements.size());
+  const TIfcElement& wall = hosted ? model.elements[size_t(e.host)] : e;
+  if (wall.kind != TIfcElementKind::Wall || wall.sidesOutside != 1) return TIfcSituation::Unknown;
+  const bool storeyKnown = wall.storey >= 0 && wall.storey < int(storeys.heated.size());
+  if (wall.sidesInSpace < 1 && !(storeyKnown && storeys.heated[size_t(wall.storey)]))
+    return TIfcSituation::Unknown;
+  const bool belowGround = !hosted && storeyKnown && wall.storey < int(storeys.ground.below.size()) &&
+                           storeys.ground.below[size_t(wall.storey)];
+  return belowGround ? TIfcSituation::Ground : TIfcSituation::Exterior;
+}
+
+// What a wall the model says nothing of stands against, by its sides: on its storey's outline with a heated
+// side, what foundOnTheOutline finds; with both sides within the outline of a heated storey (or a room
+// beside it), the interior; a window or door, what its wall stands against. Unknown for any other element.
+TIfcSituation foundBySides(const TIfcModel& model, const TStoreys& storeys, const TIfcElement& e) {
+  const TIfcSituation outline = foundOnTheOutline(model, storeys, e);
+  if (outline != TIfcSituation::Unknown) return outline;
+  const bool hosted = isOpening(e) && e.host >= 0 && e.host < int(model.elements.size());
+  const TIfcElement& wall = hosted ? model.elements[size_t(e.host)] : e;
+  if (wall.kind != TIfcElementKind::Wall || wall.sidesOutside != 0) return TIfcSituation::Unknown;
+  const bool heatedStorey =
+      wall.storey >= 0 && wall.storey < int(storeys.heated.size()) && storeys.heated[size_t(wall.storey)];
+  return wall.sidesInSpace >= 1 || heatedStorey ? TIfcSituation::Interior : TIfcSituation::Unknown;
+}
+
+// The element's situation from what lies on either side, then from what the model says and where the ground
+// is (statedSituationOf). Where no heated space lies on either side and that would make it heat-losing
+// envelope, proposed receives the interior and the situation is Unknown: the user decides. Where the model
+// calls interior a wall standing on its storey's outline (foundOnTheOutline), or a window or door in it,
+// contradicted receives what it stands against and the situation is Unknown: the user decides. Where the
+// model says nothing of such a wall, or of a window or door in it, found receives what it stands against.
+TIfcSituation situationOf(const TIfcModel& model, const TStoreys& storeys, const TIfcElement& e,
+                          TIfcSituation& contradicted, TIfcSituation& proposed, TIfcSituation& found) {
+  contradicted = proposed = found = TIfcSituation::Unknown;
+  // Skylights and roof windows: the roof's.
+  if (isOpening(e) && e.host >= 0 && e.host < int(model.elements.size()) &&
+      inRoof(model, model.elements[size_t(e.host)]))
+    return TIfcSituation::Exterior;
+  // A finish is counted with the floor it lies on, a footing with the floor it bears.
+  if (isFinish(model, e) || isFooting(model, storeys, e)) return TIfcSituation::Interior;
+  // Rooms on both sides of a wall within the storey's outline (a party wall): interior, whatever the model
+  // says.
+  if (e.kind == TIfcElementKind::Wall && e.sidesInSpace == 2 && e.sidesOutside == 0)
+    return TIfcSituation::Interior;
+  const TIfcSituation stated = statedSituationOf(model, storeys.ground, e, contradicted);
+  if (stated == TIfcSituation::Interior) {
+    contradicted = foundOnTheOutline(model, storeys, e);
+    if (contradicted != TIfcSituation::Unknown) return TIfcSituation::Unknown;
+  }
+  // Nothing heated on either side: no heat-losing envelope, whatever the model or the ground says.
+  if (stated != TIfcSituation::Interior && noHeatedSide(storeys, e)) {
+    contradicted = TIfcSituation::Unknown;
+    proposed = TIfcSituation::Interior;
+    return TIfcSituation::Unknown;
+  }
+  // The model says nothing: what lies on either side is proposed.
+  if (stated == TIfcSituation::Unknown && contradicted == TIfcSituation::Unknown)
+    found = foundBySides(model, storeys, e);
+  return stated;
+}
+
+}  // namespace
+
+// ---- situations
+std::vector<TIfcElementSituation> IfcElementSituations(const TIfcModel& model) {
+  TStoreys storeys = storeysOf(model);
+  storeys.groundFloor = groundFloorsOf(model, storeys.ground);
+  std::vector<TIfcElementSituation> out(model.elements.size());
+  for (size_t i = 0; i < model.elements.size(); ++i)
+    out[i].situation =
+        situationOf(model, storeys, model.elements[i], out[i].contradicted, out[i].proposed, out[i].found);
+  return out;
+}
