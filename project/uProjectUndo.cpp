@@ -308,25 +308,15 @@ bool orderFits(const TOrmaProject& project, const QString& text) {
   return true;
 }
 
-// The elements of the project's list by their Numbers.
-using TElementsByNumber = QHash<int, TOrmaElem*>;
-TElementsByNumber elementsByNumber(const TOrmaProject& project) {
-  TElementsByNumber elements;
-  elements.reserve(project.ElementsCount());
-  for (int i = 0; i < project.ElementsCount(); ++i)
-    elements.insert(project.Element(i)->Number(), project.Element(i));
-  return elements;
-}
-
 // Whether the part's text can be read into what the project holds under its name.
-bool readsInPlace(const TOrmaProject& project, const TElementsByNumber& elements, const TStatePart& part) {
+bool readsInPlace(const TOrmaProject& project, const TStatePart& part) {
   const int i = part.id.index;
   switch (part.id.kind) {
     case TStatePartKind::Fields:
     case TStatePartKind::Energy:
       return true;
     case TStatePartKind::Element: {
-      const TOrmaElem* e = elements.value(i);
+      const TOrmaElem* e = project.ElementByNumber(i);
       if (!e) return false;
       TProjectFileReader reader(part.text);
       const QString block = openedBlock(reader);
@@ -347,9 +337,8 @@ bool readsInPlace(const TOrmaProject& project, const TElementsByNumber& elements
 }  // namespace
 
 bool ReadStatePartsInPlace(TOrmaProject& project, const TProjectState& parts, TStatePartsRead& read) {
-  const TElementsByNumber elements = elementsByNumber(project);
   for (const TStatePart& part : parts)
-    if (!readsInPlace(project, elements, part)) return false;
+    if (!readsInPlace(project, part)) return false;
   const TOrmaItemReadScope sharedConstructions;
   // The project's fields first: the elements read under its options; the order last.
   const auto fieldsFirst = [](const TStatePart& a, const TStatePart& b) {
@@ -378,7 +367,7 @@ bool ReadStatePartsInPlace(TOrmaProject& project, const TProjectState& parts, TS
         break;
       case TStatePartKind::Element: {
         // Read again, the element keeps its numbers (its text has none) and its group.
-        TOrmaElem* e = elements.value(i);
+        TOrmaElem* e = project.ElementByNumber(i);
         const int own = e->IdxList();
         openedBlock(reader);
         e->ReadFromProjectFile(reader);
@@ -485,8 +474,7 @@ bool ReadStateRowInPlace(TOrmaProject& project, const std::vector<TStatePartId>&
     added->ReadFromProjectFile(reader);
   }
   TOrmaElem* element = added.get();
-  element->setNumber(part.id.index);
-  if (!project.InsertElement(place, std::move(added))) return false;
+  if (!project.InsertElement(place, std::move(added), part.id.index)) return false;
   if (!readOthers([&] { project.TakeElement(place); })) return false;
   read.elements.push_back(element);
   return true;
@@ -505,6 +493,7 @@ void TOrmaProject::takeElementNumbers(const std::vector<int>& numbers) {
     FElementsList[i]->setNumber(numbers[i]);
     FNextElementNumber = std::max(FNextElementNumber, numbers[i] + 1);
   }
+  FElementsByNumberStale = true;
 }
 
 void TOrmaProject::ReadStateText(const QString& text, const TOrmaProject& fileOf) {

@@ -674,3 +674,45 @@ TEST(ProjectUndo, AValueTypedAfterAnUntoldReorderGoesBackIntoItsElement) {
   }
   EXPECT_EQ(moved, before);
 }
+
+// An element added, taken out by Undo and made again by Redo (each read in place), then a value typed on it
+// and undone in place: the project finds the element by its Number as the list now holds it (the one made
+// again, not the one taken out and freed), and its value comes back.
+TEST(ProjectUndo, AnElementMadeAgainByRedoIsFoundByItsNumber) {
+  TOrmaProject p;
+  TProjectUndoHistory h;
+  h.reset(loadSample("Sample single-family house.orma", p), true);
+  p.AddItem(true)->setName("New");
+  ASSERT_TRUE(h.record(named("added"), ProjectState(p)));
+  const int number = p.Element(p.ElementsCount() - 1)->Number();
+  const TOrmaElem* added = p.ElementByNumber(number);
+  ASSERT_NE(added, nullptr);
+  const auto readRow = [&](const TProjectUndoHistory::TChange& change) {
+    TStatePartsRead read;  // the element taken out is freed with it
+    ASSERT_TRUE(change.layoutChanged);
+    ASSERT_TRUE(ReadStateRowInPlace(p, change.gone, change.row, change.parts, read));
+    EXPECT_EQ(ProjectStateText(p), h.current());
+  };
+  readRow(h.undoChange());
+  EXPECT_EQ(p.ElementByNumber(number), nullptr);
+  readRow(h.redoChange());
+  auto* again = static_cast<TOrmaItem*>(p.ElementByNumber(number));
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->caption(), "New");
+  EXPECT_EQ(p.IndexOf(again), p.ElementsCount() - 1);
+
+  const long double area = again->area();
+  again->setArea(area + 7);
+  TProjectState parts;
+  for (const TStatePartId id : ProjectStatePartsReached({number}))
+    parts.push_back({id, ProjectStatePartText(p, id)});
+  ASSERT_TRUE(h.recordParts(named("typed"), parts));
+  const TProjectUndoHistory::TChange change = h.undoChange();
+  ASSERT_FALSE(change.layoutChanged);
+  TStatePartsRead read;
+  ASSERT_TRUE(ReadStatePartsInPlace(p, change.parts, read));
+  ASSERT_EQ(read.elements.size(), 1u);
+  EXPECT_EQ(read.elements[0], again);
+  EXPECT_EQ(again->area(), area);
+  EXPECT_EQ(ProjectStateText(p), h.current());
+}
