@@ -702,8 +702,9 @@ std::vector<TProjectUndoHistory::THunk> TProjectUndoHistory::hunksBetween(const 
   return hunks;
 }
 
-bool TProjectUndoHistory::record(const TUndoStepName& name, TProjectState state, const QString& mergeKey) {
-  TStep step{name, {}, {}, {}, {}, {}};
+bool TProjectUndoHistory::record(const TUndoStepName& name, TProjectState state, const QString& mergeKey,
+                                 const TStepSwitch& turned) {
+  TStep step{name, {}, {}, {}, {}, {}, turned};
   TPlacedTexts before, after;
   bool sameLayout = state.size() == FState.size();
   for (size_t i = 0; i < state.size() && sameLayout; ++i) sameLayout = state[i].id == FState[i].id;
@@ -779,7 +780,7 @@ bool TProjectUndoHistory::recordParts(const TUndoStepName& name, const TProjectS
   if (after.empty()) return false;
   for (const auto& [place, text] : after) setPart(size_t(place), FState[size_t(place)].id, text);
   digestAnew();
-  return push(TStep{name, {}, {}, {}, pack(before), pack(after)}, mergeKey);
+  return push(TStep{name, {}, {}, {}, pack(before), pack(after), {}}, mergeKey);
 }
 
 bool TProjectUndoHistory::push(TStep step, const QString& mergeKey) {
@@ -789,7 +790,8 @@ bool TProjectUndoHistory::push(TStep step, const QString& mergeKey) {
   }
   const bool merge = !mergeKey.isEmpty() && mergeKey == FMergeKey && FPos > 0 &&
                      FSteps.back().layoutBefore.isEmpty() && FSteps.back().hunks.empty() &&
-                     step.layoutBefore.isEmpty() && step.hunks.empty();
+                     FSteps.back().turned.name.isEmpty() && step.layoutBefore.isEmpty() &&
+                     step.hunks.empty() && step.turned.name.isEmpty();
   FMergeKey = mergeKey;
   if (!merge) {
     FBytes += step.bytes();
@@ -850,6 +852,7 @@ QString TProjectUndoHistory::redoName() const {
 TProjectUndoHistory::TChange TProjectUndoHistory::apply(const TStep& step, bool back) {
   TChange change;
   change.moved = true;
+  if (!step.turned.name.isEmpty()) change.turned = {step.turned.name, back != step.turned.on};
   const QByteArray& packedLayout = back ? step.layoutBefore : step.layoutAfter;
   change.layoutChanged = !packedLayout.isEmpty() || !step.hunks.empty();
   TPlacedTexts texts = unpack(back ? step.before : step.after);

@@ -99,6 +99,30 @@ TEST(ProjectUndo, KeystrokesOfOneFieldMergeUntilClosed) {
   EXPECT_EQ(h.undo(), state(0));
 }
 
+// A step that turned a switch tells it back: off again by its Undo, on by its Redo, whichever way it went;
+// the other steps tell none, and a step with a switch merges with no keystrokes.
+TEST(ProjectUndo, AStepTellsTheSwitchItTurned) {
+  TProjectUndoHistory h;
+  h.reset(state(0), true);
+  for (const bool on : {true, false}) {
+    SCOPED_TRACE(on);
+    ASSERT_TRUE(h.record(named("typed"), state(1), "area|1"));
+    ASSERT_TRUE(
+        h.record(named("sorted"), TProjectState{{TStatePartId{}, state(2)}}, "area|1", {"autoSort", on}));
+    EXPECT_EQ(h.undoCount(), 2);
+    TProjectUndoHistory::TChange change = h.undoChange();
+    EXPECT_EQ(change.turned.name, "autoSort");
+    EXPECT_EQ(change.turned.on, !on);
+    EXPECT_TRUE(h.undoChange().turned.name.isEmpty());
+    EXPECT_TRUE(h.redoChange().turned.name.isEmpty());
+    change = h.redoChange();
+    EXPECT_EQ(change.turned.name, "autoSort");
+    EXPECT_EQ(change.turned.on, on);
+    EXPECT_EQ(h.current(), state(2));
+    h.reset(state(0), true);
+  }
+}
+
 TEST(ProjectUndo, BoundedByStepsAndBytesKeepingTheNewest) {
   TProjectUndoHistory bySteps(100);
   bySteps.reset(state(0), true);
