@@ -441,13 +441,16 @@ void TModelReader::remarkDisagreements(TQuantityCause cause, const std::vector<T
       break;
   }
   const QString item = translated("IfcQuantitySetAside", "%1 : modèle %2 m², mesuré %3 m²");
-  QStringList items;
-  for (const TDisagreement& d : list)
-    items << item.arg(elementLabel(M.elements[std::size_t(d.element)]))
-                 .arg(QString::number(d.stated, 'f', 2), QString::number(d.measured, 'f', 2));
+  const QString join = translated("ListJoin", "%1 ; %2");
+  QString items;
+  for (const TDisagreement& d : list) {
+    const QString one = item.arg(elementLabel(M.elements[std::size_t(d.element)]))
+                            .arg(QString::number(d.stated, 'f', 2), QString::number(d.measured, 'f', 2));
+    items = items.isEmpty() ? one : join.arg(items, one);
+  }
   M.remarks << translated("IfcQuantitiesSetAside",
                           "Surfaces du modèle écartées, la géométrie mesurée est prise (%1) : %2")
-                   .arg(why, items.join(QStringLiteral(" ; ")));
+                   .arg(why, items);
 }
 
 }  // namespace uIfcModelInternal

@@ -377,7 +377,7 @@ int TMaterialList::AddMaterialsDB(const QString& aFileName, TMaterialsOrigin anO
     // A library of the program's own is never taken for a second copy of a producer's library.
     if (anOrigin != matorgApplication && GetMaterialsDBOfSupplierID(db->CompanyId())) {
       if (readComments)
-        readComments->append(QStringLiteral("Duplicate company Id found with : ") + aFileName);
+        readComments->append(QStringLiteral("Duplicate company Id found with: ") + aFileName);
       const QString old = aFileName + QLatin1String(kOldSuffix);
       QFile::remove(old);
       QFile::rename(aFileName, old);

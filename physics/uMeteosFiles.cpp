@@ -622,8 +622,10 @@ bool TMeteoList::loadFromIniFile(const QString& aFileName, QStringList* ReadComm
     }
   } catch (const std::exception& e) {
     if (ReadComments)
-      ReadComments->append(tr("MeteoReadException", "Erreur grave de lecture sur le fichier \"") + aFileName +
-                           QStringLiteral("\" : ") + QString::fromUtf8(e.what()));
+      ReadComments->append(tr("LabelValue", "%1 : %2")
+                               .arg(tr("MeteoReadException", "Erreur grave de lecture sur le fichier \"") +
+                                        aFileName + u'"',
+                                    QString::fromUtf8(e.what())));
     return false;
   }
   return result;
@@ -793,8 +795,9 @@ void writeInt32(char* at, qint32 value) {
 bool TMeteoList::LoadFromMETFile(const QString& aFilename, QStringList* ReadComments) {
   const auto report = [&](const QString& cause) {
     if (ReadComments)
-      ReadComments->append(tr("MeteoReadException", "Erreur grave de lecture sur le fichier \"") + aFilename +
-                           QStringLiteral("\" : ") + cause);
+      ReadComments->append(
+          tr("LabelValue", "%1 : %2")
+              .arg(tr("MeteoReadException", "Erreur grave de lecture sur le fichier \"") + aFilename + u'"', cause));
     return false;
   };
   try {

@@ -49,9 +49,8 @@ class TOrmaElem {
   void setIdxList(int value) { FIdxList = value; }
   // The element's number in its project's list: given as it joins the list, kept while it stays there
   // (moved, sorted, read again), never given to another element of that list; -1 outside a list. The undo
-  // history knows the element by it.
+  // history knows the element by it. Given by the project alone, which finds its elements by it.
   int Number() const { return FNumber; }
-  void setNumber(int value) { FNumber = value; }
   bool Modified() const { return GetModified(); }
   QString caption() const { return Getcaption(); }
   // IsReadyForCalculus without its message.
@@ -81,6 +80,8 @@ class TOrmaElem {
   int FNumber = -1;
 
  private:
+  friend class TOrmaProject;
+  void setNumber(int value) { FNumber = value; }
   quint64 FInstance;
 };
 

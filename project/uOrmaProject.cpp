@@ -84,6 +84,8 @@ void TOrmaProject::Clear() {
   FRedMatCount = 0;
   FCatFloorArea.fill(0);
   FElementsList.clear();
+  FElementsByNumber.clear();
+  FElementsByNumberStale = true;
   FGroupList.clear();
   for (const auto& t : FTechnical) t->Clear();
   FMode = modPHBECO;
@@ -293,6 +295,7 @@ void TOrmaProject::AddElem(std::unique_ptr<TOrmaElem> elem, bool updModified) {
   FElementsList.push_back(std::move(elem));
   e->setIdxList(ElementsCount() - 1);
   e->setNumber(FNextElementNumber++);
+  elementJoined(e);
   FLastAddedElem = e->GUId();
   if (updModified) {
     e->SetModified();
@@ -332,10 +335,35 @@ int TOrmaProject::IndexOf(const TOrmaElem* anElem) const {
   return -1;
 }
 
+void TOrmaProject::indexElementsByNumber() const {
+  FElementsByNumber.clear();
+  FElementsByNumber.reserve(qsizetype(FElementsList.size()));
+  for (const auto& e : FElementsList) FElementsByNumber.insert(e->Number(), e.get());
+  FElementsByNumberStale = false;
+}
+
+void TOrmaProject::elementJoined(TOrmaElem* elem) {
+  if (!FElementsByNumberStale) FElementsByNumber.insert(elem->Number(), elem);
+}
+
+void TOrmaProject::elementLeft(const TOrmaElem* elem) {
+  if (FElementsByNumberStale) return;
+  const auto at = FElementsByNumber.constFind(elem->Number());
+  if (at != FElementsByNumber.constEnd() && *at == elem)
+    FElementsByNumber.erase(at);
+  else
+    FElementsByNumberStale = true;
+}
+
 TOrmaElem* TOrmaProject::ElementByNumber(int number) const {
-  for (const auto& e : FElementsList)
-    if (e->Number() == number) return e.get();
-  return nullptr;
+  if (FElementsByNumberStale || FElementsByNumber.size() != qsizetype(FElementsList.size()))
+    indexElementsByNumber();
+  TOrmaElem* e = FElementsByNumber.value(number);
+  if (e && e->Number() != number) {
+    indexElementsByNumber();
+    e = FElementsByNumber.value(number);
+  }
+  return e;
 }
 
 bool TOrmaProject::PutElementsInOrder(const std::vector<int>& numbers) {
@@ -377,16 +405,20 @@ std::unique_ptr<TOrmaElem> TOrmaProject::TakeElement(int place) {
   if (place < 0 || place >= ElementsCount()) return nullptr;
   std::unique_ptr<TOrmaElem> taken = std::move(FElementsList[size_t(place)]);
   FElementsList.erase(FElementsList.begin() + place);
+  elementLeft(taken.get());
   return taken;
 }
 
-bool TOrmaProject::InsertElement(int place, std::unique_ptr<TOrmaElem> elem) {
+bool TOrmaProject::InsertElement(int place, std::unique_ptr<TOrmaElem> elem, int number) {
   if (!elem || place < 0 || place > ElementsCount()) return false;
+  if (number >= 0) elem->setNumber(number);
   if (elem->Number() < 0 || ElementByNumber(elem->Number()))
     elem->setNumber(FNextElementNumber++);
   else
     FNextElementNumber = std::max(FNextElementNumber, elem->Number() + 1);
+  TOrmaElem* e = elem.get();
   FElementsList.insert(FElementsList.begin() + place, std::move(elem));
+  elementJoined(e);
   return true;
 }
 

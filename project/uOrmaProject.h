@@ -18,6 +18,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -238,11 +239,13 @@ class TOrmaProject : public TOrmaElem {
   // keep their numbers. Null outside the list.
   std::unique_ptr<TOrmaElem> TakeElement(int place);
   // Puts the element (owned from now on) at the place, 0 to ElementsCount(); the other elements keep their
-  // numbers. The element keeps its Number when no element of the list has it, else takes a new one. False
-  // (the element freed) outside.
-  bool InsertElement(int place, std::unique_ptr<TOrmaElem> elem);
+  // numbers. The element takes the Number given (its own when -1) when no element of the list has it, else a
+  // new one. False (the element freed) outside.
+  bool InsertElement(int place, std::unique_ptr<TOrmaElem> elem, int number = -1);
   int IndexOf(const TOrmaElem* anElem) const;
-  // The element of the list with this Number; null when none has it.
+  // The element of the list with this Number; null when none has it. Found through an index of the list by
+  // Number, kept as elements join and leave the list (built on demand: not to be asked from two threads at
+  // once).
   TOrmaElem* ElementByNumber(int number) const;
   // Puts the elements of the list in the order of these Numbers. False, nothing moved, when the numbers do
   // not name each element of the list once.
@@ -411,6 +414,15 @@ class TOrmaProject : public TOrmaElem {
   std::vector<std::unique_ptr<TOrmaElem>> FElementsList;
   // The Number the next element that joins the list takes.
   int FNextElementNumber = 0;
+  // The elements of the list by their Numbers (ElementByNumber): an element goes in as it joins the list and
+  // out as it leaves it; the whole index is built anew when it is stale (the list cleared or numbered anew)
+  // or does not match the list (its count differs, or an element found has another Number).
+  mutable QHash<int, TOrmaElem*> FElementsByNumber;
+  mutable bool FElementsByNumberStale = true;
+  void indexElementsByNumber() const;
+  // The element joined or left the list.
+  void elementJoined(TOrmaElem* elem);
+  void elementLeft(const TOrmaElem* elem);
   // Construction records of an export read, until AddImportedRecords, each with the index of the element
   // it was read for (several elements of an export may carry one identifier with different constructions),
   // or -1 for a record held for the whole project (every element naming it follows it).

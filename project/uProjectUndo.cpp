@@ -309,25 +309,15 @@ bool orderFits(const TOrmaProject& project, const QString& text) {
   return true;
 }
 
-// The elements of the project's list by their Numbers.
-using TElementsByNumber = QHash<int, TOrmaElem*>;
-TElementsByNumber elementsByNumber(const TOrmaProject& project) {
-  TElementsByNumber elements;
-  elements.reserve(project.ElementsCount());
-  for (int i = 0; i < project.ElementsCount(); ++i)
-    elements.insert(project.Element(i)->Number(), project.Element(i));
-  return elements;
-}
-
 // Whether the part's text can be read into what the project holds under its name.
-bool readsInPlace(const TOrmaProject& project, const TElementsByNumber& elements, const TStatePart& part) {
+bool readsInPlace(const TOrmaProject& project, const TStatePart& part) {
   const int i = part.id.index;
   switch (part.id.kind) {
     case TStatePartKind::Fields:
     case TStatePartKind::Energy:
       return true;
     case TStatePartKind::Element: {
-      const TOrmaElem* e = elements.value(i);
+      const TOrmaElem* e = project.ElementByNumber(i);
       if (!e) return false;
       TProjectFileReader reader(part.text);
       const QString block = openedBlock(reader);
@@ -348,9 +338,8 @@ bool readsInPlace(const TOrmaProject& project, const TElementsByNumber& elements
 }  // namespace
 
 bool ReadStatePartsInPlace(TOrmaProject& project, const TProjectState& parts, TStatePartsRead& read) {
-  const TElementsByNumber elements = elementsByNumber(project);
   for (const TStatePart& part : parts)
-    if (!readsInPlace(project, elements, part)) return false;
+    if (!readsInPlace(project, part)) return false;
   const TOrmaItemReadScope sharedConstructions;
   // The project's fields first: the elements read under its options; the order last.
   const auto fieldsFirst = [](const TStatePart& a, const TStatePart& b) {
@@ -379,7 +368,7 @@ bool ReadStatePartsInPlace(TOrmaProject& project, const TProjectState& parts, TS
         break;
       case TStatePartKind::Element: {
         // Read again, the element keeps its numbers (its text has none) and its group.
-        TOrmaElem* e = elements.value(i);
+        TOrmaElem* e = project.ElementByNumber(i);
         const int own = e->IdxList();
         openedBlock(reader);
         e->ReadFromProjectFile(reader);
@@ -486,8 +475,7 @@ bool ReadStateRowInPlace(TOrmaProject& project, const std::vector<TStatePartId>&
     added->ReadFromProjectFile(reader);
   }
   TOrmaElem* element = added.get();
-  element->setNumber(part.id.index);
-  if (!project.InsertElement(place, std::move(added))) return false;
+  if (!project.InsertElement(place, std::move(added), part.id.index)) return false;
   if (!readOthers([&] { project.TakeElement(place); })) return false;
   read.elements.push_back(element);
   return true;
@@ -506,6 +494,7 @@ void TOrmaProject::takeElementNumbers(const std::vector<int>& numbers) {
     FElementsList[i]->setNumber(numbers[i]);
     FNextElementNumber = std::max(FNextElementNumber, numbers[i] + 1);
   }
+  FElementsByNumberStale = true;
 }
 
 void TOrmaProject::ReadStateText(const QString& text, const TOrmaProject& fileOf) {
@@ -714,8 +703,9 @@ std::vector<TProjectUndoHistory::THunk> TProjectUndoHistory::hunksBetween(const 
   return hunks;
 }
 
-bool TProjectUndoHistory::record(const TUndoStepName& name, TProjectState state, const QString& mergeKey) {
-  TStep step{name, {}, {}, {}, {}, {}};
+bool TProjectUndoHistory::record(const TUndoStepName& name, TProjectState state, const QString& mergeKey,
+                                 const TStepSwitch& turned) {
+  TStep step{name, {}, {}, {}, {}, {}, turned};
   TPlacedTexts before, after;
   bool sameLayout = state.size() == FState.size();
   for (size_t i = 0; i < state.size() && sameLayout; ++i) sameLayout = state[i].id == FState[i].id;
@@ -791,7 +781,7 @@ bool TProjectUndoHistory::recordParts(const TUndoStepName& name, const TProjectS
   if (after.empty()) return false;
   for (const auto& [place, text] : after) setPart(size_t(place), FState[size_t(place)].id, text);
   digestAnew();
-  return push(TStep{name, {}, {}, {}, pack(before), pack(after)}, mergeKey);
+  return push(TStep{name, {}, {}, {}, pack(before), pack(after), {}}, mergeKey);
 }
 
 bool TProjectUndoHistory::push(TStep step, const QString& mergeKey) {
@@ -801,7 +791,8 @@ bool TProjectUndoHistory::push(TStep step, const QString& mergeKey) {
   }
   const bool merge = !mergeKey.isEmpty() && mergeKey == FMergeKey && FPos > 0 &&
                      FSteps.back().layoutBefore.isEmpty() && FSteps.back().hunks.empty() &&
-                     step.layoutBefore.isEmpty() && step.hunks.empty();
+                     FSteps.back().turned.name.isEmpty() && step.layoutBefore.isEmpty() &&
+                     step.hunks.empty() && step.turned.name.isEmpty();
   FMergeKey = mergeKey;
   if (!merge) {
     FBytes += step.bytes();
@@ -862,6 +853,7 @@ QString TProjectUndoHistory::redoName() const {
 TProjectUndoHistory::TChange TProjectUndoHistory::apply(const TStep& step, bool back) {
   TChange change;
   change.moved = true;
+  if (!step.turned.name.isEmpty()) change.turned = {step.turned.name, back != step.turned.on};
   const QByteArray& packedLayout = back ? step.layoutBefore : step.layoutAfter;
   change.layoutChanged = !packedLayout.isEmpty() || !step.hunks.empty();
   TPlacedTexts texts = unpack(back ? step.before : step.after);

@@ -103,6 +103,13 @@ bool ReadStateRowInPlace(TOrmaProject& project, const std::vector<TStatePartId>&
 // language switch).
 using TUndoStepName = std::function<QString()>;
 
+// A switch outside the project's state that a step turned (the automatic sorting of the elements' list): its
+// name (empty: none) and where the step left it; before the step it stood the other way.
+struct TStepSwitch {
+  QString name;
+  bool on = false;
+};
+
 class TProjectUndoHistory {
  public:
   // At least this many steps are kept ...
@@ -130,8 +137,9 @@ class TProjectUndoHistory {
   // mergeKey: a step whose key (not empty) equals the last step's while that step is open for merging (the
   // last thing recorded, not undone, and no closeMerge() or markSaved() since) takes the place of that
   // step's result instead: a burst of keystrokes in one field is one step; a burst that leads back to where
-  // the step began leaves no step.
-  bool record(const TUndoStepName& name, TProjectState state, const QString& mergeKey = QString());
+  // the step began leaves no step. turned: the switch the step turned, if any (such a step merges with none).
+  bool record(const TUndoStepName& name, TProjectState state, const QString& mergeKey = QString(),
+              const TStepSwitch& turned = {});
   // A state of one part (a text).
   bool record(const TUndoStepName& name, const QString& text, const QString& mergeKey = QString());
   // As record(), with the current state's parts replaced by these (each a part of the current state;
@@ -156,6 +164,8 @@ class TProjectUndoHistory {
     TProjectState parts;
     // When the row changed: the parts that left it (those it held where the rows differ), and the row.
     std::vector<TStatePartId> gone, row;
+    // The switch the step turned (no name: none) and where it stands in the state moved to.
+    TStepSwitch turned;
   };
   // One step back / forward: the parts to read back into the project, whose state is then current().
   TChange undoChange();
@@ -192,6 +202,7 @@ class TProjectUndoHistory {
     QByteArray layoutBefore, layoutAfter;
     std::vector<THunk> hunks;
     QByteArray before, after;  // packed TPlacedTexts
+    TStepSwitch turned;
     qsizetype bytes() const;
   };
   static quint64 key(TStatePartId id) { return (quint64(id.kind) << 32) | quint32(id.index); }

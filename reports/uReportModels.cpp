@@ -580,7 +580,7 @@ void TMatModels::buildConstruction(TMatModel& m, TMaterialsDBKindUsages kindUsag
         ml.Sd = mat->IsAir() ? 0.01 : double(layer.Thickness) * ml.muMean13788;
         ml.Rho = double(mat->Density());
         ml.capa = double(mat->Therm_capa());
-        ml.CompanyMatName = mat->displayReference() + QStringLiteral(" : ") + ml.MatName;
+        ml.CompanyMatName = translated("LabelValue", "%1 : %2").arg(mat->displayReference(), ml.MatName);
       }
       for (const QString& note : layerOptionNotes(layer)) {
         int k = int(notes.indexOf(note));
@@ -597,7 +597,8 @@ void TMatModels::buildConstruction(TMatModel& m, TMaterialsDBKindUsages kindUsag
       ms.layers.push_back(std::move(ml));
     }
     for (int k = 0; k < int(notes.size()); ++k)
-      ms.LayersOptions += CrLf + QStringLiteral("[%1] : ").arg(k + 1) + notes[k];
+      ms.LayersOptions +=
+          CrLf + translated("LabelValue", "%1 : %2").arg(QStringLiteral("[%1]").arg(k + 1), notes[k]);
     ms.LayersOptions.remove(0, 2);
 
     // Glaser analysis of the section.

@@ -1367,9 +1367,9 @@ QString TdmTharmel::LCAMainImpactStr(const TLCAImpacts& imp, bool bym2, bool byY
   if (bym2) d = LCAGetSurfRef();
   if (byYear) d *= LCAGetLifespan();
   if (d == 0) return QString();
-  return lca->GetIndicatorShortName(p) + QStringLiteral(" : ") +
-         FormatImpactPerUnit(imp, p, false, double(d)) + u' ' +
-         lca->GetIndicatorUnit(p, bym2, byYear, false, false);
+  return translated("LabelValue", "%1 : %2")
+      .arg(lca->GetIndicatorShortName(p), FormatImpactPerUnit(imp, p, false, double(d)) + u' ' +
+                                              lca->GetIndicatorUnit(p, bym2, byYear, false, false));
 }
 
 int TdmTharmel::GetLCAColor(int idx) const {
@@ -1777,7 +1777,7 @@ bool TdmTharmel::ShowQUMO(const QString& str) {
   const auto entry = [&](const char* name) -> QFunctionPointer {
     QFunctionPointer p = lib.resolve(name);
     if (!p)
-      ShowMessage(QString(), QStringLiteral("Error while loading function \"%1\" : %2")
+      ShowMessage(QString(), QStringLiteral("Error while loading function \"%1\": %2")
                                  .arg(QLatin1String(name), lib.errorString()));
     return p;
   };

@@ -5,6 +5,7 @@
 // - one step on the sample house grown to 2,000 elements (an area changed, the parts it reaches written and
 //   recorded), and 100 such steps: their time and the bytes the history keeps ("history MB"), beside the
 //   size of one state text ("state MB");
+// - one step on that project recorded and undone, the part it holds read back into the project in place;
 // - the first element of that project deleted and recorded from the whole state, as the window records a
 //   command: its time and the bytes the step keeps ("step KB").
 // Run by hand:
@@ -66,8 +67,8 @@ bool recordArea(TProjectUndoHistory& history, TOrmaProject& p) {
   return history.recordParts([] { return QString(); }, parts);
 }
 
-void oneStep(benchmark::State& state, bool computeLCA) {
-  std::unique_ptr<TOrmaProject> p = project(state, 0);
+void oneStep(benchmark::State& state, bool computeLCA, int elements = 0) {
+  std::unique_ptr<TOrmaProject> p = project(state, elements);
   if (!p) return;
   TProjectUndoHistory history;
   history.reset(ProjectState(*p), true);
@@ -94,6 +95,11 @@ void BM_UndoStepSampleHouse(benchmark::State& state) {
 
 void BM_UndoStepSampleHouseWithLCA(benchmark::State& state) {
   oneStep(state, true);
+}
+
+// One typed area recorded on the large project and undone, read back in place.
+void BM_UndoStepLargeProject(benchmark::State& state) {
+  oneStep(state, false, int(state.range(0)));
 }
 
 // One typed area recorded on the large project.
@@ -157,6 +163,7 @@ void BM_DeleteElementLargeProject(benchmark::State& state) {
 
 BENCHMARK(BM_UndoStepSampleHouse)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UndoStepSampleHouseWithLCA)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UndoStepLargeProject)->ArgName("elements")->Arg(kLargeProject)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StepLargeProject)->ArgName("elements")->Arg(kLargeProject)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DeleteElementLargeProject)
     ->ArgName("elements")

@@ -42,6 +42,8 @@ constexpr int kModalPollMs = 50;
 constexpr int kLabelSearchDepth = 5;
 // German writes nouns with a capital.
 constexpr int kGermanLangId = 1;
+// The name of the automatic-sorting switch in the steps it turns.
+const QString kAutoSortSwitch = QStringLiteral("autoSort");
 
 // A text the code asks for ("manual_" + identifier).
 QString say(const char* ident, const char* french) {
@@ -260,7 +262,10 @@ void TMainUndo::elementsSorted() {
   // the elements is part of the project's state.
   if (FPending && !QApplication::activeModalWidget()) settle();
   auto* tree = FFrame.findChild<TProjectTree*>();
-  if (QCheckBox* box = tree ? tree->autoSortBox() : nullptr) noteCommand(box->text(), box);
+  QCheckBox* box = tree ? tree->autoSortBox() : nullptr;
+  if (!box) return;
+  noteCommand(box->text(), box);
+  FTurned = {kAutoSortSwitch, box->isChecked()};
   noteChange(nullptr);
 }
 
@@ -373,8 +378,15 @@ TUndoStepName TMainUndo::stepName() {
     element = e->caption();
   else if (FElement)
     element = FElementCaption;
-  // What changed: the command run, else the field's label as it reads when shown (a switch of language
-  // reads it anew), else a change.
+  // What changed: the sorting turned on or off, else the command run, else the field's label as it reads
+  // when shown (a switch of language reads it anew), else a change.
+  if (FTurned.name == kAutoSortSwitch) {
+    const bool on = FTurned.on;
+    return [on] {
+      return on ? say("UndoAutoSortOn", "tri automatique")
+                : say("UndoAutoSortOff", "arrêt du tri automatique");
+    };
+  }
   if (!FCommandText.isEmpty()) {
     if (element.isEmpty()) element = FCommandElement;
     const QPointer<QObject> source = FCommand;
@@ -412,6 +424,7 @@ void TMainUndo::clearStep() {
   FCommand = nullptr;
   FCommandText.clear();
   FCommandElement.clear();
+  FTurned = {};
   FChanged.clear();
   FProjectTold = false;
   FTyped = false;
@@ -497,7 +510,7 @@ void TMainUndo::checkState() {
 bool TMainUndo::recordStep(TOrmaProject& p, const QString& mergeKey) {
   TdmTharmel* dm = currentDataModule();
   if (!FCommandText.isEmpty() || !FHistory.holdsLayout(ProjectStateLayout(p)))
-    return FHistory.record(stepName(), dm->ProjectState(), mergeKey);
+    return FHistory.record(stepName(), dm->ProjectState(), mergeKey, FTurned);
   // The elements of the list told, by their Numbers. A change told for the project itself or for one of
   // its other parts (a group, the energy, a technical installation) may reach any of the small parts: those
   // are all taken, with every group's own lines (few and short: a change of the project's options or
@@ -571,6 +584,10 @@ void TMainUndo::restore(const TProjectUndoHistory::TChange& change) {
   if (!dm || !dm->project()) return;
   const TShownNode node = shownNode();
   FRestoring = true;
+  // The switch the step turned stands as on that side of the step before the tree shows the elements.
+  auto* tree = FFrame.findChild<TProjectTree*>();
+  if (QCheckBox* box = tree ? tree->autoSortBox() : nullptr; box && change.turned.name == kAutoSortSwitch)
+    box->setChecked(change.turned.on);
   const bool modified = !FHistory.atSaved();
   if (dm->RestoreProjectParts(change, modified)) {
     FLastRestore = TRestore::InPlace;

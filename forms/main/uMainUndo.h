@@ -43,6 +43,10 @@
 // The libraries are no part of a project state. After a library command (materials, constructions,
 // glazings, stations, the database update) the steps recorded before it carry a note in the Edit menu:
 // their Undo leaves the libraries as they are.
+//
+// The automatic-sorting switch is no part of a project state either, but the order it gives the elements
+// is: a click on it is a step named after the sorting turned on or off, whose Undo and Redo set the switch
+// as it stood on that side of the step.
 
 #include <QObject>
 #include <QPointer>
@@ -85,7 +89,8 @@ class TMainUndo : public QObject {
   // A command of the window is about to run: it is a user action of its own, named after the command.
   void commandStarts(QAction* command);
   // The automatic-sorting switch put the elements in another order (the project is not marked modified):
-  // a step of its own.
+  // a step of its own, named after the sorting turned on or off. Its Undo sets the switch back as it was
+  // with the elements in their order before; its Redo turns it again with the elements sorted.
   void elementsSorted();
   // The window was told something (project opened, actions refreshed): look again once idle.
   void schedule();
@@ -167,6 +172,8 @@ class TMainUndo : public QObject {
   QPointer<QObject> FCommand;
   QString FCommandText;
   QString FCommandElement;
+  // The switch the step turned (the automatic sorting; no name: none).
+  TStepSwitch FTurned;
   // The undoable steps there were at the last library command (-1: none since the history started).
   int FLibraryChangeAt = -1;
 };

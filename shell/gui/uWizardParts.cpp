@@ -38,7 +38,12 @@ QString WizardRouteText(
   for (const int n : {page + 1, pageCount})
     if (const qsizetype at = step.indexOf(QLatin1String("%d")); at >= 0)
       step.replace(at, 2, QString::number(n));
-  return step + QStringLiteral(" : ") + translate(captionId, caption);
+  // The step and the page's caption, punctuated as the language does; a text without both places (a routine
+  // that does not know the identifier) gives the default form.
+  const QString defaultRoute = QStringLiteral("%1 : %2");
+  QString route = translate(QStringLiteral("WizardRoute"), defaultRoute);
+  if (!route.contains(QLatin1String("%1")) || !route.contains(QLatin1String("%2"))) route = defaultRoute;
+  return route.arg(step, translate(captionId, caption));
 }
 
 QHBoxLayout* NewWizardButtons(QWidget* parent, QPushButton*& back, QPushButton*& next, QPushButton*& finish,

@@ -1469,6 +1469,20 @@ TEST_F(MainRoad, WindowsEditedThroughTheirPagesAndTakenFromTheWindowProductDatab
   const TWindowCalc calc = standard->Calc();
   EXPECT_EQ(page->results().values.uGlob, calc.uGlob);
   EXPECT_TRUE(page->findChild<QLabel*>("laWinValues")->text().contains(fixed(calc.uGlob, 3)));
+  // The values and impacts, each after its label, punctuated as the language is: French with a blank before
+  // the colon, German and English without.
+  for (const char* lang : {"De", "En", "Fr"}) {
+    window->action(QString("meOptionsLang") + lang)->trigger();
+    QApplication::processEvents();
+    const QString values =
+        page->findChild<QLabel*>("laWinValues")->text() + '\n' + page->findChild<QLabel*>("laWinLCA")->text();
+    const bool french = QString(lang) == "Fr";
+    EXPECT_TRUE(values.startsWith(french ? "Uw : " : "Uw: ")) << lang << ": " << values.toStdString();
+    EXPECT_EQ(values.contains(" :"), french) << lang << ": " << values.toStdString();
+    if (!french) {
+      EXPECT_TRUE(window->grab().save("main_window_values_" + QString(lang).toLower() + ".png"));
+    }
+  }
   TLCAElement el;
   ASSERT_TRUE(standard->CalcLCA(el));
   ASSERT_TRUE(page->results().lcaOk);

@@ -91,6 +91,27 @@ class MainRoadUndo : public MainRoad {
 
   QString chosenConstruction;
 
+  // The automatic-sorting switch clicked on its box.
+  void clickSortBox() {
+    auto* sortBox = window->findChild<QCheckBox*>("ck__AutoSort");
+    ASSERT_TRUE(sortBox && sortBox->isVisible());
+    QStyleOptionButton option;
+    option.initFrom(sortBox);
+    const QRect box = sortBox->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, sortBox);
+    QTest::mouseClick(sortBox, Qt::LeftButton, {}, box.center());
+    QApplication::processEvents();
+  }
+
+  // The names the tree lists in its elements folder, in its order.
+  QStringList treeRows() {
+    QApplication::processEvents();
+    TProjectTreeModel* m = window->findChild<TProjectTree*>()->model();
+    const QModelIndex folder = m->FindTreeNode(nullptr, pnkElementsFolder);
+    QStringList rows;
+    for (int row = 0; row < m->rowCount(folder); ++row) rows << m->index(row, 0, folder).data().toString();
+    return rows;
+  }
+
   // The entry of the Edit menu, as the user finds it there: listed, visible and enabled.
   QAction* editEntry(const char* name) {
     QMenu* menu = editMenu(*window);
@@ -812,12 +833,7 @@ TEST_F(MainRoadUndo, AValueTypedAfterEveryElementCommandIsUndoneIntoItsElement) 
   };
 
   // The switch clicked on its box.
-  const auto clickSortBox = [&] {
-    QStyleOptionButton option;
-    option.initFrom(sortBox);
-    const QRect box = sortBox->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, sortBox);
-    QTest::mouseClick(sortBox, Qt::LeftButton, {}, box.center());
-  };
+  const auto clickSortBox = [&] { MainRoadUndo::clickSortBox(); };
 
   struct TCommand {
     const char* what;
@@ -949,6 +965,77 @@ TEST_F(MainRoadUndo, AValueTypedAfterEveryElementCommandIsUndoneIntoItsElement) 
     // Typed again, as the next command finds the project.
     typeArea(movedOrLast(eltOrmaItem, {}), "778");
   }
+}
+
+// The automatic sorting turned off, an element dragged to the top, the sorting turned on again with an
+// element selected: the step is named after the sorting, not after the element, in the four languages; its
+// Undo leaves the switch off over the list as it was, its Redo turns it on over the sorted list; the Undo of
+// turning it off turns it on again.
+TEST_F(MainRoadUndo, TheAutomaticSortingIsUndoneWithItsSwitch) {
+  start({work + kHouse});
+  window->resize(1280, 800);
+  auto* tree = window->findChild<TProjectTree*>();
+  auto* sortBox = window->findChild<QCheckBox*>("ck__AutoSort");
+  ASSERT_TRUE(tree && sortBox && sortBox->isChecked());
+  QApplication::processEvents();
+  const QStringList sortedAtFirst = treeRows();
+  clickSortBox();
+  ASSERT_FALSE(sortBox->isChecked());
+  EXPECT_EQ(editEntry("ac__EditUndo")->text(), "Annuler : arrêt du tri automatique");
+  dragToFirstRow(3);
+  const QStringList unsorted = treeRows();
+  ASSERT_NE(unsorted, sortedAtFirst);
+  const TShownState before = shownState();
+  tree->SelectElementNode(dm->project()->Items(1));
+  clickSortBox();
+  ASSERT_TRUE(sortBox->isChecked());
+  const QStringList sorted = treeRows();
+  EXPECT_EQ(sorted, sortedAtFirst);
+  const TShownState after = shownState();
+
+  struct TLang {
+    const char* action;
+    const char* code;
+    const char* undoText;
+  };
+  const TLang langs[] = {{"meOptionsLangFr", "fr", "Annuler : tri automatique"},
+                         {"meOptionsLangDe", "de", "Rückgängig: automatische Sortierung"},
+                         {"meOptionsLangEn", "en", "Undo: automatic sorting"},
+                         {"meOptionsLangIt", "it", "Annulla: ordinamento automatico"}};
+  for (const TLang& l : langs) {
+    SCOPED_TRACE(l.code);
+    window->action(l.action)->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(editEntry("ac__EditUndo")->text(), QString::fromUtf8(l.undoText));
+    QMenu* menu = editMenu(*window);
+    menu->popup(window->mapToGlobal(QPoint(40, 40)));
+    QApplication::processEvents();
+    EXPECT_TRUE(menu->grab().save(QDir::currentPath() + "/undo_menu_autosort_" + l.code + ".png"));
+    menu->hide();
+  }
+  window->action("meOptionsLangFr")->trigger();
+  QApplication::processEvents();
+
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    editEntry("ac__EditUndo")->trigger();
+    expectShown(before, "undone");
+    EXPECT_FALSE(sortBox->isChecked());
+    EXPECT_EQ(treeRows(), unsorted);
+    EXPECT_EQ(editEntry("ac__EditRedo")->text(), "Rétablir : tri automatique");
+    editEntry("ac__EditRedo")->trigger();
+    expectShown(after, "redone");
+    EXPECT_TRUE(sortBox->isChecked());
+    EXPECT_EQ(treeRows(), sorted);
+  }
+  // Back past the drag to the sorting turned off: undone, the switch is on over the sorted list.
+  editEntry("ac__EditUndo")->trigger();
+  editEntry("ac__EditUndo")->trigger();
+  EXPECT_FALSE(sortBox->isChecked());
+  EXPECT_EQ(editEntry("ac__EditUndo")->text(), "Annuler : arrêt du tri automatique");
+  editEntry("ac__EditUndo")->trigger();
+  EXPECT_TRUE(sortBox->isChecked());
+  EXPECT_EQ(treeRows(), sortedAtFirst);
 }
 
 // A value typed, saved with Ctrl+S, a key more, then Ctrl+Z with the focus still in the field: the saved

@@ -99,6 +99,30 @@ TEST(ProjectUndo, KeystrokesOfOneFieldMergeUntilClosed) {
   EXPECT_EQ(h.undo(), state(0));
 }
 
+// A step that turned a switch tells it back: off again by its Undo, on by its Redo, whichever way it went;
+// the other steps tell none, and a step with a switch merges with no keystrokes.
+TEST(ProjectUndo, AStepTellsTheSwitchItTurned) {
+  TProjectUndoHistory h;
+  h.reset(state(0), true);
+  for (const bool on : {true, false}) {
+    SCOPED_TRACE(on);
+    ASSERT_TRUE(h.record(named("typed"), state(1), "area|1"));
+    ASSERT_TRUE(
+        h.record(named("sorted"), TProjectState{{TStatePartId{}, state(2)}}, "area|1", {"autoSort", on}));
+    EXPECT_EQ(h.undoCount(), 2);
+    TProjectUndoHistory::TChange change = h.undoChange();
+    EXPECT_EQ(change.turned.name, "autoSort");
+    EXPECT_EQ(change.turned.on, !on);
+    EXPECT_TRUE(h.undoChange().turned.name.isEmpty());
+    EXPECT_TRUE(h.redoChange().turned.name.isEmpty());
+    change = h.redoChange();
+    EXPECT_EQ(change.turned.name, "autoSort");
+    EXPECT_EQ(change.turned.on, on);
+    EXPECT_EQ(h.current(), state(2));
+    h.reset(state(0), true);
+  }
+}
+
 TEST(ProjectUndo, BoundedByStepsAndBytesKeepingTheNewest) {
   TProjectUndoHistory bySteps(100);
   bySteps.reset(state(0), true);
@@ -673,4 +697,46 @@ TEST(ProjectUndo, AValueTypedAfterAnUntoldReorderGoesBackIntoItsElement) {
     EXPECT_EQ(windows(back), before);
   }
   EXPECT_EQ(moved, before);
+}
+
+// An element added, taken out by Undo and made again by Redo (each read in place), then a value typed on it
+// and undone in place: the project finds the element by its Number as the list now holds it (the one made
+// again, not the one taken out and freed), and its value comes back.
+TEST(ProjectUndo, AnElementMadeAgainByRedoIsFoundByItsNumber) {
+  TOrmaProject p;
+  TProjectUndoHistory h;
+  h.reset(loadSample("Sample single-family house.orma", p), true);
+  p.AddItem(true)->setName("New");
+  ASSERT_TRUE(h.record(named("added"), ProjectState(p)));
+  const int number = p.Element(p.ElementsCount() - 1)->Number();
+  const TOrmaElem* added = p.ElementByNumber(number);
+  ASSERT_NE(added, nullptr);
+  const auto readRow = [&](const TProjectUndoHistory::TChange& change) {
+    TStatePartsRead read;  // the element taken out is freed with it
+    ASSERT_TRUE(change.layoutChanged);
+    ASSERT_TRUE(ReadStateRowInPlace(p, change.gone, change.row, change.parts, read));
+    EXPECT_EQ(ProjectStateText(p), h.current());
+  };
+  readRow(h.undoChange());
+  EXPECT_EQ(p.ElementByNumber(number), nullptr);
+  readRow(h.redoChange());
+  auto* again = static_cast<TOrmaItem*>(p.ElementByNumber(number));
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->caption(), "New");
+  EXPECT_EQ(p.IndexOf(again), p.ElementsCount() - 1);
+
+  const long double area = again->area();
+  again->setArea(area + 7);
+  TProjectState parts;
+  for (const TStatePartId id : ProjectStatePartsReached({number}))
+    parts.push_back({id, ProjectStatePartText(p, id)});
+  ASSERT_TRUE(h.recordParts(named("typed"), parts));
+  const TProjectUndoHistory::TChange change = h.undoChange();
+  ASSERT_FALSE(change.layoutChanged);
+  TStatePartsRead read;
+  ASSERT_TRUE(ReadStatePartsInPlace(p, change.parts, read));
+  ASSERT_EQ(read.elements.size(), 1u);
+  EXPECT_EQ(read.elements[0], again);
+  EXPECT_EQ(again->area(), area);
+  EXPECT_EQ(ProjectStateText(p), h.current());
 }

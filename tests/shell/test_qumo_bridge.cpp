@@ -56,7 +56,7 @@ TEST_F(QumoBridge, MissingLibraryOrEntryPoint) {
   EXPECT_TRUE(dm->QumoUnavailableReason().isEmpty());
   EXPECT_FALSE(dm->ShowQUMO("<element/>"));
   ASSERT_EQ(messages.size(), 1);
-  EXPECT_TRUE(messages[0].startsWith("Error while loading function \"ShowQUMO\" : "))
+  EXPECT_TRUE(messages[0].startsWith("Error while loading function \"ShowQUMO\": "))
       << messages[0].toStdString();
 }
 

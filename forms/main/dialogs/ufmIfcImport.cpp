@@ -354,9 +354,12 @@ QWidget* TfmIfcImport::bearingCell(int group) {
   if (cp.bearingOrigin == TIfcBearingOrigin::Model)
     notes << translated("IfcBearingFromModel", "selon le modèle");
   if (cp.modelSaysNotBearing) notes << translated("IfcBearingModelSaysNot", "le modèle : non porteur");
-  if (!notes.isEmpty())
-    bearing->setItemText(current, bearing->itemText(current) + QStringLiteral(" (") +
-                                      notes.join(QStringLiteral(" ; ")) + u')');
+  if (!notes.isEmpty()) {
+    const QString join = translated("ListJoin", "%1 ; %2");
+    QString joined = notes.front();
+    for (qsizetype k = 1; k < notes.size(); ++k) joined = join.arg(joined, notes[k]);
+    bearing->setItemText(current, bearing->itemText(current) + QStringLiteral(" (") + joined + u')');
+  }
   bearing->setCurrentIndex(current);
   connect(bearing, &QComboBox::currentIndexChanged, this, [this, c, bearing](int i) {
     if (i < 0) return;

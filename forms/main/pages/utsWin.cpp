@@ -1078,7 +1078,8 @@ void TtsWin::FillWinDBGroups() {
   const QString lang = dm && dm->dico() ? dm->dico()->ActiveLangName() : QStringLiteral("fr");
   for (int i = 0; i < p->FWinGroups.count(); ++i) {
     const TWinGroup* g = p->FWinGroups.object(i);
-    auto* row = new QListWidgetItem(g->FName + QStringLiteral(" : \n") + g->getInfoValue(lang));
+    auto* row = new QListWidgetItem(
+        translated("LabelValue", "%1 : %2").arg(g->FName, QStringLiteral("\n") + g->getInfoValue(lang)));
     QPixmap picture;
     // A group picture that does not load leaves the row without one.
     if (!g->FimLogo.isEmpty() && picture.load(g->FimLogo)) row->setIcon(picture);
@@ -1141,8 +1142,9 @@ void TtsWin::FillWinDBSpacers(bool clearChoices) {
     if (!g) continue;
     cbWinDBSpacebar->addItem(
         g->GetTranslatedName(lang) + QStringLiteral(" - ") + translated("spacebardb", "Interc. W/mK ") +
-            winShortNumber(model->FWinSpacebar->FPhiSpaceBar) + QStringLiteral(" - Ug : ") +
-            winShortNumber(RoundToDigits(g->FData.Kie, kWinUDecimals)),
+            winShortNumber(model->FWinSpacebar->FPhiSpaceBar) + QStringLiteral(" - ") +
+            translated("LabelValue", "%1 : %2")
+                .arg(QStringLiteral("Ug"), winShortNumber(RoundToDigits(g->FData.Kie, kWinUDecimals))),
         QVariant::fromValue(static_cast<void*>(model->FWinSpacebar)));
   }
   cbWinDBSpacebar->setCurrentIndex(-1);
@@ -1331,23 +1333,26 @@ void TtsWin::ShowWindowResults() {
     enInterLength->SetValue(w->FInterLength);
   }
   const QString uUnit = QStringLiteral(" W/(m²·K)");
+  // A label and its value, punctuated as the language does.
+  const QString labelValue = translated("LabelValue", "%1 : %2");
   QStringList lines;
   if (!r.ready)
     lines << translated("WinNotReady", "La fenêtre ne peut pas être calculée :") << r.notReady.trimmed();
-  lines << QStringLiteral("Uw : ") + winNumber(r.values.uGlob, kWinUDecimals) + uUnit
-        << QStringLiteral("Uf : ") + winNumber(r.values.uFrm, kWinUDecimals) + uUnit
-        << QStringLiteral("Ug : ") + winNumber(r.values.uGlaz, kWinUDecimals) + uUnit
-        << translated("WinFrameRatio", "Part de cadre") + QStringLiteral(" : ") +
-               winNumber(r.values.ratFrm * kPercent, kFractionDecimals) + QStringLiteral(" %")
-        << translated("WinSpacerLength", "Longueur de l'intercalaire") + QStringLiteral(" : ") +
-               winNumber(r.values.interLen, kShareDecimals) + QStringLiteral(" m");
+  lines << labelValue.arg(QStringLiteral("Uw"), winNumber(r.values.uGlob, kWinUDecimals) + uUnit)
+        << labelValue.arg(QStringLiteral("Uf"), winNumber(r.values.uFrm, kWinUDecimals) + uUnit)
+        << labelValue.arg(QStringLiteral("Ug"), winNumber(r.values.uGlaz, kWinUDecimals) + uUnit)
+        << labelValue.arg(translated("WinFrameRatio", "Part de cadre"),
+                          winNumber(r.values.ratFrm * kPercent, kFractionDecimals) + QStringLiteral(" %"))
+        << labelValue.arg(translated("WinSpacerLength", "Longueur de l'intercalaire"),
+                          winNumber(r.values.interLen, kShareDecimals) + QStringLiteral(" m"));
   laWinValues->setText(lines.join(u'\n'));
   QStringList lca;
   if (r.lcaOk) {
     TdmLCA* module = dmLCA();
     for (TIndPos pos = LCAIndPosFirst; pos <= LCAIndPosLast; ++pos)
-      lca << (module ? module->GetIndicatorNameAndUnit(pos, false, false, true) : QString::number(pos)) +
-                 QStringLiteral(" : ") + winNumber(r.impacts.impTotal[pos], kLCADecimals);
+      lca << labelValue.arg(
+          module ? module->GetIndicatorNameAndUnit(pos, false, false, true) : QString::number(pos),
+          winNumber(r.impacts.impTotal[pos], kLCADecimals));
   } else if (r.lcaAsked) {
     lca << translated("WinNoLCA", "Ecobilan non calculable");
   }

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QRegularExpression>
 #include <QSpinBox>
 
 #include "../ShellTestFolders.h"
@@ -60,6 +61,12 @@ TEST(NetworkWindows, RenderedInGermanAndEnglish) {
     TfmUpgrade upgrade("Vitrel", 4, 1, 7, folders.program + "data");
     upgrade.setTranslate(nm);
     Render(upgrade, "fmUpgrade" + suffix);
+    // The route map punctuated as the language is: no blank before the colon.
+    const QString route = upgrade.laRouteMap->text();
+    EXPECT_TRUE(QRegularExpression(lang == 1 ? "^Schritt 1 von \\d+: \\S" : "^Step 1 of \\d+: \\S")
+                    .match(route)
+                    .hasMatch())
+        << route.toStdString();
     TfmMatDBUpdate matdb(nullptr, folders.program + "MCT", folders.program);
     matdb.setTranslate(nm);
     dm.dico()->TranslateForm(&matdb);
