@@ -541,6 +541,91 @@ TEST_F(IfcImportOnLibrary, ProposalsOfRealMaterialNames) {
   }
 }
 
+// Names as exporters write them (Revit's "Category - Material" and "Material, Particular", ArchiCAD's and
+// Allplan's German, French, Italian and Spanish names, BlenderBIM's plain ones): the part of the name that
+// names the material decides, not any word of it, each given the library record a building physicist
+// would take. The library has no row of timber cladding: lapped boards are its softwood.
+TEST_F(IfcImportOnLibrary, ProposalsByTheNamesHead) {
+  struct Case {
+    const char* name;
+    double thickness;  // m
+    const char* key;   // the library record's key; "" none
+  };
+  const Case cases[] = {
+      // The part after the category or before the finish names the material.
+      {"Concrete, Sand/Cement Screed", 0.065, "cement-screed"},
+      {"Bloque de Mampostería - Acabado", 0.15, "concrete-block"},
+      {"Coppi", 0.02, "clay-roof-tile"},
+      {"Siding, Clapboard", 0.02, "softwood"},
+      {"Concrete, Lightweight", 0.2, "concrete-light-1600"},
+      {"Concrete, Precast", 0.075, "concrete-precast"},
+      {"Concrete - Precast Concrete", 0.2, "concrete-precast"},
+      {"Concrete Screed", 0.06, "cement-screed"},
+      {"Chape béton", 0.06, "cement-screed"},
+      {"Massetto in calcestruzzo", 0.06, "cement-screed"},
+      {"Masonry - Brick", 0.09, "brick-solid"},
+      {"Masonry - Concrete Masonry Units", 0.19, "concrete-block"},
+      {"Masonry - Stone", 0.3, "limestone"},
+      {"Concrete - Cast-in-Place Concrete", 0.2, "concrete-normal"},
+      {"Wood - Dimensional Lumber", 0.14, "softwood"},
+      {"Wood - Oak", 0.02, "hardwood"},
+      {"Insulation / Thermal Barriers - Rigid insulation", 0.08, "eps-037"},
+      {"Insulation - Mineral Wool", 0.1, "rock-wool"},
+      {"Metal - Steel", 0.005, "steel"},
+      {"Metal - Aluminum", 0.002, "aluminium"},
+      {"Membrane - Bitumen", 0.004, "bitumen-membrane"},
+      {"Roofing - Asphalt Shingle", 0.004, "bitumen-membrane"},
+      {"Roofing - Clay Tile", 0.02, "clay-roof-tile"},
+      {"Glass - Clear", 0.006, "float-glass"},
+      {"Gravel", 0.05, "gravel"},
+      {"Parquet", 0.015, "hardwood"},
+      {"Plasterboard - Fire Rated", 0.0125, "gypsum-board"},
+      // German.
+      {"Beton C25/30", 0.2, "concrete-normal"},
+      {"Stahlbeton C30/37", 0.25, "concrete-reinforced"},
+      {"Kalksandstein", 0.175, "sand-lime-1800"},
+      {"Mineralwolle", 0.16, "rock-wool"},
+      {"Gipskarton", 0.0125, "gypsum-board"},
+      {"Zementestrich", 0.06, "cement-screed"},
+      {"Biberschwanzziegel", 0.02, "clay-roof-tile"},
+      {"Porenbeton PP2", 0.365, "aerated-concrete-600"},
+      // French.
+      {"Plâtre", 0.015, "gypsum-plaster"},
+      {"Laine de verre", 0.1, "glass-wool"},
+      {"Tuiles", 0.02, "clay-roof-tile"},
+      {"Parpaing creux", 0.2, "concrete-block"},
+      {"Béton armé - Coulé en place", 0.2, "concrete-reinforced"},
+      {"Polystyrène expansé", 0.12, "eps-037"},
+      // Italian.
+      {"Mattone forato", 0.12, "brick-hollow"},
+      {"Intonaco", 0.015, "lime-cement-render"},
+      {"Calcestruzzo armato", 0.25, "concrete-reinforced"},
+      {"Lana di roccia", 0.1, "rock-wool"},
+      {"Cartongesso", 0.0125, "gypsum-board"},
+      {"Legno lamellare", 0.2, "glulam"},
+      // Spanish.
+      {"Ladrillo perforado", 0.115, "brick-hollow"},
+      {"Hormigón armado", 0.25, "concrete-reinforced"},
+      {"Bloque de hormigón", 0.2, "concrete-block"},
+      {"Bloque de termoarcilla", 0.24, "brick-hollow"},
+      {"Mortero de cemento", 0.015, "cement-render"},
+      {"Poliestireno extruido", 0.06, "xps"},
+      {"Teja cerámica", 0.02, "clay-roof-tile"},
+      // A later part that names no material leaves the material to the earlier one; air only where no
+      // material is named.
+      {"Concrete - Air entrained", 0.2, "concrete-normal"},
+      {"Misc. Air Layers - Air Space", 0.025, "air-vertical-unventilated-20"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TIfcImportPlan plan =
+        PlanIfcImport(oneLayerWall(QString::fromUtf8(c.name), c.thickness), &registry);
+    ASSERT_EQ(plan.materials.size(), 1u);
+    EXPECT_EQ(recordOf(plan.materials[0].libraryId).toStdString(),
+              *c.key ? libraryRecord(c.key).toStdString() : std::string());
+  }
+}
+
 TEST_F(IfcImportOnLibrary, RemembersTheUsersChoicesForTheNextImport) {
   QTemporaryDir home;
   const QString file = home.filePath("ifc-materials.ini");
