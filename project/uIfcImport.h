@@ -142,6 +142,10 @@ struct TIfcElementGroup {
   double width = 0, height = 0;
   TIfcFrame frame = TIfcFrame::Default;
   bool frameFromModel = false;
+  // Doors without glazing, as the model tells (a solid or flush door by its name or type, else materials of
+  // which none is glass): the project's window of the group is an opaque panel, all frame (the program counts
+  // a panel without glass as 100 % frame), of the U-value of its frame type and without glazed area.
+  bool opaque = false;
 
   bool isOpening() const { return kind == Kind::Window || kind == Kind::Door; }
   int count() const { return int(elements.size()); }

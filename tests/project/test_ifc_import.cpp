@@ -1046,17 +1046,23 @@ TEST_F(IfcImportOnLibrary, UValueWithTheSurfaceResistancesOfItsSituation) {
 // A window or door through the glazing catalogue, as the project makes it: the default window's frame
 // (Uf 1.9 W/(m² K), frame ratio 0.25), the default glazing (Ug 1.1) and 2.5 m of glass edge per m² at
 // psi 0.07 W/(m K) (EN ISO 10077-1): Uw = 0.75·1.1 + 0.25·1.9 + 2.5·0.07 = 1.475, whatever its size.
+namespace {
+
+// The program's glazing catalogue as the project services give it, for as long as it lives.
+struct TGlazingServices : TProjectServices {
+  TGlazingList list{testsupport::programDir() + QStringLiteral("/GLZ"), QString(), nullptr};
+  TProjectServices* previous = nullptr;
+  TGlazingServices() {
+    list.loadFromGL4(list.MainFolder() + QStringLiteral("glazings.GL4"), nullptr);
+    previous = SetProjectServices(this);
+  }
+  ~TGlazingServices() override { SetProjectServices(previous); }
+  TGlazingList* GlazingList() override { return &list; }
+};
+}  // namespace
+
 TEST_F(IfcImportOnLibrary, WindowUValueThroughTheGlazingCatalogue) {
-  struct Glazings : TProjectServices {
-    TGlazingList list{testsupport::programDir() + QStringLiteral("/GLZ"), QString(), nullptr};
-    TProjectServices* previous = nullptr;
-    Glazings() {
-      list.loadFromGL4(list.MainFolder() + QStringLiteral("glazings.GL4"), nullptr);
-      previous = SetProjectServices(this);
-    }
-    ~Glazings() override { SetProjectServices(previous); }
-    TGlazingList* GlazingList() override { return &list; }
-  } glazings;
+  TGlazingServices glazings;
   TIfcImportPlan plan;
   TIfcElementGroup window;
   window.kind = TIfcElementGroup::Kind::Window;
@@ -1070,6 +1076,60 @@ TEST_F(IfcImportOnLibrary, WindowUValueThroughTheGlazingCatalogue) {
     ASSERT_TRUE(u);
     EXPECT_NEAR(*u, 0.75 * 1.1 + 0.25 * 1.9 + 2.5 * 0.07, 5e-4);
   }
+}
+
+// Doors of 1.20 x 1.50 m in an exterior wall: one named a solid door, one whose materials are wood alone,
+// one with a glass among its materials. The two without glazing are opaque panels: all frame, so the U-value
+// of their frame type from the program's frame catalogue (wood-metal, the default, and wood: 1.9 W/(m² K)
+// each) and no glazed area; the glazed one is the program's window as before: by hand 0.75 x 1.1 (the
+// default glazing) + 0.25 x 1.9 (the default frame) + 2.5 m of glass edge per m² x 0.07 W/(m K) = 1.475.
+TEST_F(IfcImportOnLibrary, DoorWithoutGlazingIsAnOpaquePanel) {
+  TGlazingServices glazings;
+  SampleModel m;
+  m.model.materials.push_back({int(m.model.materials.size()) + 1, "Glass", QString()});
+  const int glass = int(m.model.materials.size()) - 1, wood = 6;  // "Holz"
+  const int wall = m.wall(0, true, 10);
+  const int solid = m.opening(TIfcElementKind::Door, wall, {});
+  m.model.elements[size_t(solid)].name = QString::fromUtf8("Entrance door – solid");
+  const int wooden = m.opening(TIfcElementKind::Door, wall, {wood});
+  const int glazed = m.opening(TIfcElementKind::Door, wall, {wood, glass});
+  const int unknown = m.opening(TIfcElementKind::Door, wall, {});
+  m.model.elements[size_t(unknown)].typeName = "Door";
+  TIfcImportPlan plan = PlanIfcImport(m.model, &registry);
+  const struct {
+    int door;
+    bool opaque;
+    double u;
+  } cases[] = {
+      {solid, true, 1.9},
+      {wooden, true, 1.9},
+      {glazed, false, 0.75 * 1.1 + 0.25 * 1.9 + 2.5 * 0.07},
+      {unknown, false, 0.75 * 1.1 + 0.25 * 1.9 + 2.5 * 0.07},  // a door that tells nothing stays glazed
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.door);
+    const TIfcElementGroup* g = groupOf(plan, k.door);
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(g->count(), 1);
+    EXPECT_EQ(g->opaque, k.opaque);
+    const std::optional<double> u = IfcGroupUValue(m.model, plan, *g, &registry);
+    ASSERT_TRUE(u);
+    EXPECT_NEAR(*u, k.u, 5e-4);
+  }
+  // The project's door of the solid one: all frame, no glass edge.
+  for (TIfcElementGroup& g : plan.groups)
+    if (g.situation == TIfcSituation::Unknown) g.situation = TIfcSituation::Exterior;
+  QStringList remarks;
+  const std::unique_ptr<TOrmaProject> p = CreateIfcProject(m.model, plan, &registry, remarks);
+  ASSERT_EQ(p->WindowsCount(), 4);
+  TOrmaWindow* door = nullptr;
+  for (int i = 0; i < p->WindowsCount(); ++i)
+    if (p->Windows(i)->FName == groupOf(plan, solid)->name) door = p->Windows(i);
+  ASSERT_NE(door, nullptr);
+  const TWindowCalc c = door->Calc();
+  EXPECT_DOUBLE_EQ(double(c.ratFrm), 1);
+  EXPECT_DOUBLE_EQ(double(c.interLen), 0);
+  EXPECT_NEAR(double(c.uGlob), 1.9, 1e-12);
 }
 
 // Where the model states the U-value of a construction, the library record of the material's kind whose λ
