@@ -142,6 +142,10 @@ struct TIfcElementGroup {
   double width = 0, height = 0;
   TIfcFrame frame = TIfcFrame::Default;
   bool frameFromModel = false;
+  // Doors without glazing, as the model tells (a solid or flush door by its name or type, else materials of
+  // which none is glass): the project's window of the group is an opaque panel, all frame (the program counts
+  // a panel without glass as 100 % frame), of the U-value of its frame type and without glazed area.
+  bool opaque = false;
 
   bool isOpening() const { return kind == Kind::Window || kind == Kind::Door; }
   int count() const { return int(elements.size()); }
@@ -196,9 +200,10 @@ TIfcImportPlan PlanIfcImport(const TIfcModel& model, const TMaterialList* regist
 // The library material of the kind a material's name tells (solid, hollow and insulating brick, normal,
 // reinforced, lightweight and aerated concrete, concrete block, mineral wool, rigid insulation,
 // plasterboard, timber, plywood, ceramic tile, EPDM, sandstone, metal stud, air … in the program's four
-// languages, English and Spanish; a kind's words count as whole words only, air only where the name tells
-// no material), of the layer thickness nearest to thickness (m); null when the name tells no kind or the
-// registry does not hold its material.
+// languages, English and Spanish; a kind's words count as whole words only, the part of the name that names
+// the material decides — "Concrete, Sand/Cement Screed" is a screed, "Masonry - Brick" a brick, "Enlucido -
+// Blanco" a plaster —, air only where the name tells no material), of the layer thickness nearest to
+// thickness (m); null when the name tells no kind or the registry does not hold its material.
 const TMaterial* IfcMaterialKindOf(const QString& name, double thickness, const TMaterialList& registry);
 
 // What the plan still lacks before a project can be made, one line each, translated: the groups that are

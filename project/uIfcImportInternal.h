@@ -56,6 +56,7 @@ constexpr char kConcreteReinforced[] = "A5FC5EC5-68A4-5228-B42D-C79AD5753DC3";
 constexpr char kConcreteNormal[] = "2D3862CD-573B-5429-BBE8-40F601E37EF8";
 constexpr char kConcreteLight[] = "6DBC3636-14A0-59B0-B742-E1420761D0B1";
 constexpr char kConcreteLight1000[] = "7116B145-54F7-5DCA-91F4-534967C33844";
+constexpr char kConcretePrecast[] = "05AE71AD-6F4C-5498-A3B5-695D16AE8865";
 constexpr char kConcreteLean[] = "B92F01C9-8D10-5EE1-BB09-5A05908D6718";
 constexpr char kAeratedConcrete400[] = "CE44B319-3F6B-5BF4-B489-8FB16EC6E606";
 constexpr char kEarthBlock[] = "AFC52B9E-DF12-53B2-B259-08A0289B4C7B";
@@ -178,6 +179,10 @@ struct TKindAlternative {
 struct TKindRow {
   std::vector<TKindAlternative> alternatives;
   QStringList records;
+  // The row of studs with the cavity between them (taken as an air layer, see kStudWords).
+  bool studs = false;
+  // The row of air, told only where no other row is: a name means air only when it tells no material.
+  bool air = false;
 };
 
 const std::vector<TKindRow>& parsedKindTable();
@@ -185,6 +190,26 @@ const std::vector<TKindRow>& parsedKindTable();
 // Whether the words of a name (normalised, taken apart; letters: those they begin and end with) tell one of
 // the row's alternatives, as tells does.
 bool tellsRow(const std::vector<QStringView>& tokens, const TLetters& letters, const TKindRow& row);
+
+// The row of the kind table a name tells (null: none). A name is read by its head, the part that names the
+// material: exporters write a category before what is particular ("Masonry - Brick", "Concrete, Sand/Cement
+// Screed", "Wood - Sheathing - plywood") and a colour or finish after the material ("Enlucido - Blanco",
+// "Bloque de Mampostería - Acabado"). The name is cut into parts at its commas, semicolons, colons and dashes
+// between blanks; of the rows the name tells, the one whose words stand in the latest part that tells one
+// decides (the words of a row of several words count in the latest part that holds one of them: "Concrete,
+// Lightweight" is lightweight concrete), rows telling the same part in the table's order (the more particular
+// first: a screed, a block, a roof tile before the concrete or clay it is made of). Air only where no other
+// row is told.
+const TKindRow* kindRowOf(const QString& name);
+
+// What a library material is, read from its record: the record's group (concrete, masonry, natural stone,
+// timber and wood products, insulation, air), and for a metal whether one of the record's names in the
+// library's languages tells steel.
+enum class TLibraryKind { Other, Concrete, Masonry, Stone, Timber, Steel, Insulation, Air };
+TLibraryKind libraryKindOf(const TMaterial* m);
+// The kinds a bearing layer is made of: concrete (lightweight concrete among it, whatever its density),
+// masonry, natural stone, timber and steel.
+bool bearingKind(TLibraryKind kind);
 
 // The identifier in upper case. One of ASCII characters without lower-case letter, as the library's GUIDs
 // are, is already so: it is kept without reading the case of each of its characters.
@@ -300,6 +325,11 @@ class TLibraryIndex {
   }
   // The library records of the kind the name tells; empty when it tells none.
   QStringList recordsOfKind(const QString& name) const { return ofKind(name).records; }
+  // Whether the name tells a layer of studs (with the cavity between them).
+  bool namesStuds(const QString& name) const {
+    const TKindRow* row = ofKind(name).row;
+    return row && row->studs;
+  }
   // Another layer of the same record nearer the thickness (a fixed-thickness product), else the material.
   const TMaterial* nearestOfSameRecord(const TMaterial* m, double thickness) const {
     if (!m || m->FixedThickness() <= 0 || !m->ParentMaterial()) return m;
@@ -310,30 +340,18 @@ class TLibraryIndex {
  private:
   // The records of the kind a name tells and their layered materials, in the records' order.
   struct TKind {
+    const TKindRow* row = nullptr;
     QStringList records;
     std::vector<const TMaterial*> materials;
   };
 
-  // The library records of the kind the name tells; empty when it tells none.
-  static QStringList kindRecords(const QString& name) {
-    const QString n = normalised(name);
-    if (n.isEmpty()) return {};
-    std::vector<QStringView> tokens;
-    anyPiece(n, u' ', [&](QStringView t) {
-      tokens.push_back(t);
-      return false;
-    });
-    const TLetters letters = lettersOf(tokens);
-    for (const TKindRow& row : parsedKindTable())
-      if (tellsRow(tokens, letters, row)) return row.records;
-    return {};
-  }
   // The kind of the name, worked out on its first look-up: the stages ask the same names again and again.
   const TKind& ofKind(const QString& name) const {
     auto it = FKinds.constFind(name);
     if (it != FKinds.constEnd()) return *it;
     TKind kind;
-    kind.records = kindRecords(name);
+    kind.row = kindRowOf(name);
+    if (kind.row) kind.records = kind.row->records;
     for (const QString& rec : std::as_const(kind.records)) {
       const std::vector<const TMaterial*> of = ofRecord(rec);
       kind.materials.insert(kind.materials.end(), of.begin(), of.end());

@@ -94,10 +94,13 @@ void IfcPlanLayerSides(const TIfcModel& model, TIfcImportPlan& plan);
 // ---- bearing layers
 // The bearing layers of each construction: those the model says bear (the IFC4 layers of category
 // LoadBearing; else, where one of its walls, slabs or roofs is LoadBearing, the structural layer by kind,
-// else its thickest layer that is no air), and where the model says nothing or false the structural layer by
-// kind: the thickest layer at least IfcMinBearingThickness thick whose material (its proposed library
-// material, else the kind its name tells) is masonry, concrete, natural stone or timber, with the other
-// layers of its name. Coverings and curtain walls bear nothing.
+// else its thickest layer that is no air nor cladding), and where the model says nothing or false the
+// structural layer by kind: the thickest layer at least IfcMinBearingThickness thick whose library material
+// (the one proposed, else the kind its name tells) is by its record concrete (lightweight concrete among it),
+// masonry, natural stone, timber or steel, whatever its density, with the other layers of its name. A leaf of
+// masonry, concrete or stone of 120 mm or less on the outer side of studs, a cavity or an insulation with a
+// structure behind it (studs, or a further layer of a bearing kind) is a cladding and bears nothing.
+// Coverings and curtain walls bear nothing.
 void IfcPlanBearingLayers(const TIfcModel& model, TIfcImportPlan& plan, const TMaterialList* registry);
 
 // ---- energy reference area

@@ -21,6 +21,18 @@ struct TMaterialKindRow {
   const char* records;
 };
 
+// Studs with the cavity between them, taken as an unventilated air layer.
+constexpr char kStudWords[] =
+    "metal stud|stud layer|metallstander*|standerwerk|montant metallique|ossature metallique|"
+    "montante metallico|montanti metallici|perfil metalico|montante metalico|firring|furring|"
+    "metal furring|fourrure|fourrures|profil fourrure|sottostruttura metallica|rastrel|rastreles";
+
+// Air, told only where a name tells no material.
+constexpr char kAirWords[] =
+    "air|luft|*luftschicht|aire|aria|airspace|air space|lame air|intercapedine|camara|cavity";
+
+// Steel, in the kind table and in the names of the library's metal records.
+constexpr char kSteelWords[] = "steel|*stahl|acier|acciaio|acero";
 }  // namespace
 
 namespace uIfcImportInternal {
@@ -52,6 +64,9 @@ const std::vector<std::pair<QString, QString>>& kindTable() {
       {"anhydrit*|anhydrite|calcium sulphate|calcium sulfate|anidrite|anhidrita|chape anhydrite|"
        "*fliessestrich",
        records({kAnhydriteScreed})},
+      // A screed is named by what it is before what it is made of: "Concrete Screed", "Chape béton",
+      // "Massetto in calcestruzzo", "Sand/Cement Screed" are screeds.
+      {"screed|*estrich|*unterlagsboden|chape|massetto|recrecido|solera seca", records({kCementScreed})},
       {"insulating render|thermal render|*dammputz|enduit isolant|intonaco termoisolante|"
        "mortero termoaislante",
        records({kInsulatingRender})},
@@ -78,10 +93,7 @@ const std::vector<std::pair<QString, QString>>& kindTable() {
        "substrat*|substrate",
        records({kTopsoil})},
       // The cavity between metal studs counts as an unventilated air layer.
-      {"metal stud|stud layer|metallstander*|standerwerk|montant metallique|ossature metallique|"
-       "montante metallico|montanti metallici|perfil metalico|montante metalico|firring|furring|"
-       "metal furring|fourrure|fourrures|profil fourrure|sottostruttura metallica|rastrel|rastreles",
-       records({kAirVertical20, kAirVertical50})},
+      {kStudWords, records({kAirVertical20, kAirVertical50})},
       {"leichtzementstein|blahton*|expanded clay|argile expansee|argilla espansa|arcilla expandida|leca|"
        "lightweight block|lightweight concrete block|bloc beton leger|blocco calcestruzzo leggero|"
        "bloque hormigon ligero|bloque aligerado",
@@ -98,16 +110,25 @@ const std::vector<std::pair<QString, QString>>& kindTable() {
       {"concrete roof tile|betondachstein|betonziegel*|*betondachziegel|tuile beton|tegola cemento|"
        "tegola calcestruzzo|teja hormigon",
        records({kConcreteRoofTile})},
-      {"roof tile|*dachziegel|tonziegel*|tuile|tegola|tegole|teja", records({kClayRoofTile})},
+      // Italian "coppi" are the curved clay tiles of a roof.
+      {"roof tile|roofing tile|*dachziegel|tonziegel*|biberschwanz*|tuile|tegola|tegole|coppo|coppi|"
+       "embrice|embrici|teja",
+       records({kClayRoofTile})},
       // Swiss German "Backstein" is the perforated clay brick of common walls.
       {"perforated brick|hollow brick|cored brick|*lochziegel|backstein|brique alveolaire|brique creuse|"
        "brique perforee|brique monomur|mattone forato|mattoni forati|laterizio forato|laterizio alveolato|"
-       "ladrillo hueco|ladrillo perforado|ladrillo alveolar|poroton",
+       "ladrillo hueco|ladrillo perforado|ladrillo alveolar|poroton|termoarcilla|bloque ceramico|"
+       "bloque arcilla",
        records({kBrickHollow})},
       {"insulating brick|*dammziegel|brique isolante|mattone isolante|ladrillo aislante",
        records({kBrickInsulating})},
       {"sand lime|calcium silicate|kalksandstein|silico calcaire|silicocalcareo", records({kSandLime})},
       {"brick|*ziegel|brique|mattone|mattoni|laterizio|ladrillo", records({kBrickSolid})},
+      // A Spanish "bloque" of no other material named is a concrete block ("Bloque de Mampostería").
+      {"bloque", records({kConcreteBlock})},
+      {"precast|prefabricated concrete|*betonfertigteil|beton prefabrique|calcestruzzo prefabbricato|"
+       "hormigon prefabricado",
+       records({kConcretePrecast})},
       {"reinforced|*stahlbeton|beton arme|calcestruzzo armato|cemento armato|hormigon armado",
        records({kConcreteReinforced})},
       {"concrete|*beton|calcestruzzo|hormigon", records({kConcreteNormal})},
@@ -148,11 +169,12 @@ const std::vector<std::pair<QString, QString>>& kindTable() {
        "chataignier|rovere|"
        "faggio|castagno|roble|haya|castano",
        records({kHardwood})},
+      // Boards lapped as a cladding are timber (the library has no cladding row: its softwood).
+      {"clapboard|weatherboard|shiplap|*stulpschalung|perlinato|perline", records({kSoftwood})},
       {"timber|wood|lumber|softwood|*holz|holz|bois|legno|madera|spruce|fichte*|epicea|abete|pino|pine|fir|"
        "tanne|sapin",
        records({kSoftwood})},
-      {"screed|*estrich|*unterlagsboden|chape|massetto|mortar|mortier|*mortel|malta|mortero|grout",
-       records({kCementScreed})},
+      {"mortar|mortier|*mortel|malta|mortero|grout", records({kCementScreed})},
       {"gypsum|plaster|gips|gipsputz|platre|gesso|yeso|enlucido", records({kGypsumPlaster})},
       {"render|rendering|stucco|*putz|enduit|intonaco|revoco", records({kLimeCementRender})},
       {"epdm", records({kEpdm})},
@@ -167,7 +189,7 @@ const std::vector<std::pair<QString, QString>>& kindTable() {
        records({kStainlessSteel})},
       {"copper|kupfer|cuivre|rame|cobre", records({kCopper})},
       {"zinc|*zink|zinco", records({kTitaniumZinc})},
-      {"steel|*stahl|acier|acciaio|acero|metal|metall|metallo", records({kSteel})},
+      {QString::fromLatin1(kSteelWords) + QStringLiteral("|metal|metall|metallo"), records({kSteel})},
       {"glass|*glas|verre|vetro|vidrio|cristal", records({kFloatGlass})},
       {"sandstone|*sandstein|gres|arenaria|arenisca|molasse", records({kSandstone})},
       {"granite|granit|granito", records({kGranite})},
@@ -180,8 +202,7 @@ const std::vector<std::pair<QString, QString>>& kindTable() {
       {"muratura", records({kBrickSolid})},
       {"insulation|*dammung|*daemmung|isolant|isolation|isolamento|isolante|aislamiento|aislante",
        records({kRockWool})},
-      {"air|luft|*luftschicht|aire|aria|airspace|air space|lame air|intercapedine|camara|cavity",
-       records({kAirVertical20, kAirVertical50})},
+      {kAirWords, records({kAirVertical20, kAirVertical50})},
   };
   return rows;
 }
@@ -370,6 +391,8 @@ const std::vector<TKindRow>& parsedKindTable() {
         row.records << rec.toString();
         return false;
       });
+      row.studs = words == QLatin1String(kStudWords);
+      row.air = words == QLatin1String(kAirWords);
       out.push_back(std::move(row));
     }
     return out;
@@ -387,6 +410,133 @@ bool tellsRow(const std::vector<QStringView>& tokens, const TLetters& letters, c
           return std::any_of(tokens.begin(), tokens.end(), [&](QStringView t) { return wordIs(t, w); });
         });
       });
+}
+
+namespace {
+
+// Whether the name's character at i is a dash between blanks ("Masonry - Brick", "door – solid"); a dash
+// inside a word ("Cast-in-Place", "Holzwolle-Leichtbauplatte") joins.
+bool partDash(const QString& name, qsizetype i) {
+  const char16_t c = name[i].unicode();
+  if (c != u'-' && c != u'\u2013' && c != u'\u2014') return false;
+  return i > 0 && i + 1 < name.size() && name[i - 1].isSpace() && name[i + 1].isSpace();
+}
+
+// The parts of a name (see kindRowOf), each normalised; empty parts left out.
+std::vector<QString> nameParts(const QString& name) {
+  std::vector<QString> parts;
+  qsizetype from = 0;
+  const auto cut = [&](qsizetype to) {
+    QString part = normalised(name.mid(from, to - from));
+    if (!part.isEmpty()) parts.push_back(std::move(part));
+    from = to + 1;
+  };
+  for (qsizetype i = 0; i < name.size(); ++i) {
+    const QChar c = name[i];
+    if (c == u',' || c == u';' || c == u':' || partDash(name, i)) cut(i);
+  }
+  cut(name.size());
+  return parts;
+}
+
+// The latest part (index) holding a word of one of the row's alternatives that the words of the name tell;
+// -1 where none is told.
+int latestPart(const std::vector<QStringView>& tokens, const std::vector<int>& partOf,
+               const TLetters& letters, const TKindRow& row) {
+  int latest = -1;
+  for (const TKindAlternative& alternative : row.alternatives) {
+    if (!letters.hold(alternative.needed)) continue;
+    int part = -1;
+    bool told = true;
+    for (const TKindWord& w : alternative.words) {
+      int wordPart = -1;
+      for (size_t t = 0; t < tokens.size(); ++t)
+        if (wordIs(tokens[t], w)) wordPart = std::max(wordPart, partOf[t]);
+      if (wordPart < 0) {
+        told = false;
+        break;
+      }
+      part = std::max(part, wordPart);
+    }
+    if (told) latest = std::max(latest, part);
+  }
+  return latest;
+}
+}  // namespace
+
+const TKindRow* kindRowOf(const QString& name) {
+  const std::vector<QString> parts = nameParts(name);
+  std::vector<QStringView> tokens;
+  std::vector<int> partOf;
+  for (size_t p = 0; p < parts.size(); ++p)
+    anyPiece(parts[p], u' ', [&](QStringView t) {
+      tokens.push_back(t);
+      partOf.push_back(int(p));
+      return false;
+    });
+  if (tokens.empty()) return nullptr;
+  const TLetters letters = lettersOf(tokens);
+  const TKindRow* best = nullptr;
+  const TKindRow* air = nullptr;
+  int bestPart = -1;
+  for (const TKindRow& row : parsedKindTable()) {
+    if (row.air) {
+      if (!air && tellsRow(tokens, letters, row)) air = &row;
+      continue;
+    }
+    const int part = latestPart(tokens, partOf, letters, row);
+    if (part > bestPart) {
+      best = &row;
+      bestPart = part;
+    }
+  }
+  return best ? best : air;
+}
+
+TLibraryKind libraryKindOf(const TMaterial* m) {
+  if (!m) return TLibraryKind::Other;
+  if (m->IsAir()) return TLibraryKind::Air;
+  const TSimpleMaterialDB* record = m->ParentMaterial();
+  if (!record || !record->information()) return TLibraryKind::Other;
+  switch (record->information()->groupkind()) {
+    case mdbGrpConcrete:
+      return TLibraryKind::Concrete;
+    case mdbGrpMasonry:
+      return TLibraryKind::Masonry;
+    case mdbGrpStone:
+      return TLibraryKind::Stone;
+    case mdbGrpWood_Timberproducts:
+      return TLibraryKind::Timber;
+    case mdbGrpInsulation:
+      return TLibraryKind::Insulation;
+    case mdbGrpAir:
+      return TLibraryKind::Air;
+    case mdbGrpMetal: {
+      bool steel = false;
+      const QString steelWords = QString::fromLatin1(kSteelWords);
+      eachRecordName(*record, [&](const QString& n) { steel = steel || tells(n, steelWords); });
+      return steel ? TLibraryKind::Steel : TLibraryKind::Other;
+    }
+    default:
+      break;
+  }
+  return TLibraryKind::Other;
+}
+
+bool bearingKind(TLibraryKind kind) {
+  switch (kind) {
+    case TLibraryKind::Concrete:
+    case TLibraryKind::Masonry:
+    case TLibraryKind::Stone:
+    case TLibraryKind::Timber:
+    case TLibraryKind::Steel:
+      return true;
+    case TLibraryKind::Other:
+    case TLibraryKind::Insulation:
+    case TLibraryKind::Air:
+      break;
+  }
+  return false;
 }
 
 // The identifier in upper case. One of ASCII characters without lower-case letter, as the library's GUIDs

@@ -23,36 +23,42 @@ void TIfcConstructionPlan::setBearingLayer(const QString& layerName) {
 
 namespace {
 
-// The library records of the bearing kinds: masonry, concrete, natural stone and timber.
-bool bearingRecord(const TMaterial* m) {
-  static const QStringList records = {
-      kBrickSolid,     kBrickHollow,   kBrickInsulating, kSandLime,      kConcreteReinforced,
-      kConcreteNormal, kConcreteLight, kAeratedConcrete, kConcreteBlock, kLightConcreteBlock,
-      kSoftwood,       kHardwood,      kGlulam,          kClt,           kLimestone,
-      kSandstone,      kGranite};
-  return m && m->ParentMaterial() && records.contains(bareId(m->ParentMaterial()->id));
-}
-
-// Thicknesses within this of IfcMinBearingThickness reach it (m).
+// Thicknesses within this of IfcMinBearingThickness and kMaxCladdingLeaf reach them (m).
 constexpr double kThicknessTolerance = 1e-9;
+
+// A leaf of masonry or concrete this thin or thinner (m), lying outside studs, a cavity or an insulation with
+// a structure behind, is a cladding (a brick veneer, a facing leaf), not the structure.
+constexpr double kMaxCladdingLeaf = 0.120;
 
 // One layer of a construction as the bearing stage sees it.
 struct TBearingLayer {
   QString name;
   double thickness = 0;
   bool air = false;
-  bool ofBearingKind = false;
+  TLibraryKind kind = TLibraryKind::Other;  // of its library material
+  bool studs = false;                       // its name tells studs (the cavity between them is air)
+  bool cladding = false;
   bool categoryBearing = false;  // IFC4 category LoadBearing
+  bool thickEnough() const { return thickness >= IfcMinBearingThickness - kThicknessTolerance; }
+  bool ofBearingKind() const { return !air && bearingKind(kind); }
+  // Studs, a cavity or an insulation: what parts a cladding from the structure behind it.
+  bool parts() const { return air || studs || kind == TLibraryKind::Air || kind == TLibraryKind::Insulation; }
+  // A structure a cladding may stand before: a layer of a bearing kind, or studs.
+  bool structure() const { return thickness > 0 && ((ofBearingKind() && thickEnough()) || studs); }
 };
 
 std::vector<TBearingLayer> bearingLayersOf(const TIfcModel& model, const TIfcImportPlan& plan,
                                            const TIfcConstructionPlan& c, const TMaterialList* registry,
                                            const TLibraryIndex& library) {
-  const auto ofKind = [&](int planMaterial, double thickness) {
-    if (planMaterial < 0 || !registry) return false;
+  // The library material of a plan material: the one proposed or chosen, else the kind its name tells.
+  const auto libraryMaterial = [&](int planMaterial, double thickness) -> const TMaterial* {
+    if (planMaterial < 0 || !registry) return nullptr;
     const TIfcMaterialChoice& choice = plan.materials[size_t(planMaterial)];
     const TMaterial* m = choice.libraryId.isEmpty() ? nullptr : registry->FindMaterial(choice.libraryId);
-    return bearingRecord(m ? m : library.kindOf(choice.name, thickness));
+    return m ? m : library.kindOf(choice.name, thickness);
+  };
+  const auto studs = [&](int planMaterial) {
+    return planMaterial >= 0 && library.namesStuds(plan.materials[size_t(planMaterial)].name);
   };
   std::vector<TBearingLayer> out;
   if (c.layerSet >= 0 && c.layerSet < int(model.layerSets.size())) {
@@ -68,7 +74,8 @@ std::vector<TBearingLayer> bearingLayersOf(const TIfcModel& model, const TIfcImp
           if (plan.materials[m].key == key) planMaterial = int(m);
       }
       b.air = b.air || (planMaterial >= 0 && plan.materials[size_t(planMaterial)].air);
-      b.ofBearingKind = !b.air && ofKind(planMaterial, l.thickness);
+      b.kind = libraryKindOf(libraryMaterial(planMaterial, l.thickness));
+      b.studs = studs(planMaterial);
       b.categoryBearing = normalised(l.category) == QLatin1String("loadbearing");
       out.push_back(b);
     }
@@ -76,10 +83,41 @@ std::vector<TBearingLayer> bearingLayersOf(const TIfcModel& model, const TIfcImp
     TBearingLayer b;
     b.name = c.layerNames.value(0);
     b.thickness = IfcMinBearingThickness;  // a single material is as thick as its element
-    b.ofBearingKind = ofKind(c.material, 0);
+    b.kind = libraryKindOf(libraryMaterial(c.material, 0));
     out.push_back(b);
   }
   return out;
+}
+
+// Marks the claddings: the leaves of masonry, concrete or stone at most kMaxCladdingLeaf thick that lie on
+// the outer side of studs, a cavity or an insulation (nothing of a bearing kind between) with a structure at
+// or behind it (studs, or a further layer of a bearing kind). The outside is the construction's.
+void markCladdings(std::vector<TBearingLayer>& layers, bool outsideFirst) {
+  const auto leaf = [](const TBearingLayer& l) {
+    return !l.air && l.thickness > 0 && l.thickness <= kMaxCladdingLeaf + kThicknessTolerance &&
+           (l.kind == TLibraryKind::Masonry || l.kind == TLibraryKind::Concrete ||
+            l.kind == TLibraryKind::Stone);
+  };
+  const int n = int(layers.size());
+  // The layer at the position counted from the inside.
+  const auto at = [&](int fromInside) -> TBearingLayer& {
+    return layers[size_t(outsideFirst ? n - 1 - fromInside : fromInside)];
+  };
+  for (int i = 0; i < n; ++i) {
+    if (!leaf(at(i))) continue;
+    int parting = -1;
+    for (int j = i - 1; j >= 0 && parting < 0; --j) {
+      if (at(j).thickness <= 0) continue;
+      if (at(j).parts())
+        parting = j;
+      else if (at(j).structure())
+        break;  // a leaf laid against a structure is part of the wall
+    }
+    if (parting < 0) continue;
+    bool behind = at(parting).studs;
+    for (int j = parting - 1; j >= 0 && !behind; --j) behind = at(j).structure();
+    at(i).cladding = behind;
+  }
 }
 
 // The layer (index) of the greatest thickness that passes; -1 when none does.
@@ -124,13 +162,7 @@ void planBearingLayers(const TIfcModel& model, TIfcImportPlan& plan, const TMate
     TIfcConstructionPlan& c = plan.constructions[ci];
     const TBearingClaims claims = bearingClaims(model, plan, int(ci));
     if (!claims.bearer) continue;
-    const std::vector<TBearingLayer> layers = bearingLayersOf(model, plan, c, registry, library);
-    const auto thickEnough = [](const TBearingLayer& l) {
-      return l.thickness >= IfcMinBearingThickness - kThicknessTolerance;
-    };
-    const int byKind =
-        thickest(layers, [&](const TBearingLayer& l) { return l.ofBearingKind && thickEnough(l); });
-    int chosen = -1;
+    std::vector<TBearingLayer> layers = bearingLayersOf(model, plan, c, registry, library);
     std::vector<bool> category(layers.size(), false);
     for (size_t i = 0; i < layers.size(); ++i)
       category[i] = layers[i].categoryBearing && layers[i].thickness > 0;
@@ -139,10 +171,14 @@ void planBearingLayers(const TIfcModel& model, TIfcImportPlan& plan, const TMate
       c.bearingOrigin = TIfcBearingOrigin::Model;
       continue;
     }
+    markCladdings(layers, c.outsideFirst);
+    const int byKind = thickest(
+        layers, [](const TBearingLayer& l) { return l.ofBearingKind() && l.thickEnough() && !l.cladding; });
+    int chosen = -1;
     if (claims.saysTrue) {
-      chosen = byKind >= 0
-                   ? byKind
-                   : thickest(layers, [&](const TBearingLayer& l) { return !l.air && thickEnough(l); });
+      chosen = byKind >= 0 ? byKind : thickest(layers, [](const TBearingLayer& l) {
+        return !l.air && l.thickEnough() && !l.cladding;
+      });
       c.bearingOrigin = chosen >= 0 ? TIfcBearingOrigin::Model : TIfcBearingOrigin::None;
     } else {
       chosen = byKind;
@@ -152,7 +188,8 @@ void planBearingLayers(const TIfcModel& model, TIfcImportPlan& plan, const TMate
     c.bearing.assign(layers.size(), false);
     if (chosen < 0) continue;
     for (size_t i = 0; i < layers.size(); ++i)
-      c.bearing[i] = layers[i].thickness > 0 && layers[i].name == layers[size_t(chosen)].name;
+      c.bearing[i] =
+          layers[i].thickness > 0 && !layers[i].cladding && layers[i].name == layers[size_t(chosen)].name;
   }
 }
 

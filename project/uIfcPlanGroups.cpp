@@ -20,6 +20,14 @@ constexpr TFrameWords kFrameWords[] = {
     {"wood|timber|*holz|bois|legno|madera|pine|oak|eiche|chene", TIfcFrame::Wood},
 };
 
+// Words of a door's name or type that tell its leaf glazed, and that tell it solid.
+constexpr char kGlazedWords[] =
+    "glass|glazed|glazing|glas*|*glas|verglast|verre|vitre|vitree|vitrage|vetro|vetrata|vetrato|vidrio|"
+    "vidriera|acristalada|acristalado|cristal";
+constexpr char kSolidWords[] =
+    "solid|flush|blind|opaque|massiv*|vollholz|vollturblatt|pleine|plein|cieca|cieco|piena|pieno|ciega|"
+    "maciza|macizo|opaca|opaco";
+
 // Rounding of window sizes when windows are grouped (m).
 constexpr double kSizeStep = 0.01;
 
@@ -115,6 +123,26 @@ TIfcFrame frameOf(const TIfcModel& model, const TIfcElement& e) {
   return TIfcFrame::Default;
 }
 
+// A door without glazing: its name or type says it is solid and not glazed, or it names materials of which
+// none is glass. A door that tells nothing stays a glazed one.
+bool opaqueDoor(const TIfcModel& model, const TIfcElement& e) {
+  if (e.kind != TIfcElementKind::Door) return false;
+  const QString glazed = QString::fromLatin1(kGlazedWords);
+  bool solid = false;
+  for (const QString* text : {&e.name, &e.typeName, &e.objectType}) {
+    const QString n = normalised(*text);
+    if (tells(n, glazed)) return false;
+    solid = solid || tells(n, QString::fromLatin1(kSolidWords));
+  }
+  bool materials = false;
+  for (int m : e.materials) {
+    if (m < 0 || m >= int(model.materials.size())) continue;
+    if (tells(normalised(model.materials[size_t(m)].name), glazed)) return false;
+    materials = true;
+  }
+  return solid || materials;
+}
+
 QString elementLabel(const TIfcElement& e) {
   return e.name.isEmpty() ? kindName(e) + u' ' + QString::number(e.entity)
                           : e.name + QStringLiteral(" (#") + QString::number(e.entity) + u')';
@@ -191,10 +219,12 @@ void IfcPlanGroups(TIfcPlanIndex& index, const std::vector<TIfcElementSituation>
     QString type;
     long width, height;
     TIfcFrame frame;
+    bool opaque;
     bool operator==(const Key& o) const {
       return kind == o.kind && construction == o.construction && material == o.material &&
              situation == o.situation && contradicted == o.contradicted && proposed == o.proposed &&
-             found == o.found && type == o.type && width == o.width && height == o.height && frame == o.frame;
+             found == o.found && type == o.type && width == o.width && height == o.height &&
+             frame == o.frame && opaque == o.opaque;
     }
   };
   std::vector<Key> keys;
@@ -215,12 +245,14 @@ void IfcPlanGroups(TIfcPlanIndex& index, const std::vector<TIfcElementSituation>
           QString(),
           0,
           0,
-          TIfcFrame::Default};
+          TIfcFrame::Default,
+          false};
     if (isOpening(e)) {
       k.type = e.typeName;
       k.width = e.width.known() ? sizeSteps(e.width.value) : 0;
       k.height = e.height.known() ? sizeSteps(e.height.value) : 0;
       k.frame = frameOf(model, e);
+      k.opaque = opaqueDoor(model, e);
       for (int m : e.materials) {
         const int pm = index.materialIndex(m);
         if (pm >= 0) index.usedBy(pm, elementLabel(e), 0, false);
@@ -254,6 +286,7 @@ void IfcPlanGroups(TIfcPlanIndex& index, const std::vector<TIfcElementSituation>
       group.found = k.found;
       group.frame = k.frame;
       group.frameFromModel = k.frame != TIfcFrame::Default;
+      group.opaque = k.opaque;
       group.areaOrigin = TIfcFigureOrigin::Quantity;
       if (group.isOpening()) {
         group.width = e.width.value;

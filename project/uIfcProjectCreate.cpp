@@ -206,7 +206,11 @@ std::unique_ptr<TMaterial> placeholderForCalculation() {
   return std::make_unique<TMaterial>(nullptr, nullptr, nullptr, v, nullptr);
 }
 
-// The window or door the project makes of a group.
+// The frame share of a door without glazing: the program counts a panel without glass as all frame.
+constexpr long double kOpaquePanelFrameRatio = 1;
+
+// The window or door the project makes of a group. A door without glazing is an opaque panel: all frame,
+// without glass edge, so that its U-value is its frame type's and no glazing is booked.
 void setWindowOfGroup(TOrmaWindow& w, const TIfcElementGroup& g, int zone) {
   w.FName = g.name;
   w.FNbObjects = g.count();
@@ -216,6 +220,12 @@ void setWindowOfGroup(TOrmaWindow& w, const TIfcElementGroup& g, int zone) {
   w.FShd_WinWidth = g.width;
   w.FShd_WinHeight = g.height;
   w.FParentZone = zone;
+  if (g.opaque) {
+    w.FRatioFrameCheck = true;
+    w.FRatioFrame = kOpaquePanelFrameRatio;
+    w.FInterLengthCheck = true;
+    w.FInterLength = 0;
+  }
 }
 
 // The sections of imported layers as the project reads them, each placeholder layer of placeholder's

@@ -541,6 +541,91 @@ TEST_F(IfcImportOnLibrary, ProposalsOfRealMaterialNames) {
   }
 }
 
+// Names as exporters write them (Revit's "Category - Material" and "Material, Particular", ArchiCAD's and
+// Allplan's German, French, Italian and Spanish names, BlenderBIM's plain ones): the part of the name that
+// names the material decides, not any word of it, each given the library record a building physicist
+// would take. The library has no row of timber cladding: lapped boards are its softwood.
+TEST_F(IfcImportOnLibrary, ProposalsByTheNamesHead) {
+  struct Case {
+    const char* name;
+    double thickness;  // m
+    const char* key;   // the library record's key; "" none
+  };
+  const Case cases[] = {
+      // The part after the category or before the finish names the material.
+      {"Concrete, Sand/Cement Screed", 0.065, "cement-screed"},
+      {"Bloque de Mampostería - Acabado", 0.15, "concrete-block"},
+      {"Coppi", 0.02, "clay-roof-tile"},
+      {"Siding, Clapboard", 0.02, "softwood"},
+      {"Concrete, Lightweight", 0.2, "concrete-light-1600"},
+      {"Concrete, Precast", 0.075, "concrete-precast"},
+      {"Concrete - Precast Concrete", 0.2, "concrete-precast"},
+      {"Concrete Screed", 0.06, "cement-screed"},
+      {"Chape béton", 0.06, "cement-screed"},
+      {"Massetto in calcestruzzo", 0.06, "cement-screed"},
+      {"Masonry - Brick", 0.09, "brick-solid"},
+      {"Masonry - Concrete Masonry Units", 0.19, "concrete-block"},
+      {"Masonry - Stone", 0.3, "limestone"},
+      {"Concrete - Cast-in-Place Concrete", 0.2, "concrete-normal"},
+      {"Wood - Dimensional Lumber", 0.14, "softwood"},
+      {"Wood - Oak", 0.02, "hardwood"},
+      {"Insulation / Thermal Barriers - Rigid insulation", 0.08, "eps-037"},
+      {"Insulation - Mineral Wool", 0.1, "rock-wool"},
+      {"Metal - Steel", 0.005, "steel"},
+      {"Metal - Aluminum", 0.002, "aluminium"},
+      {"Membrane - Bitumen", 0.004, "bitumen-membrane"},
+      {"Roofing - Asphalt Shingle", 0.004, "bitumen-membrane"},
+      {"Roofing - Clay Tile", 0.02, "clay-roof-tile"},
+      {"Glass - Clear", 0.006, "float-glass"},
+      {"Gravel", 0.05, "gravel"},
+      {"Parquet", 0.015, "hardwood"},
+      {"Plasterboard - Fire Rated", 0.0125, "gypsum-board"},
+      // German.
+      {"Beton C25/30", 0.2, "concrete-normal"},
+      {"Stahlbeton C30/37", 0.25, "concrete-reinforced"},
+      {"Kalksandstein", 0.175, "sand-lime-1800"},
+      {"Mineralwolle", 0.16, "rock-wool"},
+      {"Gipskarton", 0.0125, "gypsum-board"},
+      {"Zementestrich", 0.06, "cement-screed"},
+      {"Biberschwanzziegel", 0.02, "clay-roof-tile"},
+      {"Porenbeton PP2", 0.365, "aerated-concrete-600"},
+      // French.
+      {"Plâtre", 0.015, "gypsum-plaster"},
+      {"Laine de verre", 0.1, "glass-wool"},
+      {"Tuiles", 0.02, "clay-roof-tile"},
+      {"Parpaing creux", 0.2, "concrete-block"},
+      {"Béton armé - Coulé en place", 0.2, "concrete-reinforced"},
+      {"Polystyrène expansé", 0.12, "eps-037"},
+      // Italian.
+      {"Mattone forato", 0.12, "brick-hollow"},
+      {"Intonaco", 0.015, "lime-cement-render"},
+      {"Calcestruzzo armato", 0.25, "concrete-reinforced"},
+      {"Lana di roccia", 0.1, "rock-wool"},
+      {"Cartongesso", 0.0125, "gypsum-board"},
+      {"Legno lamellare", 0.2, "glulam"},
+      // Spanish.
+      {"Ladrillo perforado", 0.115, "brick-hollow"},
+      {"Hormigón armado", 0.25, "concrete-reinforced"},
+      {"Bloque de hormigón", 0.2, "concrete-block"},
+      {"Bloque de termoarcilla", 0.24, "brick-hollow"},
+      {"Mortero de cemento", 0.015, "cement-render"},
+      {"Poliestireno extruido", 0.06, "xps"},
+      {"Teja cerámica", 0.02, "clay-roof-tile"},
+      // A later part that names no material leaves the material to the earlier one; air only where no
+      // material is named.
+      {"Concrete - Air entrained", 0.2, "concrete-normal"},
+      {"Misc. Air Layers - Air Space", 0.025, "air-vertical-unventilated-20"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TIfcImportPlan plan =
+        PlanIfcImport(oneLayerWall(QString::fromUtf8(c.name), c.thickness), &registry);
+    ASSERT_EQ(plan.materials.size(), 1u);
+    EXPECT_EQ(recordOf(plan.materials[0].libraryId).toStdString(),
+              *c.key ? libraryRecord(c.key).toStdString() : std::string());
+  }
+}
+
 TEST_F(IfcImportOnLibrary, RemembersTheUsersChoicesForTheNextImport) {
   QTemporaryDir home;
   const QString file = home.filePath("ifc-materials.ini");
@@ -961,17 +1046,23 @@ TEST_F(IfcImportOnLibrary, UValueWithTheSurfaceResistancesOfItsSituation) {
 // A window or door through the glazing catalogue, as the project makes it: the default window's frame
 // (Uf 1.9 W/(m² K), frame ratio 0.25), the default glazing (Ug 1.1) and 2.5 m of glass edge per m² at
 // psi 0.07 W/(m K) (EN ISO 10077-1): Uw = 0.75·1.1 + 0.25·1.9 + 2.5·0.07 = 1.475, whatever its size.
+namespace {
+
+// The program's glazing catalogue as the project services give it, for as long as it lives.
+struct TGlazingServices : TProjectServices {
+  TGlazingList list{testsupport::programDir() + QStringLiteral("/GLZ"), QString(), nullptr};
+  TProjectServices* previous = nullptr;
+  TGlazingServices() {
+    list.loadFromGL4(list.MainFolder() + QStringLiteral("glazings.GL4"), nullptr);
+    previous = SetProjectServices(this);
+  }
+  ~TGlazingServices() override { SetProjectServices(previous); }
+  TGlazingList* GlazingList() override { return &list; }
+};
+}  // namespace
+
 TEST_F(IfcImportOnLibrary, WindowUValueThroughTheGlazingCatalogue) {
-  struct Glazings : TProjectServices {
-    TGlazingList list{testsupport::programDir() + QStringLiteral("/GLZ"), QString(), nullptr};
-    TProjectServices* previous = nullptr;
-    Glazings() {
-      list.loadFromGL4(list.MainFolder() + QStringLiteral("glazings.GL4"), nullptr);
-      previous = SetProjectServices(this);
-    }
-    ~Glazings() override { SetProjectServices(previous); }
-    TGlazingList* GlazingList() override { return &list; }
-  } glazings;
+  TGlazingServices glazings;
   TIfcImportPlan plan;
   TIfcElementGroup window;
   window.kind = TIfcElementGroup::Kind::Window;
@@ -985,6 +1076,60 @@ TEST_F(IfcImportOnLibrary, WindowUValueThroughTheGlazingCatalogue) {
     ASSERT_TRUE(u);
     EXPECT_NEAR(*u, 0.75 * 1.1 + 0.25 * 1.9 + 2.5 * 0.07, 5e-4);
   }
+}
+
+// Doors of 1.20 x 1.50 m in an exterior wall: one named a solid door, one whose materials are wood alone,
+// one with a glass among its materials. The two without glazing are opaque panels: all frame, so the U-value
+// of their frame type from the program's frame catalogue (wood-metal, the default, and wood: 1.9 W/(m² K)
+// each) and no glazed area; the glazed one is the program's window as before: by hand 0.75 x 1.1 (the
+// default glazing) + 0.25 x 1.9 (the default frame) + 2.5 m of glass edge per m² x 0.07 W/(m K) = 1.475.
+TEST_F(IfcImportOnLibrary, DoorWithoutGlazingIsAnOpaquePanel) {
+  TGlazingServices glazings;
+  SampleModel m;
+  m.model.materials.push_back({int(m.model.materials.size()) + 1, "Glass", QString()});
+  const int glass = int(m.model.materials.size()) - 1, wood = 6;  // "Holz"
+  const int wall = m.wall(0, true, 10);
+  const int solid = m.opening(TIfcElementKind::Door, wall, {});
+  m.model.elements[size_t(solid)].name = QString::fromUtf8("Entrance door – solid");
+  const int wooden = m.opening(TIfcElementKind::Door, wall, {wood});
+  const int glazed = m.opening(TIfcElementKind::Door, wall, {wood, glass});
+  const int unknown = m.opening(TIfcElementKind::Door, wall, {});
+  m.model.elements[size_t(unknown)].typeName = "Door";
+  TIfcImportPlan plan = PlanIfcImport(m.model, &registry);
+  const struct {
+    int door;
+    bool opaque;
+    double u;
+  } cases[] = {
+      {solid, true, 1.9},
+      {wooden, true, 1.9},
+      {glazed, false, 0.75 * 1.1 + 0.25 * 1.9 + 2.5 * 0.07},
+      {unknown, false, 0.75 * 1.1 + 0.25 * 1.9 + 2.5 * 0.07},  // a door that tells nothing stays glazed
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.door);
+    const TIfcElementGroup* g = groupOf(plan, k.door);
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(g->count(), 1);
+    EXPECT_EQ(g->opaque, k.opaque);
+    const std::optional<double> u = IfcGroupUValue(m.model, plan, *g, &registry);
+    ASSERT_TRUE(u);
+    EXPECT_NEAR(*u, k.u, 5e-4);
+  }
+  // The project's door of the solid one: all frame, no glass edge.
+  for (TIfcElementGroup& g : plan.groups)
+    if (g.situation == TIfcSituation::Unknown) g.situation = TIfcSituation::Exterior;
+  QStringList remarks;
+  const std::unique_ptr<TOrmaProject> p = CreateIfcProject(m.model, plan, &registry, remarks);
+  ASSERT_EQ(p->WindowsCount(), 4);
+  TOrmaWindow* door = nullptr;
+  for (int i = 0; i < p->WindowsCount(); ++i)
+    if (p->Windows(i)->FName == groupOf(plan, solid)->name) door = p->Windows(i);
+  ASSERT_NE(door, nullptr);
+  const TWindowCalc c = door->Calc();
+  EXPECT_DOUBLE_EQ(double(c.ratFrm), 1);
+  EXPECT_DOUBLE_EQ(double(c.interLen), 0);
+  EXPECT_NEAR(double(c.uGlob), 1.9, 1e-12);
 }
 
 // Where the model states the U-value of a construction, the library record of the material's kind whose λ

@@ -13,6 +13,7 @@
 #include "uConstructionString.h"
 #include "uIfcImport.h"
 #include "uIfcImportStages.h"
+#include "uMatDBMaterials.h"
 #include "uMaterialList.h"
 
 namespace project_test_ifc_import_bearing {
@@ -171,6 +172,111 @@ TEST_F(IfcBearingOnLibrary, LayerCategoryOfTheModelBeforeTheKind) {
   EXPECT_EQ(plan.constructions[0].bearingOrigin, TIfcBearingOrigin::Kind);
   plan = PlanIfcImport(model, nullptr);
   EXPECT_EQ(plan.constructions[0].bearingOrigin, TIfcBearingOrigin::None);
+}
+
+// One exterior wall of the layers (material name, thickness in m, air layer), listed from the interior or,
+// with outsideFirst, from the exterior; what the model says of LoadBearing and of the wall's U-value.
+struct TLayerSpec {
+  const char* material;
+  double thickness;
+  bool air = false;
+};
+TIfcModel wallOf(const std::vector<TLayerSpec>& layers, bool outsideFirst = false,
+                 std::optional<bool> loadBearing = std::nullopt,
+                 std::optional<double> statedU = std::nullopt) {
+  TIfcModel model;
+  model.fileName = "wall.ifc";
+  TIfcLayerSet set{50, "Wall", {}};
+  for (const TLayerSpec& l : layers) {
+    int material = -1;
+    for (size_t m = 0; m < model.materials.size() && material < 0; ++m)
+      if (model.materials[m].name == QString::fromUtf8(l.material)) material = int(m);
+    if (material < 0) {
+      material = int(model.materials.size());
+      model.materials.push_back({material + 1, QString::fromUtf8(l.material), QString()});
+    }
+    set.layers.push_back({material, l.thickness, l.air, {}});
+  }
+  model.layerSets = {set};
+  TIfcElement wall;
+  wall.kind = TIfcElementKind::Wall;
+  wall.layerSet = 0;
+  wall.isExternal = true;
+  wall.loadBearing = loadBearing;
+  wall.thermalTransmittance = statedU;
+  wall.layerSide = outsideFirst ? TIfcLayerSide::FirstOutside : TIfcLayerSide::LastOutside;
+  wall.area = geometry(10);
+  model.elements = {wall};
+  return model;
+}
+
+// The bearing layer by what the library material is, whatever its density or record, and a thin leaf of
+// masonry before studs, a cavity or an insulation with a structure behind it taken as a cladding:
+// - lightweight concrete of 1,000 kg/m³ bears as that of 1,600 does (the lightweight concrete of 300 mm the
+//   model states U 0.97 W/(m² K) of is proposed as the 1,000 kg/m³ row: by hand 1 / (0.13 + 0.300 / 0.35 +
+//   0.04) = 0.974 W/(m² K), the 1,600 kg/m³ row would give 1 / (0.13 + 0.300 / 0.68 + 0.04) = 1.57);
+// - a brick veneer of 90 mm before a cavity and steel studs with a board inside bears nothing: the studs are
+//   the wall's frame, but the program takes a stud layer as the air of the cavity between the studs (no
+//   material of a bearing kind), so nothing bears by kind; where the model says the wall bears, the stud
+//   layer does (the thickest layer that is no air nor cladding), never the veneer;
+// - brick 102 + insulation 75 + block 100 + plaster: the block bears (the brick is its cladding), whichever
+//   end of the set the model lists first;
+// - a brick leaf of 115 mm inside an insulation bears: nothing of a structure lies behind it.
+TEST_F(IfcBearingOnLibrary, BearingLayerByWhatItsMaterialIs) {
+  const struct {
+    const char* title;
+    TIfcModel model;
+    const char* bearing;
+    TIfcBearingOrigin origin;
+  } cases[] = {
+      {"lightweight concrete 1000",
+       wallOf({{"Gypsum plaster", 0.015}, {"Lightweight concrete 1000", 0.3}, {"Lime render", 0.02}}),
+       "Lightweight concrete 1000", TIfcBearingOrigin::Kind},
+      {"lightweight concrete proposed by the stated U", wallOf({{"Leichtbeton", 0.3}}, false, {}, 0.97),
+       "Leichtbeton", TIfcBearingOrigin::Kind},
+      {"brick veneer on steel studs",
+       wallOf({{"Gypsum Wall Board", 0.016},
+               {"Metal - Stud Layer", 0.092},
+               {"Air", 0.025, true},
+               {"Masonry - Brick", 0.09}}),
+       "", TIfcBearingOrigin::None},
+      {"brick veneer on steel studs the model says bear",
+       wallOf({{"Gypsum Wall Board", 0.016},
+               {"Metal - Stud Layer", 0.092},
+               {"Air", 0.025, true},
+               {"Masonry - Brick", 0.09}},
+              false, true),
+       "Metal - Stud Layer", TIfcBearingOrigin::Model},
+      {"brick on block",
+       wallOf({{"Gypsum plaster", 0.013},
+               {"Masonry - Concrete Block", 0.1},
+               {"Rigid insulation", 0.075},
+               {"Masonry - Brick", 0.102}}),
+       "Masonry - Concrete Block", TIfcBearingOrigin::Kind},
+      {"brick on block listed from the outside",
+       wallOf({{"Masonry - Brick", 0.102},
+               {"Rigid insulation", 0.075},
+               {"Masonry - Concrete Block", 0.1},
+               {"Gypsum plaster", 0.013}},
+              true),
+       "Masonry - Concrete Block", TIfcBearingOrigin::Kind},
+      {"brick inside its insulation",
+       wallOf({{"Gypsum plaster", 0.015}, {"Brick", 0.115}, {"EPS", 0.1}, {"Render", 0.02}}), "Brick",
+       TIfcBearingOrigin::Kind},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.title);
+    const TIfcImportPlan plan = PlanIfcImport(k.model, &registry);
+    ASSERT_EQ(plan.constructions.size(), 1u);
+    EXPECT_EQ(plan.constructions[0].bearingLayerName().toStdString(), k.bearing);
+    EXPECT_EQ(plan.constructions[0].bearingOrigin, k.origin);
+    EXPECT_EQ(bearingCount(plan.constructions[0]), *k.bearing ? 1 : 0);
+  }
+  // The lightweight concrete the stated U proposes is the 1,000 kg/m³ row.
+  const TIfcImportPlan steered = PlanIfcImport(cases[1].model, &registry);
+  const TMaterial* proposed = registry.FindMaterial(steered.materials[0].libraryId);
+  ASSERT_TRUE(proposed && proposed->ParentMaterial());
+  EXPECT_EQ(proposed->ParentMaterial()->GetDisplayName("", "en"), "Lightweight concrete 1000");
 }
 
 // The duplex: its Revit export says LoadBearing false of its walls (the exporter's default) but its
