@@ -373,6 +373,16 @@ void remarkStatedUs(const TIfcModel& model, const TIfcImportPlan& plan, const TM
 
 }  // namespace
 
+std::vector<TIfcPlaceholderLayer> IfcPlaceholderLayers(const TIfcModel& model, const TIfcImportPlan& plan,
+                                                       const TIfcConstructionPlan& construction,
+                                                       const TMaterialList* registry) {
+  std::vector<TIfcPlaceholderLayer> out;
+  for (const TImportedLayer& l :
+       importedLayers(model, plan, construction, registry, *libraryIndexOf(registry)))
+    if (l.placeholder >= 0) out.push_back({l.placeholder, l.thickness});
+  return out;
+}
+
 std::unique_ptr<TOrmaProject> CreateIfcProject(const TIfcModel& model, const TIfcImportPlan& plan,
                                                const TMaterialList* registry, QStringList& remarks) {
   remarks = plan.remarks;
