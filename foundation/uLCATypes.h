@@ -197,8 +197,11 @@ enum TLCAIntWallDegree : quint8 { degLow, degAvg, degHigh };
 
 enum TLCAWorkType : quint8 { wtNew, wtRenov, wtMixed };
 
-enum TLCAReturn : quint8 { lca_ok, lca_matNotExists, lca_noStruct, lca_undefinedError };
-static_assert(lca_undefinedError == 3, "calculation-outcome numbering is fixed");
+// The outcome of a material's calculation. lca_matNotLinked: the material is linked to no data set (a
+// placeholder of an imported model, a library material without LCA data): its layer is left out of the
+// computation, which is said as such and is no failure.
+enum TLCAReturn : quint8 { lca_ok, lca_matNotExists, lca_noStruct, lca_undefinedError, lca_matNotLinked };
+static_assert(lca_undefinedError == 3 && lca_matNotLinked == 4, "calculation-outcome numbering is fixed");
 
 enum TLCATransportType : quint8 { LCATransportNone, LCATRansportStd, LCATransportUser };
 

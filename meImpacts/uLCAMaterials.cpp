@@ -158,10 +158,11 @@ void luxInsulationIndicator(TLCAMaterial& m, double q, const TLCACalcOptions& op
                o.impElimination[pI] * f, o.impTotal[pI] * f);
 }
 
-// Steps of one material that may fail; returns false when the data set is not in the reference data.
-bool computeMaterial(TdmLCA& lca, TLCAMaterial& m, const TLCAElement& e, const TLCACalcOptions& options,
-                     TLCANorm norm, bool renov, int elementLifespan, int studyPeriod, int materialIndex,
-                     int sectionIndex) {
+// Steps of one material that may fail: lca_matNotLinked when it is linked to no data set, lca_matNotExists
+// when its data set is not in the reference data.
+TLCAReturn computeMaterial(TdmLCA& lca, TLCAMaterial& m, const TLCAElement& e, const TLCACalcOptions& options,
+                           TLCANorm norm, bool renov, int elementLifespan, int studyPeriod, int materialIndex,
+                           int sectionIndex) {
   TIMat& info = m.info;
   const bool ownData = UsesOwnLCAData(m, options);
   TLCAImpacts meManuf, meElim, meTotal;
@@ -188,21 +189,27 @@ bool computeMaterial(TdmLCA& lca, TLCAMaterial& m, const TLCAElement& e, const T
       // not looked up (no data set stands for them) and are no failure.
       InitIMat(info);
       info.category.clear();
-      return true;
+      return lca_ok;
     }
     if (IsAirWithoutDataSet(m.input)) {
       // An air layer has no material of its own: without a data set it carries no impacts and is no
       // failure. An air layer linked to a data set is computed like any other material.
       InitIMat(info);
       info.category.clear();
-      return true;
+      return lca_ok;
     }
     QUuid guid = m.input.guid;
     if (lca.database() == dbOkobauDat)
       guid = ResolveGenericOkoGUID(guid, e.input.typ, e.input.slope, false, true);
     else if (lca.database() == dbLux)
       guid = ResolveGenericLuxGUID(guid, e.input.typ, e.input.slope, false, true);
-    if (!lca.GetInfos(guid, LCAmat, info, options.useTransport)) return false;
+    if (guid.isNull()) {
+      // Linked to no data set: the layer is left out, as not linked.
+      InitIMat(info);
+      info.category.clear();
+      return lca_matNotLinked;
+    }
+    if (!lca.GetInfos(guid, LCAmat, info, options.useTransport)) return lca_matNotExists;
     lca.GetMoreInfos(m, e, sectionIndex, materialIndex, studyPeriod, elementLifespan, renov, norm, options);
     meManuf = info.me_manuf;
     meElim = info.me_elim;
@@ -248,7 +255,7 @@ bool computeMaterial(TdmLCA& lca, TLCAMaterial& m, const TLCAElement& e, const T
     luxInsulationIndicator(m, q, options, p12, pI);
 
   if (!isFinite(o)) throw TMaterialError();
-  return true;
+  return lca_ok;
 }
 
 }  // namespace
@@ -267,9 +274,7 @@ TLCAMatOutput CalcMaterialLCA(TLCAMaterial& material, const TLCAElement& element
   if (lca && HasStudyPeriod(options)) {
     try {
       code = computeMaterial(*lca, material, element, options, norm, renov, elementLifespan, studyPeriod,
-                             materialIndex, sectionIndex)
-                 ? lca_ok
-                 : lca_matNotExists;
+                             materialIndex, sectionIndex);
     } catch (const std::exception&) {
       code = lca_undefinedError;
     }
@@ -281,7 +286,8 @@ TLCAMatOutput CalcMaterialLCA(TLCAMaterial& material, const TLCAElement& element
   InitLCAMatOutput(failed);
   failed.returnCode = code;
   material.output = failed;
-  failures.append(TLCALineReturn{elementIndex, sectionIndex, materialIndex, code});
+  if (code != lca_matNotLinked)
+    failures.append(TLCALineReturn{elementIndex, sectionIndex, materialIndex, code});
   return failed;
 }
 
@@ -322,11 +328,11 @@ TLCAMatOutput CalcElementLCACore(TLCAElement& element, int elementIndex, int stu
         if (UsesOwnLCAData(m, options)) hasOwnData = true;
       }
       // A layer that cannot be computed (no data set) is left out alone: the element's other layers count,
-      // and the element keeps the failure's code.
+      // and the element keeps the failure's code. A layer linked to no data set is left out and no failure.
       if (r.returnCode == lca_ok) {
         AddToMatOutput(r, element.output);
         AddToMatOutput(r, section.output);
-      } else if (failure == lca_ok) {
+      } else if (failure == lca_ok && r.returnCode != lca_matNotLinked) {
         failure = r.returnCode;
       }
     }

@@ -14,8 +14,10 @@
 // A material that cannot be computed is never a silent zero: its output carries the code
 // (lca_matNotExists: the data set is not in the reference data; lca_undefinedError: the computation failed,
 // for instance a given mass with an area density or density of 0), a line is appended to the failure list,
-// and the element's code becomes that of the failing material. From the first failing material on, nothing
-// more is added to the element's and sections' sums.
+// and the element's code becomes that of the failing material; the element's other layers still count. A
+// material linked to no data set at all (not an air layer, no data of its own) is no failure: its output
+// carries lca_matNotLinked and zeros, nothing goes to the failure list, and the element keeps its code;
+// whoever shows the result says that layer is left out (see TOrmaProject::LCAMessages).
 
 #include <QUuid>
 

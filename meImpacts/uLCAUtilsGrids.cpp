@@ -308,7 +308,7 @@ void FillProjectMaterialsDataset(TMemTable& table, const TLCAElement& element, c
       setIfPresent(table, QStringLiteral("layer_id"), i);
       setIfPresent(table, QStringLiteral("category"), i);
       if (translater) {
-        const QString material = m.output.returnCode == lca_ok
+        const QString material = m.output.returnCode == lca_ok || m.output.returnCode == lca_matNotLinked
                                      ? m.input.name
                                      : translater->Translate(QStringLiteral("MatNoLongerAvailable"),
                                                              QStringLiteral("Plus disponible"));

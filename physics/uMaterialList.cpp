@@ -7,6 +7,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include "uLCAUtils.h"
@@ -17,6 +18,13 @@
 #include "uuue.h"
 
 namespace {
+
+// The registries' generation numbers (TMaterialList::generation): each drawn once in the process, so that no
+// two registries share one and a registry's number names one state of its libraries.
+quint64 nextGeneration() {
+  static std::atomic<quint64> last{0};
+  return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
 
 constexpr char16_t kCustomKey[] = u"~";
 constexpr char kCacheMagic[] = "MACA0002";
@@ -134,7 +142,8 @@ TMaterialList::TMaterialList(const QString& aMainFolder, const QString& aCustFol
     : FTranslate(std::move(aTrnFunc)),
       FDico(aDico),
       FMainFolder(aMainFolder.isEmpty() ? QString() : QDir(aMainFolder).absolutePath() + u'/'),
-      FCustFolder(aCustFolder.isEmpty() ? QString() : QDir(aCustFolder).absolutePath() + u'/') {}
+      FCustFolder(aCustFolder.isEmpty() ? QString() : QDir(aCustFolder).absolutePath() + u'/'),
+      FGeneration(nextGeneration()) {}
 
 TMaterialList::~TMaterialList() {
   clear();
@@ -153,7 +162,7 @@ void TMaterialList::clear() {
   FMaterialsDBList.clear();
   FPrivateProjDB = nullptr;
   ResetPositions();
-  ++FGeneration;
+  FGeneration = nextGeneration();
 }
 
 QString TMaterialList::Translate(const QString& ident, const QString& defaultText) const {
@@ -277,7 +286,7 @@ void TMaterialList::ScanMaterialsDBFiles(QStringList* readComments) {
   std::stable_sort(entries.begin(), entries.end(), entryLess);
   FMaterialsDBList.clear();
   ResetPositions();
-  ++FGeneration;
+  FGeneration = nextGeneration();
   LoadPass(entries, cachePassProducers, readComments);
 
   if (!FCustFolder.isEmpty()) {
@@ -355,7 +364,7 @@ int TMaterialList::Register(const QString& path, std::unique_ptr<TMaterialsDB> d
   FMaterialsDBList.insert(FMaterialsDBList.begin() + insertIndex, std::move(reg));
   ResetPositions();
   // A record of an identifier that a later library holds too is now found here.
-  ++FGeneration;
+  FGeneration = nextGeneration();
   return insertIndex;
 }
 
@@ -472,7 +481,7 @@ int TMaterialList::RemoveProjectOnlyRecords() {
       for (int m = reg.db->Count() - 1; m >= 0; --m)
         if (TBasicMaterialDB* record = reg.db->GetMaterials(m); records.contains(record))
           reg.db->remove(record, true);
-  ++FGeneration;
+  FGeneration = nextGeneration();
   return int(records.size());
 }
 
@@ -600,7 +609,7 @@ void TMaterialList::ClosePrivateProjectLibrary() {
   if (at < 0) return;
   const bool last = at == int(FMaterialsDBList.size()) - 1;
   FMaterialsDBList.erase(FMaterialsDBList.begin() + at);
-  ++FGeneration;
+  FGeneration = nextGeneration();
   // A library registered after it moved up one place.
   if (!last) ResetPositions();
 }
@@ -881,7 +890,7 @@ bool TMaterialList::RemoveMaterialDB(TBasicMaterialDB* aMatDB, std::unique_ptr<T
     if (auto* s = dynamic_cast<TSimpleMaterialDB*>(aMatDB)) RemoveMatDBLayerFromIndex(s, QString());
     std::unique_ptr<TBasicMaterialDB> out = reg.db->remove(aMatDB, false);
     reg.db->SetModified(true);
-    ++FGeneration;
+    FGeneration = nextGeneration();
     if (taken) *taken = std::move(out);
     return true;
   }

@@ -115,7 +115,8 @@ TIfcImportPlan PlanIfcImport(const TIfcModel& model, const TMaterialList* regist
   plan.title = IfcPlanTitle(model);
   plan.remarks = model.remarks;
   TIfcPlanIndex index(model, plan);
-  const TLibraryIndex library(registry);
+  const std::shared_ptr<const TLibraryIndex> libraryHeld = libraryIndexOf(registry);
+  const TLibraryIndex& library = *libraryHeld;
   const std::function<void()> stages[] = {
       [&] { IfcPlanGroups(index, IfcElementSituations(model)); },
       [&] { IfcPlanEnvelopeGaps(model, plan); },

@@ -219,6 +219,18 @@ QStringList IfcPlanMissing(const TIfcImportPlan& plan);
 QStringList IfcLayersOutOfLCA(const TIfcImportPlan& plan, const TMaterialList* registry,
                               TLCADataVersion version);
 
+// A layer of a construction whose material has no library match: the project gives it the material's
+// placeholder (placeholder thermal values, no LCA data set).
+struct TIfcPlaceholderLayer {
+  int material = -1;     // index into TIfcImportPlan::materials
+  double thickness = 0;  // m
+};
+// The layers of some thickness of one construction of the plan that take a placeholder, in the project's
+// layer order (from the interior); empty when every layer has a library material.
+std::vector<TIfcPlaceholderLayer> IfcPlaceholderLayers(const TIfcModel& model, const TIfcImportPlan& plan,
+                                                       const TIfcConstructionPlan& construction,
+                                                       const TMaterialList* registry);
+
 // Writes the user's material choices of the plan (model name → library material) into the file, keeping
 // the choices of other names; false with error (naming the file) when it cannot be written.
 bool RememberIfcMaterialChoices(const TIfcImportPlan& plan, const QString& choicesFile,

@@ -20,7 +20,10 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <memory>
+#include <mutex>
 #include <optional>
+#include <unordered_map>
 
 #include "uConstruction.h"
 #include "uConstructionCalc.h"
@@ -285,8 +288,8 @@ class TLeftRecords {
 };
 
 // The registry's layered materials (one per layer and country) by library record, and the records by their
-// names in every language (the first record in registry order for a name), made once per stage of the
-// import.
+// names in every language (the first record in registry order for a name), made once per state of the
+// registry's libraries (libraryIndexOf) and shared by the imports and threads that ask it.
 class TLibraryIndex {
  public:
   explicit TLibraryIndex(const TMaterialList* registry) {
@@ -346,9 +349,12 @@ class TLibraryIndex {
   };
 
   // The kind of the name, worked out on its first look-up: the stages ask the same names again and again.
+  // A kind once worked out stays where it is (a node of its own), so that its reference holds while other
+  // threads add theirs.
   const TKind& ofKind(const QString& name) const {
-    auto it = FKinds.constFind(name);
-    if (it != FKinds.constEnd()) return *it;
+    const std::lock_guard lock(FKindsMutex);
+    auto it = FKinds.find(name);
+    if (it != FKinds.end()) return it->second;
     TKind kind;
     kind.row = kindRowOf(name);
     if (kind.row) kind.records = kind.row->records;
@@ -356,27 +362,36 @@ class TLibraryIndex {
       const std::vector<const TMaterial*> of = ofRecord(rec);
       kind.materials.insert(kind.materials.end(), of.begin(), of.end());
     }
-    return *FKinds.insert(name, std::move(kind));
+    return FKinds.emplace(name, std::move(kind)).first->second;
   }
 
-  // The records by their names, made on the first look-up by name (only the proposals look names up).
+  // The records by their names, made on the first look-up by name (only the proposals look names up): the
+  // library's names are normalised once per index.
   const QHash<QString, QString>& recordByName() const {
-    if (FRecordByName) return *FRecordByName;
-    FRecordByName.emplace();
-    FRecordByName->reserve(qsizetype(FNamedRecords.size()) * kLanguages);
-    for (const auto& named : FNamedRecords)
-      eachRecordName(*named.second, [&](const QString& n) {
-        if (!FRecordByName->contains(n)) FRecordByName->insert(n, named.first);
-      });
-    return *FRecordByName;
+    std::call_once(FRecordByNameMade, [this] {
+      FRecordByName.reserve(qsizetype(FNamedRecords.size()) * kLanguages);
+      for (const auto& named : FNamedRecords)
+        eachRecordName(*named.second, [&](const QString& n) {
+          if (!FRecordByName.contains(n)) FRecordByName.insert(n, named.first);
+        });
+    });
+    return FRecordByName;
   }
 
   QHash<QString, std::vector<const TMaterial*>> FByRecord;
   // The records in registry order, each under its identifier as FByRecord holds it.
   std::vector<std::pair<QString, const TSimpleMaterialDB*>> FNamedRecords;
-  mutable std::optional<QHash<QString, QString>> FRecordByName;
-  mutable QHash<QString, TKind> FKinds;
+  mutable std::once_flag FRecordByNameMade;
+  mutable QHash<QString, QString> FRecordByName;
+  mutable std::mutex FKindsMutex;
+  mutable std::unordered_map<QString, TKind> FKinds;
 };
+
+// The index of the registry in its present state, made once per state: the registry's generation (drawn
+// once in the process, see TMaterialList::generation), its number of layered materials and each library's
+// number of records tell the state, as records and layers come and go only through steps that change one
+// of them. The index of the last state asked is kept; whoever still holds an earlier one keeps it alive.
+std::shared_ptr<const TLibraryIndex> libraryIndexOf(const TMaterialList* registry);
 
 bool isSpaceOfLetters(const QString& s);
 

@@ -582,11 +582,31 @@ QString lookupKey(const QString& id) {
   return upperCaseId(key);
 }
 
+std::shared_ptr<const TLibraryIndex> libraryIndexOf(const TMaterialList* registry) {
+  if (!registry) return std::make_shared<const TLibraryIndex>(nullptr);
+  std::vector<quint64> state{quint64(quintptr(registry)), registry->generation(),
+                             quint64(registry->mctCount())};
+  for (int i = 0; i < registry->MaterialsDBCount(); ++i) {
+    const TMaterialsDB* db = registry->MaterialsDBFromIndex(i);
+    state.push_back(quint64(quintptr(db)));
+    state.push_back(db ? quint64(db->Count()) : 0);
+  }
+  static std::mutex mutex;
+  static std::vector<quint64> keptState;
+  static std::shared_ptr<const TLibraryIndex> kept;
+  const std::lock_guard lock(mutex);
+  if (!kept || keptState != state) {
+    kept = std::make_shared<const TLibraryIndex>(registry);
+    keptState = std::move(state);
+  }
+  return kept;
+}
+
 }  // namespace uIfcImportInternal
 
 // ---------------------------------------------------------------------------------------------------------
 // Materials
 
 const TMaterial* IfcMaterialKindOf(const QString& name, double thickness, const TMaterialList& registry) {
-  return TLibraryIndex(&registry).kindOf(name, thickness);
+  return libraryIndexOf(&registry)->kindOf(name, thickness);
 }

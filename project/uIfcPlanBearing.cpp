@@ -196,5 +196,5 @@ void planBearingLayers(const TIfcModel& model, TIfcImportPlan& plan, const TMate
 }  // namespace uIfcImportInternal
 
 void IfcPlanBearingLayers(const TIfcModel& model, TIfcImportPlan& plan, const TMaterialList* registry) {
-  planBearingLayers(model, plan, registry, TLibraryIndex(registry));
+  planBearingLayers(model, plan, registry, *libraryIndexOf(registry));
 }

@@ -60,7 +60,7 @@ void proposeMaterials(TIfcImportPlan& plan, const TMaterialList* registry, const
 }  // namespace uIfcImportInternal
 
 void IfcProposeMaterials(TIfcImportPlan& plan, const TMaterialList* registry, const QString& choicesFile) {
-  proposeMaterials(plan, registry, choicesFile, TLibraryIndex(registry));
+  proposeMaterials(plan, registry, choicesFile, *libraryIndexOf(registry));
 }
 
 namespace {

@@ -154,7 +154,7 @@ QString constructionString(const TIfcModel& model, const TIfcImportPlan& plan,
 QString IfcConstructionString(const TIfcModel& model, const TIfcImportPlan& plan,
                               const TIfcConstructionPlan& construction, const TMaterialList* registry,
                               const QStringList& placeholderIds) {
-  return constructionString(model, plan, construction, registry, TLibraryIndex(registry), placeholderIds);
+  return constructionString(model, plan, construction, registry, *libraryIndexOf(registry), placeholderIds);
 }
 
 namespace {
@@ -169,7 +169,8 @@ QString millimetres(double metres) {
 QStringList IfcMaterialThicknessTexts(const TIfcImportPlan& plan, const TMaterialList* registry) {
   // Thicknesses that differ by less than this are the same (m).
   constexpr double kSameThickness = 5e-5;
-  const TLibraryIndex library(registry);
+  const std::shared_ptr<const TLibraryIndex> libraryHeld = libraryIndexOf(registry);
+  const TLibraryIndex& library = *libraryHeld;
   QStringList out;
   for (const TIfcMaterialChoice& c : plan.materials) {
     const double model = c.typicalThickness;
@@ -324,12 +325,13 @@ std::optional<double> IfcGroupUValue(const TIfcModel& model, const TIfcImportPla
   // Only a construction's layers look up the library.
   const bool layered = !group.isOpening() && group.libraryConstruction.isEmpty() && group.construction >= 0;
   TUValueProject uProject;
-  return groupUValue(model, plan, group, registry, TLibraryIndex(layered ? registry : nullptr), uProject);
+  return groupUValue(model, plan, group, registry, *libraryIndexOf(layered ? registry : nullptr), uProject);
 }
 
 std::vector<std::optional<double>> IfcGroupUValues(const TIfcModel& model, const TIfcImportPlan& plan,
                                                    const TMaterialList* registry) {
-  const TLibraryIndex library(registry);
+  const std::shared_ptr<const TLibraryIndex> libraryHeld = libraryIndexOf(registry);
+  const TLibraryIndex& library = *libraryHeld;
   TUValueProject uProject;
   std::vector<std::optional<double>> out;
   out.reserve(plan.groups.size());
@@ -381,6 +383,16 @@ void remarkStatedUs(const TIfcModel& model, const TIfcImportPlan& plan, const TM
 
 }  // namespace
 
+std::vector<TIfcPlaceholderLayer> IfcPlaceholderLayers(const TIfcModel& model, const TIfcImportPlan& plan,
+                                                       const TIfcConstructionPlan& construction,
+                                                       const TMaterialList* registry) {
+  std::vector<TIfcPlaceholderLayer> out;
+  for (const TImportedLayer& l :
+       importedLayers(model, plan, construction, registry, *libraryIndexOf(registry)))
+    if (l.placeholder >= 0) out.push_back({l.placeholder, l.thickness});
+  return out;
+}
+
 std::unique_ptr<TOrmaProject> CreateIfcProject(const TIfcModel& model, const TIfcImportPlan& plan,
                                                const TMaterialList* registry, QStringList& remarks) {
   remarks = plan.remarks;
@@ -402,7 +414,8 @@ std::unique_ptr<TOrmaProject> CreateIfcProject(const TIfcModel& model, const TIf
 
   // Construction records, one per construction that has layers.
   QStringList recordIds;
-  const TLibraryIndex library(registry);
+  const std::shared_ptr<const TLibraryIndex> libraryHeld = libraryIndexOf(registry);
+  const TLibraryIndex& library = *libraryHeld;
   for (const TIfcConstructionPlan& c : plan.constructions) {
     const QString text = constructionString(model, plan, c, registry, library, placeholderIds);
     if (text.isEmpty()) {

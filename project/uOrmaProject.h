@@ -341,12 +341,13 @@ class TOrmaProject : public TOrmaElem {
   TLCAEquipmentOutput CalcLCATec(TLCAEquipments& tec, int year);
   // Fills the project's record and computes the building with its norm and options; year -1 means the
   // building's whole lifespan. The results stay in LCABuilding() until the next fill. False when the
-  // engine reports a failure or when something was left out (LCAMessages() says what); what could be
-  // computed is computed either way.
+  // engine reports a failure or when something was left out (LCAMessages() says what, with a line per layer
+  // linked to no data set: a placeholder material of an imported model, a material without LCA data set);
+  // what could be computed is computed either way.
   bool CalcLCA(int year = -1);
   const TLCABuilding& LCABuilding() const { return FLCABuilding; }
   TLCABuilding& LCABuilding() { return FLCABuilding; }
-  // What the last FillLCA left out, one line each.
+  // What the last FillLCA, and the last CalcLCA's layers linked to no data set, left out, one line each.
   const QStringList& LCAMessages() const { return FLCAMessages; }
   // Some category with an area above 0 does not count for the norm, and useAllZones is set (resp. not).
   bool HasZoneNotValidForLCA() const;

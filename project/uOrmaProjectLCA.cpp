@@ -15,6 +15,8 @@
 #include "uLCABuilding.h"
 #include "uLCASystems.h"
 #include "uLCAVersions.h"
+#include "uMatDBMaterials.h"
+#include "uMaterialList.h"
 #include "uMeteos.h"
 #include "uOrmaEnergy.h"
 #include "uOrmaGroup.h"
@@ -35,6 +37,41 @@ bool hasUncountedArea(const TOrmaProject& p) {
 
 QString message(const char* id, const char* defaultText) {
   return ProjectText(QString::fromLatin1(id), QString::fromUtf8(defaultText));
+}
+
+// Whether the material of a layer's record is a placeholder of an imported model (held for the project only,
+// with no library material): the record's identifier is the material's, then "_" and the element's.
+bool isPlaceholderLayer(const TLCAElement& element, const TLCAMaterial& layer) {
+  const qsizetype cut = layer.id.indexOf(u'_' + element.id + u'_');
+  if (cut <= 0) return false;
+  TProjectMaterialRegistry* registry = ProjectServices() ? ProjectServices()->MaterialRegistry() : nullptr;
+  const TMaterialList* list = registry ? registry->MaterialList() : nullptr;
+  const TMaterial* material = list ? list->FindMaterial(layer.id.left(cut)) : nullptr;
+  return material && material->ParentMaterial() && material->ParentMaterial()->IsProjectOnly();
+}
+
+// One line per layer the calculation left out as linked to no data set: its material, its element and
+// section, and why (a placeholder without library material, or a material without LCA data set).
+QStringList layersNotLinked(const TLCABuilding& building) {
+  QStringList lines;
+  for (const TLCAElement& element : building.elements)
+    for (qsizetype s = 0; s < element.sections.size(); ++s)
+      for (const TLCAMaterial& layer : element.sections[s].materials) {
+        if (layer.output.returnCode != lca_matNotLinked) continue;
+        const QString line =
+            isPlaceholderLayer(element, layer)
+                ? message("LCALayerNoLibraryMaterial",
+                          "Écobilan sans la couche \"%1\" de l'élément \"%2\" (section %3) : matériau sans "
+                          "équivalent dans la bibliothèque, sans jeu de données d'écobilan")
+                : message("LCALayerNoDataSet",
+                          "Écobilan sans la couche \"%1\" de l'élément \"%2\" (section %3) : aucun jeu de "
+                          "données d'écobilan n'est lié à ce matériau");
+        lines << QString(line)
+                     .replace(QLatin1String("%1"), layer.input.name)
+                     .replace(QLatin1String("%2"), element.input.name)
+                     .replace(QLatin1String("%3"), QString::number(s + 1));
+      }
+  return lines;
 }
 
 }  // namespace
@@ -266,5 +303,7 @@ bool TOrmaProject::CalcLCA(int year) {
   options.year = FLCACalcOpts.year;
   QString error;
   const bool computed = CalcBuildingLCA(FLCABuilding, FLCACalcNorm, options, error);
+  // A layer linked to no data set is left out of the computation, which says so (it is no error).
+  FLCAMessages << layersNotLinked(FLCABuilding);
   return computed && FLCAMessages.isEmpty();
 }

@@ -267,14 +267,15 @@ TdmLCA& reportModule(TLCALang lang) {
   return *lca;
 }
 
-// The calculation error of the first material of the element that could not be computed.
+// The calculation error of the first material of the element that could not be computed (a layer linked to
+// no data set is left out, no error).
 QString failedMaterialText(TdmLCA& lca, const TLCAElement& element) {
   QString pattern = lca.Translate(QStringLiteral("LCACalcError"),
                                   QString::fromUtf8("Erreur de calcul dans \"#elem\", section \"#sec\", "
                                                     "mat\u00e9riau \"#mat\""));
   for (qsizetype s = 0; s < element.sections.size(); ++s)
     for (const TLCAMaterial& m : element.sections[s].materials)
-      if (m.output.returnCode != lca_ok)
+      if (m.output.returnCode != lca_ok && m.output.returnCode != lca_matNotLinked)
         return pattern.replace(QLatin1String("#elem"), element.input.name)
             .replace(QLatin1String("#sec"), QString::number(s + 1))
             .replace(QLatin1String("#mat"), m.input.name);

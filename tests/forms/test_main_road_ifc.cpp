@@ -739,7 +739,8 @@ const TMaterial* libraryLayer(const TMaterialList& registry, const char* key, do
 // The question on OK names them with the constructions they are in. The roof's LCA leaves out only those
 // two layers: it equals the LCA of the same roof made by hand of the library's EPDM, EPS, plywood and
 // softwood at the model's thicknesses, computed for the same area, situation and project. The roof's tree
-// icon and its page carry the not-linked mark, and the building's LCA names the layers.
+// icon and its page carry the not-linked mark, and the building's LCA names the layers as left out (not
+// linked to a data set), with no calculation error.
 TEST_F(MainRoadIfc, DuplexRoofLeavesOutOnlyItsUnmatchedLayers) {
   openAnswer = modelFile("duplex.ifc");
   answer = mbYes;
@@ -773,7 +774,13 @@ TEST_F(MainRoadIfc, DuplexRoofLeavesOutOnlyItsUnmatchedLayers) {
   ASSERT_NE(roof, nullptr);
   TLCAElement imported;
   ASSERT_TRUE(roof->CalcLCA(imported));
-  EXPECT_NE(roof->Impacts().returnCode, lca_ok);  // two layers have no data set
+  // Two layers have no data set: left out as not linked, which is no calculation error of the roof.
+  EXPECT_EQ(roof->Impacts().returnCode, lca_ok);
+  QStringList notLinked;
+  for (const TLCASection& s : imported.sections)
+    for (const TLCAMaterial& m : s.materials)
+      if (m.output.returnCode == lca_matNotLinked) notLinked << m.input.name;
+  EXPECT_EQ(notLinked.size(), 2) << notLinked.join(", ").toStdString();
 
   // The same roof by hand: the four layers the library matches, outside first as the model lists them, the
   // joists (softwood) its bearing layer.
@@ -820,10 +827,11 @@ TEST_F(MainRoadIfc, DuplexRoofLeavesOutOnlyItsUnmatchedLayers) {
   std::cout << "duplex roof " << double(roof->area()) << " m2, NRE by hand (4 layers) "
             << handOutput.impTotal[nre] << ", imported " << roof->Impacts().impTotal[nre] << '\n';
 
-  // The building's LCA names the layers left out; the roof's icon carries the mark, a wall of library
-  // materials only does not; the roof's page names the layers left out.
-  const QString leftOut = p->LCABuilding().output.lcaError;
+  // The building's LCA names the layers left out, as left out (no calculation error); the roof's icon
+  // carries the mark, a wall of library materials only does not; the roof's page names the layers left out.
+  const QString leftOut = p->LCAMessages().join(u'\n');
   for (const QString& name : unmatched) EXPECT_TRUE(leftOut.contains(name)) << leftOut.toStdString();
+  EXPECT_TRUE(p->LCABuilding().output.lcaError.isEmpty()) << p->LCABuilding().output.lcaError.toStdString();
   auto* tree = window->findChild<TProjectTree*>();
   ASSERT_NE(tree, nullptr);
   const QModelIndex roofNode = tree->model()->FindTreeNode(roof, pnkElement);

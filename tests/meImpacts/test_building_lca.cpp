@@ -388,6 +388,46 @@ TEST(BuildingLCA, EmptyBuildingAndFailingMaterial) {
     EXPECT_EQ(b.output.status[p], (TLCAIndStatus{LCAred, LCAred, LCAred}));
 }
 
+// What a layer is decides how it is told: a layer linked to no data set at all (a placeholder material of an
+// imported model, a library material without LCA data) is left out of the computation as not linked, which
+// is no error: the building computes, its error text stays empty, the element counts its other layers and
+// the layer carries lca_matNotLinked (the project names it, see TOrmaProject::LCAMessages). A layer linked
+// to a data set the reference data does not hold is a calculation error, told as such beside it.
+TEST(BuildingLCA, LayerLinkedToNoDataSetIsLeftOutNotAnError) {
+  TdmLCA* lca = lcatest::ShippedModule(cnMinergieEco, datKBOB2022v7, verMECO2023);
+  ASSERT_NE(lca, nullptr);
+  lcatest::TUseModule use(lca);
+  const TLCACalcOptions o = options2023();
+  const TIndPos nre = lcatest::PosOf(*lca, "NRE");
+  TLCABuilding brickOnly;
+  brickOnly.input.catFloorArea[1] = 600;
+  brickOnly.input.catFloorAreaE[1][0] = 600;
+  brickOnly.elements = {element("Mur est", LCAWall, 1, {layer("Brique", kBrick, 0.15, 900)})};
+  QString error;
+  ASSERT_TRUE(CalcBuildingLCA(brickOnly, cnMinergieEco, o, error));
+
+  TLCABuilding b = brickOnly;
+  b.elements = {element("Mur est", LCAWall, 1,
+                        {layer("Brique", kBrick, 0.15, 900), layer("Unobtainium", "", 0.16, 30)})};
+  error = "old";
+  EXPECT_TRUE(CalcBuildingLCA(b, cnMinergieEco, o, error));
+  EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+  EXPECT_TRUE(b.output.lcaError.isEmpty());
+  EXPECT_EQ(b.elements[0].output.returnCode, lca_ok);
+  EXPECT_EQ(b.elements[0].sections[0].materials[1].output.returnCode, lca_matNotLinked);
+  EXPECT_EQ(b.elements[0].sections[0].materials[1].output.impTotal, TLCAImpacts{});
+  EXPECT_GT(b.elements[0].output.impTotal[nre], 0);
+  EXPECT_DOUBLE_EQ(b.elements[0].output.impTotal[nre], brickOnly.elements[0].output.impTotal[nre]);
+  EXPECT_EQ(b.output.status[nre], brickOnly.output.status[nre]);
+
+  // Beside a layer of a data set the reference data lacks: that one alone is the error.
+  b.elements.append(element("Mur nord", LCAWall, 1, {layer("Inconnu", kUnknown, 0.1, 500)}));
+  EXPECT_FALSE(CalcBuildingLCA(b, cnMinergieEco, o, error));
+  EXPECT_EQ(error, QString::fromUtf8(
+                       "Erreur de calcul dans \"Mur nord\", section \"1\", mat\u00e9riau \"Inconnu\""));
+  EXPECT_EQ(b.elements[0].output.returnCode, lca_ok);
+}
+
 TEST(BuildingLCA, WhenTargetValuesAndStatusesAreComputed) {
   TdmLCA* lca = lcatest::ShippedModule(cnMinergieEco, datKBOB2022v7, verMECO2023);
   ASSERT_NE(lca, nullptr);

@@ -170,7 +170,7 @@ TEST_F(MaterialLCA, AirLayerWithoutDataSetCarriesNothing) {
     const char* what;
     TAirStatus air;
     const char* guid;  // "" for none
-    TLCAReturn code;
+    TLCAReturn code;   // the layer's; the element's too unless the layer is only not linked
     bool carriesImpacts;
   };
   for (const Case& c : {
@@ -178,7 +178,8 @@ TEST_F(MaterialLCA, AirLayerWithoutDataSetCarriesNothing) {
            Case{"strongly ventilated air without data set", asAirVenHigh, "", lca_ok, false},
            Case{"air linked to a data set is computed", asAirVenLow, kBrick, lca_ok, true},
            Case{"air linked to an unknown data set", asAirVenLow, kUnknown, lca_matNotExists, false},
-           Case{"a material without data set", asNoAir, "", lca_matNotExists, false},
+           Case{"a material without data set is left out, as not linked", asNoAir, "", lca_matNotLinked,
+                false},
        }) {
     SCOPED_TRACE(c.what);
     failures.clear();
@@ -187,10 +188,10 @@ TEST_F(MaterialLCA, AirLayerWithoutDataSetCarriesNothing) {
     e.sections[0].materials[1].input.air.status = c.air;
     const TLCAMatOutput r = Compute(e, Options());
     const QList<TLCAMaterial>& ms = e.sections[0].materials;
-    EXPECT_EQ(r.returnCode, c.code);
+    EXPECT_EQ(r.returnCode, c.code == lca_matNotLinked ? lca_ok : c.code);
     EXPECT_EQ(ms[1].output.returnCode, c.code);
     EXPECT_EQ(ms[1].output.impTotal != kZero, c.carriesImpacts);
-    if (c.code == lca_ok) {
+    if (c.code == lca_ok || c.code == lca_matNotLinked) {
       EXPECT_TRUE(failures.isEmpty());
       EXPECT_TRUE(Near(r.impTotal, AddImpacts(ms[0].output.impTotal, ms[1].output.impTotal)));
     } else {

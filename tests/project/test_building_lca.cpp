@@ -697,3 +697,50 @@ TEST(BuildingLCARecord, ElementsOfOneConstructionAsEachAlone) {
     SetConstructionLCAFiller(previous);
   }
 }
+
+// A layer whose material is linked to no LCA data set is left out of the building's LCA with a line saying
+// which layer of which element and why, and is no calculation error: the element counts its other layers,
+// the same figures as without that layer.
+TEST(BuildingLCARecord, LayerWithoutDataSetIsNamedAsLeftOut) {
+  FakeTharmelServices dm;
+  FakeProjectServices ps;
+  const TConstructionLCAFiller previous = SetConstructionLCAFiller(ConstructionLCABridge());
+  TdmLCA* lca = lcatest::ShippedModule(cnMinergieEco, datKBOB2022v7, verMECO2023);
+  ASSERT_NE(lca, nullptr);
+  lcatest::TUseModule use(lca);
+  const std::unique_ptr<TMaterial> concrete =
+      lcaMaterial("concrete", 2.3L, 2300, "{E13EE05E-FD34-4FB5-A178-0FC4164A96F2}");
+  const std::unique_ptr<TMaterial> cork = lcaMaterial("cork", 0.04L, 120, QString());
+  TMatSection both, concreteOnly;
+  both.layers = {layer(concrete.get(), 0.25L), layer(cork.get(), 0.1L)};
+  concreteOnly.layers = {layer(concrete.get(), 0.25L)};
+  ps.registry.add(kWallId, TProjectMatDBKind::construction, "Mur liège").sections = {both};
+  ps.registry.add(kKeptWallId, TProjectMatDBKind::construction, "Mur béton").sections = {concreteOnly};
+  const auto computed = [](const QString& record) {
+    auto p = std::make_unique<TOrmaProject>();
+    p->setLCACalcNorm(cnMinergieEco);
+    p->LCACalcOpts().dataVersion = datKBOB2022v7;
+    p->LCACalcOpts().calcVersion = verMECO2023;
+    TOrmaItem* wall = p->AddItem(false);
+    wall->SetInfos(record, false, false);
+    wall->setName("Mur");
+    wall->setArea(12);
+    return p;
+  };
+  const std::unique_ptr<TOrmaProject> plain = computed(kKeptWallId);
+  ASSERT_TRUE(plain->CalcLCA(-1));
+  const std::unique_ptr<TOrmaProject> p = computed(kWallId);
+  EXPECT_FALSE(p->CalcLCA(-1));  // something is left out
+  EXPECT_TRUE(p->LCABuilding().output.lcaError.isEmpty()) << p->LCABuilding().output.lcaError.toStdString();
+  ASSERT_EQ(p->LCAMessages().size(), 1) << p->LCAMessages().join("\n").toStdString();
+  const QString line = p->LCAMessages()[0];
+  EXPECT_TRUE(line.contains("\"Mur\" (section 1)")) << line.toStdString();
+  EXPECT_TRUE(line.contains(QString::fromUtf8("aucun jeu de données d'écobilan n'est lié à ce matériau")))
+      << line.toStdString();
+  ASSERT_EQ(p->LCABuilding().elements.size(), 1);
+  EXPECT_EQ(p->LCABuilding().elements[0].output.returnCode, lca_ok);
+  EXPECT_FALSE(SameImpacts(p->LCABuilding().output.impTotal, TLCAImpacts{}));
+  EXPECT_TRUE(SameImpacts(p->LCABuilding().elements[0].output.impTotal,
+                          plain->LCABuilding().elements[0].output.impTotal));
+  SetConstructionLCAFiller(previous);
+}

@@ -14,10 +14,12 @@
 
 #include <cmath>
 #include <optional>
+#include <set>
 
 #include "TestPaths.h"
 #include "uGlazing.h"
 #include "uIfcImport.h"
+#include "uIfcImportStages.h"
 #include "uIfcModel.h"
 #include "uMaterialList.h"
 #include "uProjectServices.h"
@@ -154,8 +156,11 @@ TEST_F(IfcTool, SharedModelsOneLinePerElementAsThePlanHasIt) {
     const TIfcImportPlan plan = PlanIfcImport(m, &registry);
     const ToolRun run = runTool({model(file)});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    // The plan's remarks, what it lacks, and where it lacks nothing the remarks of the project made of it.
+    QStringList remarks;
+    if (IfcPlanMissing(plan).isEmpty()) CreateIfcProject(m, plan, &registry, remarks);
     EXPECT_EQ(run.err.split(u'\n', Qt::SkipEmptyParts),
-              said(model(file), plan.remarks + IfcPlanMissing(plan)));
+              said(model(file), plan.remarks + IfcPlanMissing(plan) + remarks.mid(plan.remarks.size())));
     QStringList lines = run.out.split(u'\n');
     ASSERT_EQ(lines.takeLast(), QString());  // the last line ends too
     ASSERT_EQ(lines.size(), qsizetype(m.elements.size()) + 1);
@@ -215,7 +220,9 @@ TEST_F(IfcTool, SharedModelsOneLinePerElementAsThePlanHasIt) {
 // both layers added); the model reading gives the same. Its U-value by hand (EN ISO 6946, heat flowing
 // horizontally: Rsi 0.13, Rse 0.04 m²K/W) with the library's λ of reinforced concrete 2.3 and rock wool
 // 0.0405 W/(m K): 1 / (0.13 + 0.20 / 2.3 + 0.16 / 0.0405 + 0.04) = 1 / 4.20757 = 0.23767 W/(m² K). The same
-// in JSON lines.
+// in JSON lines, whose bearing layer is the reinforced concrete (the wall says nothing of LoadBearing; of its
+// two layers the concrete is the one of a bearing kind, rock wool bears nothing) and whose U-value counts no
+// placeholder.
 TEST_F(IfcTool, TestWallByHandInCsvAndJson) {
   const double uByHand = 1.0 / (0.13 + 0.20 / 2.3 + 0.16 / 0.0405 + 0.04);
   TIfcModel m;
@@ -252,6 +259,8 @@ TEST_F(IfcTool, TestWallByHandInCsvAndJson) {
   EXPECT_EQ(o.value("situation").toString(), "unknown");
   EXPECT_EQ(o.value("construction").toString(), f[6]);
   EXPECT_NEAR(o.value("U").toDouble(), uByHand, kPrinted);
+  EXPECT_EQ(o.value("load_bearing_layer").toString(), QString::fromUtf8("Béton armé"));
+  EXPECT_EQ(o.value("U_placeholder"), QJsonValue(false));
 }
 
 // The program-made house's door and windows by the sizes the file writes on them (OverallHeight ×
@@ -304,6 +313,105 @@ TEST_F(IfcTool, BuildingWithoutEnergyReferenceAreaStops) {
   EXPECT_FALSE(run.err.contains("Situation à préciser")) << run.err.toStdString();
 }
 
+// The wall of an unknown material (wall-unknown-material.ifc: Béton armé 20 cm, "Unobtainium" 16 cm, stated
+// U 0.205), made a building: both walls said external, a second wall of the same 2.5 × 2.5 m body 10 m away
+// with no material at all, and a room of 40 m² (NetFloorArea) on the storey, its energy reference area. By
+// hand: the placeholder takes λ 1 W/(m K), so the first wall's U is 1 / (0.13 + 0.20 / 2.3 + 0.16 / 1 + 0.04)
+// = 1 / 0.41696 = 2.398 W/(m² K), its 6.25 m² are the envelope's placeholder area and out of its mean U
+// (null: no other wall), and Unobtainium is left out over 6.25 m², 6.25 × 0.16 = 1.0 m³; the second wall
+// (6.25 m²) is left out for want of a construction; no element is in no group. Standard error carries the
+// project's remarks (the placeholder, the wall left out, the stated U against the computed one); --strict
+// ends with status 3 once the building is printed.
+TEST_F(IfcTool, LeftOutOfTheBuildingByHand) {
+  const double uByHand = 1.0 / (0.13 + 0.20 / 2.3 + 0.16 / 1.0 + 0.04);
+  QFile wall(model("wall-unknown-material.ifc"));
+  ASSERT_TRUE(wall.open(QIODevice::ReadOnly));
+  QByteArray bytes = wall.readAll();
+  const QByteArray added =
+      "#200= IFCPROPERTYSINGLEVALUE('IsExternal',$,IFCBOOLEAN(.T.),$);\n"
+      "#201= IFCPROPERTYSET('0000P10000000000000000',$,'Pset_WallCommon',$,(#200));\n"
+      "#202= IFCRELDEFINESBYPROPERTIES('0000P20000000000000000',$,$,$,(#59,#203),#201);\n"
+      "#203= IFCWALL('0000W10000000000000000',$,'Mur sans mat\\X2\\00E9\\X0\\riau',$,$,#204,#68,$,"
+      ".NOTDEFINED.);\n"
+      "#204= IFCLOCALPLACEMENT($,#205);\n"
+      "#205= IFCAXIS2PLACEMENT3D(#206,#66,#67);\n"
+      "#206= IFCCARTESIANPOINT((1000.,0.,0.));\n"
+      "#207= IFCRELCONTAINEDINSPATIALSTRUCTURE('0000C20000000000000000',$,$,$,(#203),#36);\n"
+      "#210= IFCSPACE('0000S10000000000000000',$,'S\\X2\\00E9\\X0\\jour',$,$,$,$,'Room',.ELEMENT.,"
+      ".INTERNAL.,$);\n"
+      "#211= IFCRELAGGREGATES('0000A90000000000000000',$,$,$,#36,(#210));\n"
+      "#212= IFCQUANTITYAREA('NetFloorArea',$,$,40.,$);\n"
+      "#213= IFCELEMENTQUANTITY('0000Q10000000000000000',$,'Qto_SpaceBaseQuantities',$,$,(#212));\n"
+      "#214= IFCRELDEFINESBYPROPERTIES('0000P30000000000000000',$,$,$,(#210),#213);\n";
+  const qsizetype end = bytes.indexOf("ENDSEC;", bytes.indexOf("DATA;"));
+  ASSERT_GT(end, 0);
+  bytes.insert(end, added);
+  QTemporaryDir dir;
+  const QString path = dir.filePath("two-walls.ifc");
+  QFile out(path);
+  ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+  out.write(bytes);
+  out.close();
+
+  const ToolRun run = runTool({path, QStringLiteral("--building")});
+  ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+  const QJsonObject b = QJsonDocument::fromJson(run.out.toUtf8()).object();
+  ASSERT_FALSE(b.isEmpty()) << run.out.toStdString();
+  EXPECT_NEAR(b.value("energy_reference_area_m2").toDouble(), 40, kPrinted);
+  EXPECT_NEAR(b.value("placeholder_u_area_m2").toDouble(), 6.25, kPrinted);
+  const QJsonObject exterior = b.value("envelope").toObject().value("exterior").toObject();
+  EXPECT_NEAR(exterior.value("area_m2").toDouble(), 6.25, kPrinted);
+  EXPECT_NEAR(exterior.value("placeholder_u_area_m2").toDouble(), 6.25, kPrinted);
+  EXPECT_TRUE(exterior.value("U").isNull()) << "a placeholder's U is no part of the mean";
+  const QJsonObject leftOut = b.value("left_out").toObject();
+  const QJsonArray placeholders = leftOut.value("placeholder_materials").toArray();
+  ASSERT_EQ(placeholders.size(), 1);
+  const QJsonObject unobtainium = placeholders[0].toObject();
+  EXPECT_EQ(unobtainium.value("material").toString(), "Unobtainium");
+  EXPECT_NEAR(unobtainium.value("area_m2").toDouble(), 6.25, kPrinted);
+  EXPECT_NEAR(unobtainium.value("volume_m3").toDouble(), 6.25 * 0.16, kPrinted);
+  const QJsonArray noConstruction = leftOut.value("no_construction").toArray();
+  ASSERT_EQ(noConstruction.size(), 1);
+  const QJsonObject bare = noConstruction[0].toObject();
+  EXPECT_EQ(bare.value("elements").toArray(), QJsonArray{"0000W10000000000000000"});
+  EXPECT_NEAR(bare.value("area_m2").toDouble(), 6.25, kPrinted);
+  EXPECT_EQ(leftOut.value("not_imported").toArray(), QJsonArray());
+  for (const char* remark :
+       {"Matériau sans équivalent dans la bibliothèque", "Unobtainium",
+        "Élément laissé de côté, sans construction", "Valeur U du modèle 0.205", "calculée 2.398"})
+    EXPECT_TRUE(run.err.contains(QString::fromUtf8(remark))) << remark << "\n" << run.err.toStdString();
+  // The project's LCA says the placeholder's layer is left out, once, as such: no calculation error.
+  const QString layerLine = QString::fromUtf8(
+      "Écobilan sans la couche \"Unobtainium\" de l'élément \"%1\" (section 1) : matériau sans équivalent "
+      "dans la bibliothèque, sans jeu de données d'écobilan");
+  EXPECT_EQ(run.err.count(QStringLiteral("Écobilan sans la couche")), 1) << run.err.toStdString();
+  EXPECT_TRUE(run.err.contains(layerLine.arg(unobtainium.value("groups").toArray()[0].toString())))
+      << run.err.toStdString();
+  EXPECT_FALSE(run.err.contains("Erreur de calcul")) << run.err.toStdString();
+  const QJsonObject indicators = b.value("indicators").toObject();
+  ASSERT_FALSE(indicators.isEmpty());
+  for (const QJsonValue& v : indicators)
+    EXPECT_GT(v.toObject().value("elements_total").toDouble(), 0) << "the concrete counts";
+  for (const QString& line : run.err.split(u'\n', Qt::SkipEmptyParts))
+    EXPECT_TRUE(line.startsWith("vitrel-ifc: " + path + ": ")) << line.toStdString();
+
+  const ToolRun json = runTool({path, QStringLiteral("--json")});
+  ASSERT_EQ(json.exitCode, 0) << json.err.toStdString();
+  const QStringList lines = json.out.split(u'\n', Qt::SkipEmptyParts);
+  ASSERT_EQ(lines.size(), 2);
+  const QJsonObject first = QJsonDocument::fromJson(lines[0].toUtf8()).object();
+  EXPECT_NEAR(first.value("U").toDouble(), uByHand, kPrinted);
+  EXPECT_EQ(first.value("U_placeholder"), QJsonValue(true));
+  EXPECT_EQ(first.value("load_bearing_layer").toString(), QString::fromUtf8("Béton armé"));
+
+  const ToolRun strict = runTool({path, QStringLiteral("--building"), QStringLiteral("--strict")});
+  EXPECT_EQ(strict.exitCode, 3) << strict.err.toStdString();
+  EXPECT_EQ(strict.out, run.out);
+  EXPECT_TRUE(strict.err.contains("--strict")) << strict.err.toStdString();
+  // Nothing of the test wall of two library materials is left out: --strict ends well.
+  EXPECT_EQ(runTool({model("two-layer-wall.ifc"), QStringLiteral("--strict")}).exitCode, 0);
+}
+
 // The BricsCAD roof of six slabs of the layer set "wood" (type "wood 0.4"): the set writes its one layer
 // 0.0004 m thick, the slabs' bodies are 0.4 m thick: the layer is taken at 0.4 m, as the remarks say. Its
 // U-value by hand (EN ISO 6946, heat flowing upwards: Rsi 0.10, Rse 0.04 m²K/W) with the library's λ of
@@ -346,6 +454,16 @@ TEST_F(IfcTool, UnreadableFileGivesTheReviewsMessage) {
   }
   EXPECT_EQ(runTool({}).exitCode, 2);
   EXPECT_EQ(runTool({model("duplex.ifc"), model("example.ifc")}).exitCode, 2);
+  // The model is read before the data: with a data folder that holds nothing, the reader's message all the
+  // same (the data's message would name the folder).
+  QTemporaryDir empty;
+  TIfcModel m;
+  QString message;
+  ASSERT_FALSE(ReadIfcModel(notIfc, m, message));
+  const ToolRun run = runTool({notIfc, QStringLiteral("--data"), empty.path()}, QStringLiteral("C"));
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_FALSE(run.err.contains(empty.path())) << run.err.toStdString();
+  EXPECT_TRUE(run.err.startsWith(said(notIfc, {QString()}).join(QString()))) << run.err.toStdString();
 }
 
 // The options: --help and --help-all list them all and end well, --version names the tool, an option the
@@ -356,8 +474,10 @@ TEST_F(IfcTool, HelpVersionAndWrongOptions) {
     const ToolRun run = runTool({QString::fromLatin1(help)});
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
     for (const char* option :
-         {"--json", "--building", "--member", "--materials", "--data", "--choices", "--version"})
+         {"--json", "--building", "--strict", "--member", "--materials", "--data", "--choices", "--version"})
       EXPECT_TRUE(run.out.contains(QLatin1String(option))) << option;
+    EXPECT_TRUE(run.out.contains(QLatin1String("3 printed, but something of the model is left out")))
+        << run.out.toStdString();
   }
   const ToolRun version = runTool({QStringLiteral("--version")});
   EXPECT_EQ(version.exitCode, 0);
@@ -457,7 +577,12 @@ TEST_F(IfcTool, IfczipOfSeveralModelsReadsTheOneAsked) {
 // The building against its element lines, summed by hand: each indicator's total is the sum of the
 // elements' shares, and per m² and year that total over the energy reference area and the study period;
 // the envelope's area of each situation the sum of the areas of its lines, its U-value their area-weighted
-// U. Each line names the bearing layer (none: the plan does not tell it yet). A model whose review asks
+// U (of the lines whose U-value counts no placeholder; those make its placeholder area). Each line names the
+// bearing layer of its group's construction as the review shows it (the plan's TIfcConstructionPlan::
+// bearingLayerName, which the review dialog's bearing cell selects); an element the model says is
+// LoadBearing has one where a layer of its construction could bear (not air, at least
+// IfcMinBearingThickness thick: the claim of a finish floor of tiles is not taken), and some lines of the
+// models name one. A model whose review asks
 // situations (the duplex: walls and slabs where no heated room lies on either side; bricscad_roofs: its
 // outer walls, said internal, against the outside; renga_house: walls the model says nothing of, by their
 // sides; IfcOpenHouse: its walls and the windows standing in them, which no fills relation places) is
@@ -469,6 +594,7 @@ TEST_F(IfcTool, BuildingIsTheSumOfItsElementLines) {
     const char* name;
     bool asks;  // the review asks situations of the model
   };
+  int allBearingLines = 0;
   for (const Case c : {Case{"bricscad_roofs.ifc", true}, Case{"duplex.ifc", true},
                        Case{"renga_house.ifc", true}, Case{"IfcOpenHouse_IFC4.ifc", true}}) {
     SCOPED_TRACE(c.name);
@@ -479,13 +605,44 @@ TEST_F(IfcTool, BuildingIsTheSumOfItsElementLines) {
     ASSERT_FALSE(b.isEmpty()) << building.out.toStdString();
     const ToolRun json = runTool({file, QStringLiteral("--json")});
     ASSERT_EQ(json.exitCode, 0) << json.err.toStdString();
+    TIfcModel m;
+    QString message;
+    ASSERT_TRUE(ReadIfcModel(file, m, message)) << message.toStdString();
+    const TIfcImportPlan plan = PlanIfcImport(m, &registry);
+    std::map<QString, QString> bearingOf;  // GlobalId -> the bearing layer the review shows for its group
+    std::set<QString> saidBearing;         // GlobalIds the model says LoadBearing, whose layers could bear
+    for (const TIfcElementGroup& g : plan.groups)
+      for (int e : g.elements) {
+        const TIfcElement& el = m.elements[size_t(e)];
+        if (g.isOpening() || !g.libraryConstruction.isEmpty() || g.construction < 0) continue;
+        const TIfcConstructionPlan& c = plan.constructions[size_t(g.construction)];
+        bearingOf[el.globalId] = c.bearingLayerName();
+        bool couldBear = false;
+        if (c.layerSet >= 0) {
+          for (const TIfcLayer& l : m.layerSets[size_t(c.layerSet)].layers)
+            couldBear |= !l.isAirLayer && l.thickness >= IfcMinBearingThickness - 1e-6;
+        } else {
+          couldBear = el.thickness.known() && el.thickness.value >= IfcMinBearingThickness - 1e-6;
+        }
+        if (el.loadBearing.value_or(false) && couldBear) saidBearing.insert(el.globalId);
+      }
 
-    std::map<QString, double> lca, area, ua, areaWithU;
-    int proposedLines = 0;
+    std::map<QString, double> lca, area, ua, areaWithU, placeholderArea;
+    int proposedLines = 0, bearingLines = 0;
     for (const QString& line : json.out.split(u'\n', Qt::SkipEmptyParts)) {
       const QJsonObject o = QJsonDocument::fromJson(line.toUtf8()).object();
+      const QString id = o.value("GlobalId").toString();
       ASSERT_TRUE(o.contains("load_bearing_layer"));
-      EXPECT_TRUE(o.value("load_bearing_layer").isNull());
+      const QString bearing = bearingOf.count(id) ? bearingOf[id] : QString();
+      if (bearing.isEmpty()) {
+        EXPECT_TRUE(o.value("load_bearing_layer").isNull()) << line.toStdString();
+      } else {
+        EXPECT_EQ(o.value("load_bearing_layer").toString(), bearing) << line.toStdString();
+        ++bearingLines;
+      }
+      if (saidBearing.count(id)) {
+        EXPECT_FALSE(bearing.isEmpty()) << "said LoadBearing: " << line.toStdString();
+      }
       ASSERT_TRUE(o.value("situation_proposed").isBool()) << line.toStdString();
       proposedLines += o.value("situation_proposed").toBool();
       const QJsonObject impacts = o.value("lca").toObject();
@@ -494,7 +651,9 @@ TEST_F(IfcTool, BuildingIsTheSumOfItsElementLines) {
       if (o.value("construction").toString().isEmpty() || situation == "unknown") continue;
       const double a = o.value("area_m2").toDouble();
       area[situation] += a;
-      if (o.value("U").isDouble()) {
+      if (o.value("U_placeholder").toBool()) {
+        placeholderArea[situation] += a;
+      } else if (o.value("U").isDouble()) {
         ua[situation] += a * o.value("U").toDouble();
         areaWithU[situation] += a;
       }
@@ -522,8 +681,10 @@ TEST_F(IfcTool, BuildingIsTheSumOfItsElementLines) {
       if (areaWithU[situation] > 0) {
         EXPECT_NEAR(e.value("U").toDouble(), ua[situation] / areaWithU[situation], 2e-3);
       }
+      EXPECT_NEAR(e.value("placeholder_u_area_m2").toDouble(), placeholderArea[situation], 0.01);
     }
     EXPECT_EQ(envelope.size(), qsizetype(area.size()));
+    allBearingLines += bearingLines;
 
     // The groups the plain run asks, with what each line proposes (French: "Situation à préciser : NAME
     // (… proposé : SITUATION)" or "(… trouvé : SITUATION)").
@@ -553,6 +714,7 @@ TEST_F(IfcTool, BuildingIsTheSumOfItsElementLines) {
       EXPECT_TRUE(envelope.contains(situation));
     }
   }
+  EXPECT_GT(allBearingLines, 0) << "some construction of the real models bears";
 }
 
 }  // namespace project_test_ifc_tool

@@ -190,7 +190,9 @@ TEST(SampleProjectMaterials, ImportedPlaceholdersTravelInTheProjectFileOnly) {
       brickWall = p->Items(i)->ConsOrVariationId().toUpper();
   ASSERT_FALSE(brickWall.isEmpty());
   const auto lcaTotal = [&](TOrmaProject& project) {
-    EXPECT_TRUE(project.CalcLCA(-1) || !project.LCABuilding().output.lcaError.isEmpty());
+    // The placeholders' layers are left out, and named.
+    EXPECT_TRUE(project.CalcLCA(-1) || !project.LCAMessages().isEmpty() ||
+                !project.LCABuilding().output.lcaError.isEmpty());
     return project.LCABuilding().output.impTotal[gwp];
   };
   const std::vector<long double> u = uValues(*p);

@@ -45,7 +45,6 @@ TToolProgram::TToolProgram(const QString& dataFolder)
       FGlazings(FDataFolder + QStringLiteral("GLZ"), QString(), nullptr) {
   SetTharmelServices(this);
   SetProjectServices(this);
-  loadDictionary();
 }
 
 TToolProgram::~TToolProgram() {
@@ -55,6 +54,14 @@ TToolProgram::~TToolProgram() {
   }
   SetProjectServices(nullptr);
   SetTharmelServices(nullptr);
+}
+
+TTranslater* TToolProgram::dictionary() {
+  if (!FDictionaryTried) {
+    FDictionaryTried = true;
+    loadDictionary();
+  }
+  return FTranslater.get();
 }
 
 bool TToolProgram::loadDictionary() {
@@ -86,7 +93,7 @@ bool TToolProgram::connectLCA() {
 
 bool TToolProgram::open(const QString& materialsFolder, bool withLCA, QString& error) {
   FMaterialsFolder = materialsFolder;
-  if (!FTranslater) {
+  if (!dictionary()) {
     error =
         QStringLiteral("the program's dictionary \"%1\" cannot be read").arg(FDataFolder + kDictionaryFile);
     return false;
@@ -119,11 +126,13 @@ bool TToolProgram::open(const QString& materialsFolder, bool withLCA, QString& e
 }
 
 QString TToolProgram::Translate(const QString& id, const QString& defaultText) {
-  return FTranslater ? FTranslater->Translate(id, defaultText) : defaultText;
+  TTranslater* dico = dictionary();
+  return dico ? dico->Translate(id, defaultText) : defaultText;
 }
 
 QString TToolProgram::TranslateNM(const QString& id, const QString& defaultText) {
-  return FTranslater ? FTranslater->TranslateNotManual(id, defaultText) : defaultText;
+  TTranslater* dico = dictionary();
+  return dico ? dico->TranslateNotManual(id, defaultText) : defaultText;
 }
 
 QString TToolProgram::GetOptionsFolder(TOptLocation location, bool forceFolder) {

@@ -2,8 +2,9 @@
 
 // The program's data as vitrel-ifc hands it to the import and the project: the interface dictionary in the
 // user's language, the material libraries, the glazing catalogue and, when asked for, the LCA data, all read
-// from the program's data folder (the tool's own folder unless told). What does not load is said in open():
-// the tool then stops.
+// from the program's data folder (the tool's own folder unless told), each when first needed: the dictionary
+// when a text is first translated, the rest in open(). What does not load is said in open(): the tool then
+// stops.
 
 #include <QString>
 #include <QTemporaryDir>
@@ -27,8 +28,9 @@ int UserLanguage();
 
 class TToolProgram : public TTharmelServices, public TProjectServices {
  public:
-  // dataFolder: the program's data folder (dico.kbm, GLZ/, LCA/). Installs the dictionary in the user's
-  // language when it loads (texts keep their defaults otherwise).
+  // dataFolder: the program's data folder (dico.kbm, GLZ/, LCA/). Installs the services; the dictionary in
+  // the user's language is read on the first text translated (texts keep their defaults when it does not
+  // load).
   explicit TToolProgram(const QString& dataFolder);
   ~TToolProgram() override;
   TToolProgram(const TToolProgram&) = delete;
@@ -40,13 +42,13 @@ class TToolProgram : public TTharmelServices, public TProjectServices {
   bool open(const QString& materialsFolder, bool withLCA, QString& error);
 
   TMaterialList& materials() { return *FMaterials; }
-  // The dictionary loaded.
-  bool translates() const { return FTranslater != nullptr; }
+  // The dictionary loaded (read now if it was not yet).
+  bool translates() { return dictionary() != nullptr; }
 
   // ---- TTharmelServices
   QString Translate(const QString& id, const QString& defaultText) override;
   QString TranslateNM(const QString& id, const QString& defaultText) override;
-  TTranslater* dico() override { return FTranslater.get(); }
+  TTranslater* dico() override { return dictionary(); }
   QString ProgramFolder() override { return FDataFolder; }
   QString GetOptionsFolder(TOptLocation location, bool forceFolder) override;
   QString GetLibraryFolder(TLibraryFolderType folderType) override;
@@ -61,6 +63,8 @@ class TToolProgram : public TTharmelServices, public TProjectServices {
   TGlazingList* GlazingList() override { return &FGlazings; }
 
  private:
+  // The dictionary, read on the first call; null when it does not load.
+  TTranslater* dictionary();
   bool loadDictionary();
   bool connectLCA();
 
@@ -73,6 +77,7 @@ class TToolProgram : public TTharmelServices, public TProjectServices {
   TMemTable FDico;
   std::unique_ptr<TTranslater> FTranslater;
   bool FLCAInstalled = false;
+  bool FDictionaryTried = false;
 };
 
 }  // namespace vitrelifc

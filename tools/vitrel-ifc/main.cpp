@@ -1,7 +1,7 @@
 // vitrel-ifc: what the IFC import makes of a building model, one line per element, for scripts.
 //
-//   vitrel-ifc MODEL.ifc [--json] [--building] [--member NAME] [--materials FOLDER] [--data FOLDER]
-//              [--choices FILE]
+//   vitrel-ifc MODEL.ifc [--json] [--building] [--strict] [--member NAME] [--materials FOLDER]
+//              [--data FOLDER] [--choices FILE]
 //
 // The model is read and planned as the import's review plans it (ReadIfcModel, PlanIfcImport): with the
 // program's material libraries (--materials, default "MCT" of the data folder; the user's custom folder is
@@ -21,7 +21,9 @@
 // the project holds through its parts (a roof or floor made of slabs) has no area of its own and the source
 // "parts": the area column adds up to the building's. Fields holding a
 // comma, a quote or a line break are quoted. With --json, the same as one JSON object per line, with also
-// load_bearing_layer (the material of the construction's bearing layer; null where none is known) and lca:
+// load_bearing_layer (the material of the bearing layer of the group's construction as the review shows it;
+// null where the plan has none: a window, a door, a construction of which no layer bears), U_placeholder
+// (true where the U-value counts a material without library match with its placeholder values) and lca:
 // the element's share (by area) of its project element's impacts over the study period, one number per
 // indicator (null while the plan lacks what the project needs).
 //
@@ -34,13 +36,21 @@
 // situation_proposed true), its U-value and its LCA; the building lists the groups in situations_proposed,
 // and standard error names each. The CSV lines keep the plan as read.
 //
-// Standard error: the import's remarks, and what stops the tool, each line "vitrel-ifc: " and the model's
-// path as given. Messages are in the user's language (LC_ALL, LC_MESSAGES, LANG: French, German, Italian),
-// else English.
+// Standard error: the import's remarks (the plan's, and those of the project made of it: materials counted
+// with placeholder values and left out of the LCA, groups left out for want of a construction, U-values the
+// model states that differ from the computed ones), and what stops the tool, each line "vitrel-ifc: " and
+// the model's path as given. Messages are in the user's language (LC_ALL, LC_MESSAGES, LANG: French, German,
+// Italian), else English.
+//
+// The program's data is read only once the model is: the dictionary when a message is first said, the
+// materials and the glazing catalogue once the model has been read, the LCA data only for --json and
+// --building.
 //
 // Exit codes: 0 the lines were printed; 1 the model cannot be read, the data folder does not load or (with
 // --building) the plan lacks what the project needs once the proposals are taken (a situation nothing
-// proposes, the energy reference area); 2 the command line is wrong.
+// proposes, the energy reference area); 2 the command line is wrong; 3 (with --strict) the lines were
+// printed but the project leaves something of the model out: a group without construction, a material
+// without library match (placeholder values, no LCA), an element of the model in no group.
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -72,6 +82,7 @@ namespace {
 constexpr int ExitOk = 0;
 constexpr int ExitUnreadable = 1;
 constexpr int ExitUsage = 2;
+constexpr int ExitLeftOut = 3;
 
 const QString ToolName = QStringLiteral("vitrel-ifc");
 // Decimals of the areas (m²), U-values (W/(m² K)) and LCA figures printed.
@@ -160,6 +171,7 @@ struct TBuilt {
   std::unique_ptr<TOrmaProject> project;
   std::vector<const TLCAElement*> recordOfGroup;  // by plan group; null where the project has none
   QStringList indicators;                         // names by position 1..4
+  QStringList remarks;                            // the project's remarks beyond the plan's
 };
 
 // One element as the tool prints it.
@@ -171,6 +183,7 @@ struct TRow {
   bool situationProposed = false;  // the situation is the review's proposal, taken
   QString construction;
   std::optional<double> u;
+  bool uPlaceholder = false;  // the U-value counts placeholder values
   std::optional<QString> loadBearingLayer;
   std::optional<TLCAImpacts> lca;  // the element's share of its project element's impacts
 };
@@ -179,11 +192,14 @@ QString fixed(const std::optional<double>& v, int decimals) {
   return v ? QString::number(*v, 'f', decimals) : QString();
 }
 
-// The material of the bearing layer of an element's construction; none while the plan does not tell it.
+// The material of the bearing layer of a group's construction of the model, as the review shows it
+// (TIfcConstructionPlan::bearingLayerName); none for a window or door, a library construction, a group
+// without construction, or a construction of which no layer bears.
 std::optional<QString> loadBearingLayerOf(const TIfcImportPlan& plan, const TIfcElementGroup& group) {
-  (void)plan;
-  (void)group;
-  return std::nullopt;
+  if (group.isOpening() || !group.libraryConstruction.isEmpty()) return std::nullopt;
+  if (group.construction < 0 || group.construction >= int(plan.constructions.size())) return std::nullopt;
+  const QString name = plan.constructions[size_t(group.construction)].bearingLayerName();
+  return name.isEmpty() ? std::nullopt : std::optional<QString>(name);
 }
 
 std::vector<int> groupOfElements(const TIfcModel& model, const TIfcImportPlan& plan) {
@@ -209,6 +225,75 @@ void setArea(const TIfcModel& model, const TIfcElement& e, TRow& row) {
   }
 }
 
+// What the project made of the plan leaves out of the model, by cause.
+struct TLeftOut {
+  // A construction group without construction: its elements are not in the project.
+  struct TGroup {
+    QString name;
+    QStringList elements;  // GlobalIds
+    double area = 0;       // m²
+  };
+  // A material without library match: the project counts its layers with placeholder thermal values and
+  // leaves them out of the LCA (counted at 0).
+  struct TPlaceholder {
+    QString name;
+    QStringList groups;  // the groups whose construction has a layer of it
+    double area = 0;     // m², of those groups
+    double volume = 0;   // m³, of its layers in them
+  };
+  // An element of the model in no group (not held through its parts either).
+  struct TElement {
+    QString globalId, type, name;
+    std::optional<double> area;
+  };
+  std::vector<TGroup> noConstruction;
+  std::vector<TPlaceholder> placeholders;
+  std::vector<TElement> notImported;
+  std::vector<bool> placeholderOfGroup;  // by plan group: its U-value counts placeholder values
+  bool empty() const { return noConstruction.empty() && placeholders.empty() && notImported.empty(); }
+};
+
+TLeftOut leftOutOf(const TIfcModel& model, const TIfcImportPlan& plan, const TMaterialList& registry) {
+  TLeftOut out;
+  out.placeholderOfGroup.assign(plan.groups.size(), false);
+  std::map<int, size_t> placeholderAt;  // plan material -> index in out.placeholders
+  for (size_t g = 0; g < plan.groups.size(); ++g) {
+    const TIfcElementGroup& group = plan.groups[g];
+    if (group.needsConstruction()) {
+      TLeftOut::TGroup left{group.name, {}, group.area};
+      for (int e : group.elements)
+        if (e >= 0 && e < int(model.elements.size())) left.elements << model.elements[size_t(e)].globalId;
+      out.noConstruction.push_back(std::move(left));
+      continue;
+    }
+    if (group.isOpening() || !group.libraryConstruction.isEmpty() || group.construction < 0 ||
+        group.construction >= int(plan.constructions.size()))
+      continue;
+    const std::vector<TIfcPlaceholderLayer> layers =
+        IfcPlaceholderLayers(model, plan, plan.constructions[size_t(group.construction)], &registry);
+    out.placeholderOfGroup[g] = !layers.empty();
+    std::map<int, double> thicknessOf;  // plan material -> its layers' thickness in the construction
+    for (const TIfcPlaceholderLayer& l : layers) thicknessOf[l.material] += l.thickness;
+    for (const auto& [material, thickness] : thicknessOf) {
+      auto [at, added] = placeholderAt.emplace(material, out.placeholders.size());
+      if (added) out.placeholders.push_back({plan.materials[size_t(material)].name, {}, 0, 0});
+      TLeftOut::TPlaceholder& m = out.placeholders[at->second];
+      m.groups << group.name;
+      m.area += group.area;
+      m.volume += group.area * thickness;
+    }
+  }
+  const std::vector<int> groupOf = groupOfElements(model, plan);
+  for (size_t i = 0; i < model.elements.size(); ++i) {
+    const TIfcElement& e = model.elements[i];
+    if (groupOf[i] >= 0 || heldThroughParts(model, e)) continue;
+    TRow row;
+    setArea(model, e, row);
+    out.notImported.push_back({e.globalId, e.ifcType, e.name, row.area});
+  }
+  return out;
+}
+
 // The element's share of its group's project element: by area (windows and doors: one piece of the count).
 std::optional<TLCAImpacts> shareOf(const TIfcElementGroup& group, const TRow& row,
                                    const TLCAElement* record) {
@@ -225,7 +310,8 @@ std::optional<TLCAImpacts> shareOf(const TIfcElementGroup& group, const TRow& ro
 }
 
 std::vector<TRow> rowsOf(const TIfcModel& model, const TIfcImportPlan& plan, const TMaterialList& registry,
-                         const TBuilt* built, const std::vector<bool>& proposedOfGroup) {
+                         const TBuilt* built, const std::vector<bool>& proposedOfGroup,
+                         const std::vector<bool>& placeholderOfGroup) {
   const std::vector<int> groupOf = groupOfElements(model, plan);
   const std::vector<std::optional<double>> uOfGroup = IfcGroupUValues(model, plan, &registry);
 
@@ -249,6 +335,7 @@ std::vector<TRow> rowsOf(const TIfcModel& model, const TIfcImportPlan& plan, con
       else if (group.construction >= 0)
         row.construction = plan.constructions[size_t(group.construction)].name;
       row.u = uOfGroup[size_t(g)];
+      row.uPlaceholder = row.u && placeholderOfGroup[size_t(g)];
       row.loadBearingLayer = loadBearingLayerOf(plan, group);
       if (built) row.lca = shareOf(group, row, built->recordOfGroup[size_t(g)]);
     }
@@ -293,6 +380,7 @@ void printJson(const std::vector<TRow>& rows, const TBuilt* built) {
     o.insert(QStringLiteral("situation_proposed"), r.situationProposed);
     o.insert(QStringLiteral("construction"), r.construction);
     o.insert(QStringLiteral("U"), jsonNumber(r.u, UDecimals));
+    o.insert(QStringLiteral("U_placeholder"), r.uPlaceholder);
     o.insert(QStringLiteral("load_bearing_layer"),
              r.loadBearingLayer ? QJsonValue(*r.loadBearingLayer) : QJsonValue(QJsonValue::Null));
     o.insert(QStringLiteral("lca"), r.lca && built ? QJsonValue(jsonImpacts(*r.lca, built->indicators))
@@ -371,8 +459,13 @@ TBuilt buildProject(const TIfcModel& model, const TIfcImportPlan& plan, const TM
   TBuilt built;
   QStringList remarks;
   built.project = CreateIfcProject(model, plan, &registry, remarks);
+  built.remarks = remarks.mid(plan.remarks.size());
   built.project->AddImportedRecords();
   built.project->CalcLCA(-1);
+  // What the LCA left out (a layer linked to no data set, one line each) and its calculation errors.
+  built.remarks << built.project->LCAMessages();
+  const QString& lcaError = built.project->LCABuilding().output.lcaError;
+  if (!lcaError.isEmpty()) built.remarks << lcaError.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
   std::map<QString, const TLCAElement*> recordById;
   for (const TLCAElement& el : built.project->LCABuilding().elements) recordById[el.id] = &el;
   // The project makes its elements of the groups in plan order, named after them.
@@ -390,11 +483,13 @@ TBuilt buildProject(const TIfcModel& model, const TIfcImportPlan& plan, const TM
 }
 
 // Areas and U-values of the envelope by situation, of the groups the project holds: the sum of the areas
-// (windows and doors their count × the area of one) and the area-weighted U-value of those whose U-value is
-// known.
-QJsonObject envelopeOf(const TIfcModel& model, const TIfcImportPlan& plan, const TMaterialList& registry) {
+// (windows and doors their count × the area of one), the area-weighted U-value of those whose U-value is
+// known and counts no placeholder values, and the area of those whose U-value counts placeholder values
+// (placeholder_u_area_m2, left out of the mean).
+QJsonObject envelopeOf(const TIfcModel& model, const TIfcImportPlan& plan, const TMaterialList& registry,
+                       const TLeftOut& leftOut) {
   struct TSum {
-    double area = 0, areaWithU = 0, ua = 0;
+    double area = 0, areaWithU = 0, ua = 0, placeholderArea = 0;
   };
   std::map<QString, TSum> sums;
   const std::vector<std::optional<double>> uOfGroup = IfcGroupUValues(model, plan, &registry);
@@ -404,7 +499,9 @@ QJsonObject envelopeOf(const TIfcModel& model, const TIfcImportPlan& plan, const
     const double area = g.isOpening() ? g.area * g.count() : g.area;
     TSum& s = sums[situationWord(g.situation)];
     s.area += area;
-    if (const std::optional<double> u = uOfGroup[k]) {
+    if (leftOut.placeholderOfGroup[k]) {
+      s.placeholderArea += area;
+    } else if (const std::optional<double> u = uOfGroup[k]) {
       s.areaWithU += area;
       s.ua += *u * area;
     }
@@ -415,18 +512,46 @@ QJsonObject envelopeOf(const TIfcModel& model, const TIfcImportPlan& plan, const
     o.insert(QStringLiteral("area_m2"), jsonNumber(s.area, AreaDecimals));
     o.insert(QStringLiteral("U"),
              s.areaWithU > 0 ? jsonNumber(s.ua / s.areaWithU, UDecimals) : QJsonValue(QJsonValue::Null));
+    o.insert(QStringLiteral("placeholder_u_area_m2"), jsonNumber(s.placeholderArea, AreaDecimals));
     out.insert(situation, o);
   }
   return out;
 }
 
+// What the project leaves out, by cause: no_construction (the groups: group, elements by GlobalId, area_m2),
+// placeholder_materials (the materials counted with placeholder values and at 0 in the LCA: material, the
+// groups using it, their area_m2 and the volume_m3 of its layers in them) and not_imported (the elements in
+// no group: GlobalId, type, name, area_m2).
+QJsonObject jsonLeftOut(const TLeftOut& leftOut) {
+  QJsonArray noConstruction, placeholders, notImported;
+  for (const TLeftOut::TGroup& g : leftOut.noConstruction)
+    noConstruction.append(QJsonObject{{QStringLiteral("group"), g.name},
+                                      {QStringLiteral("elements"), QJsonArray::fromStringList(g.elements)},
+                                      {QStringLiteral("area_m2"), jsonNumber(g.area, AreaDecimals)}});
+  for (const TLeftOut::TPlaceholder& m : leftOut.placeholders)
+    placeholders.append(QJsonObject{{QStringLiteral("material"), m.name},
+                                    {QStringLiteral("groups"), QJsonArray::fromStringList(m.groups)},
+                                    {QStringLiteral("area_m2"), jsonNumber(m.area, AreaDecimals)},
+                                    {QStringLiteral("volume_m3"), jsonNumber(m.volume, AreaDecimals)}});
+  for (const TLeftOut::TElement& e : leftOut.notImported)
+    notImported.append(QJsonObject{{QStringLiteral("GlobalId"), e.globalId},
+                                   {QStringLiteral("type"), e.type},
+                                   {QStringLiteral("name"), e.name},
+                                   {QStringLiteral("area_m2"), jsonNumber(e.area, AreaDecimals)}});
+  return QJsonObject{{QStringLiteral("no_construction"), noConstruction},
+                     {QStringLiteral("placeholder_materials"), placeholders},
+                     {QStringLiteral("not_imported"), notImported}};
+}
+
 // The building as one JSON object: energy_reference_area_m2, study_period_years, indicators (each
 // indicator's unit, its total over the study period and per m² and year: of the project's whole result,
-// and of its construction elements and windows alone), envelope (by situation: area_m2 and the
-// area-weighted U) and situations_proposed (the groups whose proposed situation was taken: group and
+// and of its construction elements and windows alone), envelope (by situation: area_m2, the area-weighted
+// U of the groups without placeholder values and placeholder_u_area_m2, the area of those with),
+// placeholder_u_area_m2 (the envelope's area whose U-value counts placeholder values), left_out (see
+// jsonLeftOut) and situations_proposed (the groups whose proposed situation was taken: group and
 // situation).
 void printBuilding(const TIfcModel& model, const TIfcImportPlan& plan, const TMaterialList& registry,
-                   const TBuilt& built, const std::vector<TProposal>& taken) {
+                   const TBuilt& built, const std::vector<TProposal>& taken, const TLeftOut& leftOut) {
   const TLCABuilding& b = built.project->LCABuilding();
   const double era = plan.energyReferenceArea;
   const double years = b.input.lifeSpan;
@@ -452,21 +577,38 @@ void printBuilding(const TIfcModel& model, const TIfcImportPlan& plan, const TMa
   o.insert(QStringLiteral("energy_reference_area_m2"), jsonNumber(era, AreaDecimals));
   o.insert(QStringLiteral("study_period_years"), years);
   o.insert(QStringLiteral("indicators"), indicators);
-  o.insert(QStringLiteral("envelope"), envelopeOf(model, plan, registry));
+  const QJsonObject envelope = envelopeOf(model, plan, registry, leftOut);
+  double placeholderArea = 0;
+  for (size_t g = 0; g < plan.groups.size(); ++g)
+    if (leftOut.placeholderOfGroup[g]) placeholderArea += plan.groups[g].area;
+  o.insert(QStringLiteral("envelope"), envelope);
+  o.insert(QStringLiteral("placeholder_u_area_m2"), jsonNumber(placeholderArea, AreaDecimals));
+  o.insert(QStringLiteral("left_out"), jsonLeftOut(leftOut));
   o.insert(QStringLiteral("situations_proposed"), jsonProposals(plan, taken));
   printLine(QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Indented)).trimmed());
+}
+
+// The remarks of the project made of the plan beyond the plan's own (the plan must lack nothing).
+QStringList projectRemarksOf(const TIfcModel& model, const TIfcImportPlan& plan,
+                             const TMaterialList& registry) {
+  QStringList remarks;
+  CreateIfcProject(model, plan, &registry, remarks);
+  return remarks.mid(plan.remarks.size());
 }
 
 // ---- The command line
 
 struct TOptions {
   QString model, member, materials, choices;
-  bool json = false, building = false;
+  bool json = false, building = false, strict = false;
 };
 
 void addOptions(QCommandLineParser& parser, const QString& here) {
   parser.setApplicationDescription(
-      QStringLiteral("Prints what the IFC import makes of a model: one CSV line per element."));
+      QStringLiteral("Prints what the IFC import makes of a model: one CSV line per element.\n"
+                     "Exit codes: 0 printed; 1 the model or the data cannot be read, or the plan is "
+                     "incomplete (--building); 2 wrong command line; 3 printed, but something of the model "
+                     "is left out (--strict)."));
   parser.addHelpOption();
   parser.addVersionOption();
   parser.addPositionalArgument(QStringLiteral("model"), QStringLiteral("The IFC model (.ifc or .ifczip)."));
@@ -474,6 +616,9 @@ void addOptions(QCommandLineParser& parser, const QString& here) {
       {QStringLiteral("json"), QStringLiteral("One JSON object per line instead of CSV.")},
       {QStringLiteral("building"),
        QStringLiteral("One JSON object: the building as the project made of the plan computes it.")},
+      {QStringLiteral("strict"),
+       QStringLiteral("Exit code 3 when the project leaves something of the model out (a group without "
+                      "construction, a material without library match, an element in no group).")},
       {QStringLiteral("member"), QStringLiteral("The model of an .ifczip to read (default: the first)."),
        QStringLiteral("name")},
       {QStringLiteral("materials"),
@@ -507,6 +652,7 @@ std::optional<int> takeOptions(const QCoreApplication& app, const QCommandLinePa
   options.model = parser.positionalArguments().first();
   options.json = parser.isSet(QStringLiteral("json"));
   options.building = parser.isSet(QStringLiteral("building"));
+  options.strict = parser.isSet(QStringLiteral("strict"));
   options.member = parser.value(QStringLiteral("member"));
   options.materials = parser.isSet(QStringLiteral("materials"))
                           ? parser.value(QStringLiteral("materials"))
@@ -546,7 +692,7 @@ int main(int argc, char** argv) {
   QCommandLineParser parser;
   addOptions(parser, here);
   const bool parsed = parser.parse(app.arguments());
-  // The dictionary first: every message after it is in the user's language.
+  // The services first: every message is in the user's language (the dictionary is read for the first).
   vitrelifc::TToolProgram program(parsed ? parser.value(QStringLiteral("data")) : here);
   if (!parsed) {
     printMessage(parser.errorText());
@@ -554,13 +700,14 @@ int main(int argc, char** argv) {
   }
   TOptions options;
   if (const std::optional<int> exit = takeOptions(app, parser, options)) return *exit;
+  // The model first: a model that cannot be read stops the tool before the data is loaded.
+  TIfcModel model;
+  if (!readModel(options, model)) return ExitUnreadable;
   QString error;
   if (!program.open(options.materials, options.json || options.building, error)) {
     printMessage(error);
     return ExitUnreadable;
   }
-  TIfcModel model;
-  if (!readModel(options, model)) return ExitUnreadable;
   TIfcImportPlan plan = PlanIfcImport(model, &program.materials(), options.choices);
   for (const QString& remark : plan.remarks) printAbout(options.model, remark);
   // The CSV lines show the plan as read; the project is made with the review's proposals taken.
@@ -571,21 +718,32 @@ int main(int argc, char** argv) {
   for (const QString& line : missing) printAbout(options.model, line);
   std::optional<TBuilt> built;
   if (missing.isEmpty() && project) built = buildProject(model, plan, program.materials());
+  // What the project made of the plan says beyond the plan's remarks (the plain CSV makes it for them alone).
+  const QStringList projectRemarks = built               ? built->remarks
+                                     : missing.isEmpty() ? projectRemarksOf(model, plan, program.materials())
+                                                         : QStringList();
+  for (const QString& remark : projectRemarks) printAbout(options.model, remark);
+  const TLeftOut leftOut = leftOutOf(model, plan, program.materials());
   if (options.building) {
     if (!built) {
       printAbout(options.model, translated("IfcToolNoProject",
                                            "le projet ne peut pas être fait : le plan n'est pas complet"));
       return ExitUnreadable;
     }
-    printBuilding(model, plan, program.materials(), *built, taken);
+    printBuilding(model, plan, program.materials(), *built, taken, leftOut);
   } else {
-    const std::vector<TRow> rows =
-        rowsOf(model, plan, program.materials(), built ? &*built : nullptr, proposedOfGroups(plan, taken));
+    const std::vector<TRow> rows = rowsOf(model, plan, program.materials(), built ? &*built : nullptr,
+                                          proposedOfGroups(plan, taken), leftOut.placeholderOfGroup);
     if (options.json)
       printJson(rows, built ? &*built : nullptr);
     else
       printCsv(rows);
   }
   std::fflush(stdout);
+  if (options.strict && !leftOut.empty()) {
+    printAbout(options.model, translated("IfcToolLeftOut", "le projet laisse de côté une partie du modèle") +
+                                  QStringLiteral(" (--strict)"));
+    return ExitLeftOut;
+  }
   return ExitOk;
 }
