@@ -130,6 +130,7 @@ double PolygonPerimeter(const std::vector<TVec2>& p) {
 TIfcBudget::TIfcBudget(std::size_t fileBytes, const std::atomic<bool>* cancel)
     : FModelBytes(kModelBytes + kModelBytesPerFileByte * fileBytes),
       FElementBytes(kElementBytes + kElementBytesPerFileByte * fileBytes),
+      FModelSteps(kModelSteps + kModelStepsPerFileByte * std::uint64_t(fileBytes)),
       FCancel(cancel) {}
 
 void TIfcBudget::build(std::size_t bytes) {
@@ -148,6 +149,12 @@ bool TIfcBudget::keep(std::size_t bytes) {
   if (bytes > FModelBytes - FKept) return false;  // the bytes kept never pass FModelBytes
   FKept += bytes;
   return true;
+}
+
+bool TIfcBudget::spend(std::uint64_t steps) {
+  FElementSpent += steps;
+  FModelSpent += steps;
+  return FElementSpent <= kElementSteps && FModelSpent <= FModelSteps;
 }
 
 void TIfcBudget::poll() const {
@@ -173,6 +180,14 @@ void IfcPoll() {
 
 void IfcFits(std::size_t bytes) {
   if (tBudget) tBudget->fits(bytes);
+}
+
+bool IfcSpend(std::uint64_t steps) {
+  return !tBudget || tBudget->spend(steps);
+}
+
+std::size_t IfcBytesLeft() {
+  return tBudget ? tBudget->elementBytesLeft() : SIZE_MAX;
 }
 
 TIfcGeometry::TIfcGeometry(const TStepFile& file, double lengthScale, double angleScale,

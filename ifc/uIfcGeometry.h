@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -116,13 +117,22 @@ class TIfcBudget {
   static constexpr std::size_t kModelBytesPerFileByte = 8;
   static constexpr std::size_t kElementBytes = std::size_t(32) << 20;
   static constexpr std::size_t kElementBytesPerFileByte = 8;
+  // The steps the polygon operations may take (a step, one crossing of two outlines looked at once, takes a
+  // few nanoseconds: an element's steps a fraction of a second): for one element, and for the whole model,
+  // in proportion to the file. The elements of real models take a few thousand.
+  static constexpr std::uint64_t kElementSteps = 50'000'000;
+  static constexpr std::uint64_t kModelSteps = 150'000'000;
+  static constexpr std::uint64_t kModelStepsPerFileByte = 10;
 
   explicit TIfcBudget(std::size_t fileBytes, const std::atomic<bool>* cancel = nullptr);
 
   std::size_t modelBytes() const { return FModelBytes; }
   std::size_t elementBytes() const { return FElementBytes; }
   // Starts an element: what it builds is counted from nothing.
-  void startElement() { FBuilt = 0; }
+  void startElement() {
+    FBuilt = 0;
+    FElementSpent = 0;
+  }
   // Counts bytes built for the element being measured, and polls the wish to stop.
   void build(std::size_t bytes);
   // Throws EIfcOverBudget when bytes more, held for a while, would pass the element's budget.
@@ -130,6 +140,10 @@ class TIfcBudget {
   // Keeps bytes for the model: false, keeping nothing, when they would pass its budget.
   bool keep(std::size_t bytes);
   std::size_t kept() const { return FKept; }
+  // The bytes the element being measured may still build.
+  std::size_t elementBytesLeft() const { return FElementBytes - FBuilt; }
+  // Counts steps of a polygon operation: false when they pass the element's or the model's budget of steps.
+  bool spend(std::uint64_t steps);
   // Throws EStepError when the reading is asked to stop.
   void poll() const;
   void setCancel(const std::atomic<bool>* cancel) { FCancel = cancel; }
@@ -149,6 +163,7 @@ class TIfcBudget {
 
  private:
   std::size_t FModelBytes, FElementBytes, FBuilt = 0, FKept = 0;
+  std::uint64_t FModelSteps, FElementSpent = 0, FModelSpent = 0;
   const std::atomic<bool>* FCancel;
 };
 
@@ -158,6 +173,12 @@ void IfcBuild(std::size_t bytes);
 void IfcPoll();
 // Throws as TIfcBudget::fits does, with the budget of this thread.
 void IfcFits(std::size_t bytes);
+// Counts steps of a polygon operation against the budget of this thread: false when they pass it (always
+// true without a budget).
+bool IfcSpend(std::uint64_t steps);
+// The bytes the current element may still build with the budget of this thread (without one, as many as a
+// size holds).
+std::size_t IfcBytesLeft();
 
 // A body as measured, shared by those that ask for it: it lives while one of them holds it.
 using TIfcBody = std::shared_ptr<const TIfcShape>;

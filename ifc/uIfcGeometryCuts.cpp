@@ -1,8 +1,13 @@
 // ifc/uIfcGeometryCuts.cpp — the regions of faces on a plane less the cuts (Boolean results) that take from
-// them, and their outlines.
+// them, their outlines, and the polygon operations on regions within the element's budget.
 #include "uIfcGeometry.h"
 
 #include "uIfcGeometryInternal.h"
+
+#include <boost/geometry/index/rtree.hpp>
+
+#include <deque>
+#include <iterator>
 
 using namespace uIfcGeometryInternal;
 
@@ -68,6 +73,189 @@ TPolygon polygonOf(const std::vector<TVec2>& loop) {
 
 namespace {
 
+// ---------------------------------------------------------------------------------------------------------
+// Polygon operations within the element's budget
+
+// The Boolean operations are Boost.Geometry's own overlay, run as bg::union_, bg::difference and
+// bg::intersection run it (the same strategy, rescaling and orientations: the same result), with a visitor
+// that counts the steps of its traversal and polls the wish to stop the reading. Building the rings of a
+// result goes over every turn (a crossing of the two outlines) once per ring, so that outlines crossing each
+// other n times cost n² steps: the steps are counted against the element's budget and the operation is
+// refused when they pass it. The turns themselves are counted first where the two outlines could cross more
+// often than the element's bytes hold.
+namespace overlay = bg::detail::overlay;
+using TStrategy = bg::strategy::relate::services::default_strategy<TRegion, TRegion>::type;
+using TRescale = bg::rescale_overlay_policy_type<TRegion, TRegion, TStrategy::cs_tag>::type;
+using TTurn = overlay::traversal_turn_info<TPoint, bg::detail::segment_ratio_type<TPoint, TRescale>::type>;
+
+// Steps between two polls of the wish to stop the reading and two counts against the budget.
+constexpr std::uint64_t kStepsPerCheck = 1 << 14;
+// Points of one outline tested against every point of the other count this many to a step (a test of a
+// point against an edge costs a small share of a turn's visit).
+constexpr std::uint64_t kPointTestsPerStep = 4;
+
+// The operation being run, named in the remark of an element it is refused for.
+struct TOperation {
+  bg::overlay_type type;
+  std::size_t points1, points2;
+};
+
+std::size_t pointsOf(const TRegion& r) {
+  return bg::num_points(r);
+}
+
+std::size_t ringsOf(const TRegion& r) {
+  std::size_t rings = r.size();
+  for (const TPolygon& p : r) rings += p.inners().size();
+  return rings;
+}
+
+[[noreturn]] void refuse(const TOperation& op) {
+  const QString name = op.type == bg::overlay_union ? translated("IfcOutlineUnion", "union")
+                       : op.type == bg::overlay_difference
+                           ? translated("IfcOutlineDifference", "différence")
+                           : translated("IfcOutlineIntersection", "intersection");
+  throw EIfcOverBudget{translated("IfcOutlineOperationOverBudget",
+                                  "%1 de contours de %2 et %3 points trop longue pour la lecture : "
+                                  "surface inconnue.")
+                           .arg(name)
+                           .arg(op.points1)
+                           .arg(op.points2)};
+}
+
+// Counts steps, and every kStepsPerCheck of them spends them and polls the wish to stop the reading.
+class TStepCounter {
+ public:
+  explicit TStepCounter(const TOperation& op) : FOp(op) {}
+  void count(std::uint64_t steps) {
+    FSteps += steps;
+    if (FSteps >= kStepsPerCheck) check();
+  }
+  void check() {
+    IfcPoll();
+    const std::uint64_t steps = FSteps;
+    FSteps = 0;
+    if (!IfcSpend(steps)) refuse(FOp);
+  }
+
+ private:
+  const TOperation& FOp;
+  std::uint64_t FSteps = 0;
+};
+
+// What the overlay tells as it goes: the turns found, each step of the traversal, and each ring finished
+// (which goes over every turn once).
+class TStepVisitor : public overlay::overlay_null_visitor {
+ public:
+  explicit TStepVisitor(TStepCounter& counter) : FCounter(counter) {}
+  template <class Turns>
+  void visit_turns(int phase, const Turns& turns) {
+    if (phase == 1) FCounter.count(turns.size());
+  }
+  template <class Turns, class Turn, class Operation>
+  void visit_traverse(const Turns& turns, const Turn&, const Operation&, const char* header) {
+    // "Finish", "Early finish" and "Early finish (cluster)" end a ring.
+    const bool finish = header && (header[0] == 'F' || header[0] == 'E');
+    FCounter.count(finish ? turns.size() + 1 : 1);
+  }
+
+ private:
+  TStepCounter& FCounter;
+};
+
+// Stops the search for turns once they would pass a number: thrown through Boost.Geometry's loops.
+struct TTooManyTurns {};
+struct TTurnLimit {
+  static const bool enabled = true;
+  bool has_intersections = false;
+  const std::deque<TTurn>* turns;
+  std::size_t limit;
+  TStepCounter* counter;
+  template <class Range>
+  bool apply(const Range&) {
+    if (turns->size() > limit) throw TTooManyTurns{};
+    counter->count(1);
+    return false;
+  }
+};
+
+// The result of the overlay of two regions, appended to out, within the element's budget; rescale: the
+// whole units the overlay rounds points to.
+template <bg::overlay_type Type>
+void overlaid(const TRegion& a, const TRegion& b, const TRescale& rescale, TRegion& out) {
+  constexpr bool kReverse = overlay::do_reverse<bg::point_order<TRegion>::value>::value;
+  constexpr bool kReverse2 = Type == bg::overlay_difference
+                                 ? overlay::do_reverse<bg::point_order<TRegion>::value, true>::value
+                                 : kReverse;
+  constexpr bool kReverseOut = overlay::do_reverse<bg::point_order<TPolygon>::value>::value;
+  const TOperation op{Type, pointsOf(a), pointsOf(b)};
+  TStepCounter counter(op);
+  // The rings that no turn touches are each tested against every point of the other region.
+  counter.count((std::uint64_t(ringsOf(a)) * op.points2 + std::uint64_t(ringsOf(b)) * op.points1) /
+                kPointTestsPerStep);
+  counter.check();
+  const TStrategy strategy;
+  // Two edges meet at two turns at most.
+  const std::size_t turnsHeld = IfcBytesLeft() / sizeof(TTurn);
+  if (op.points1 != 0 && op.points2 != 0 && double(op.points1) * double(op.points2) * 2 > double(turnsHeld)) {
+    std::deque<TTurn> turns;
+    TTurnLimit limit{false, &turns, turnsHeld, &counter};
+    try {
+      bg::get_turns<kReverse, kReverse2, overlay::assign_null_policy>(a, b, strategy, rescale, turns, limit);
+    } catch (const TTooManyTurns&) {
+      refuse(op);
+    }
+  }
+  TStepVisitor visitor(counter);
+  overlay::overlay<TRegion, TRegion, kReverse, kReverse2, kReverseOut, TPolygon, Type>::apply(
+      a, b, rescale, std::back_inserter(out), strategy, visitor);
+  counter.check();
+}
+
+}  // namespace
+
+namespace uIfcGeometryInternal {
+
+// The union, difference and intersection of two regions, as bg::union_, bg::difference and
+// bg::intersection give them, within the element's budget.
+// The units of the overlay of two regions: a ten millionth of the box around both.
+TRescale rescaleOf(const TRegion& a, const TRegion& b) {
+  return bg::get_rescale_policy<TRescale>(a, b, TStrategy());
+}
+
+TRegion unionOf(const TRegion& a, const TRegion& b) {
+  TRegion out;
+  overlaid<bg::overlay_union>(a, b, rescaleOf(a, b), out);
+  return out;
+}
+
+TRegion differenceOf(const TRegion& a, const TRegion& b) {
+  TRegion out;
+  overlaid<bg::overlay_difference>(a, b, rescaleOf(a, b), out);
+  return out;
+}
+
+TRegion intersectionOf(const TRegion& a, const TRegion& b) {
+  TRegion out;
+  overlaid<bg::overlay_intersection>(a, b, rescaleOf(a, b), out);
+  return out;
+}
+
+// The parts of two regions that lie in one only, as bg::sym_difference gives them: each less the other,
+// the two differences then united, all with the rescaling of the two regions.
+TRegion symDifferenceOf(const TRegion& a, const TRegion& b) {
+  const TRescale rescale = rescaleOf(a, b);
+  TRegion ab, ba, out;
+  overlaid<bg::overlay_difference>(a, b, rescale, ab);
+  overlaid<bg::overlay_difference>(b, a, rescale, ba);
+  overlaid<bg::overlay_union>(ab, ba, rescale, out);
+  return out;
+}
+
+}  // namespace uIfcGeometryInternal
+
+namespace {
+
 // Fewer regions than this are merged in the order given, without their boxes.
 constexpr std::size_t kSpatialMergeFrom = 32;
 
@@ -102,9 +290,7 @@ TRegion united(TRegion a, TRegion b) {
     a.insert(a.end(), std::make_move_iterator(b.begin()), std::make_move_iterator(b.end()));
     return a;
   }
-  TRegion u;
-  bg::union_(a, b, u);
-  return u;
+  return unionOf(a, b);
 }
 
 // Merges regions pairwise in the order given (a balanced tree keeps merging many faces fast).
@@ -125,19 +311,62 @@ struct TPiece {
   TEnvelope box;
 };
 
-// The union of two pieces: the two side by side where their boxes lie apart, else merged.
+// Marks near[k] for each polygon of a whose box comes within margin of the box of a polygon of b, and
+// nearB[k] for those polygons of b.
+void markNear(const TRegion& a, const TRegion& b, double margin, std::vector<bool>& nearA,
+              std::vector<bool>& nearB) {
+  using TBoxed = std::pair<TEnvelope, std::size_t>;
+  std::vector<TBoxed> boxes;
+  boxes.reserve(b.size());
+  for (std::size_t k = 0; k < b.size(); ++k) {
+    TEnvelope box = bg::return_envelope<TEnvelope>(b[k]);
+    box.min_corner() = {box.min_corner().x() - margin, box.min_corner().y() - margin};
+    box.max_corner() = {box.max_corner().x() + margin, box.max_corner().y() + margin};
+    boxes.push_back({box, k});
+  }
+  const bg::index::rtree<TBoxed, bg::index::rstar<16>> tree(boxes);
+  std::vector<TBoxed> hits;
+  for (std::size_t k = 0; k < a.size(); ++k) {
+    hits.clear();
+    tree.query(bg::index::intersects(bg::return_envelope<TEnvelope>(a[k])), std::back_inserter(hits));
+    if (!hits.empty()) nearA[k] = true;
+    for (const TBoxed& h : hits) nearB[h.second] = true;
+  }
+}
+
+// The union of two pieces: the polygons of each whose boxes come near none of the other's are set side by
+// side, as the union gives them, and only the others are merged (in the units of the union of the two
+// whole), so that two groups of many holes side by side cost their points and not one against the other.
 TPiece joined(TPiece a, TPiece b) {
   IfcPoll();
   TPiece out;
-  if (bg::intersects(a.box, b.box)) {
-    bg::union_(a.region, b.region, out.region);
-  } else {
+  out.box = a.box;
+  bg::expand(out.box, b.box);
+  if (!bg::intersects(a.box, b.box)) {
     out.region = std::move(a.region);
     out.region.insert(out.region.end(), std::make_move_iterator(b.region.begin()),
                       std::make_move_iterator(b.region.end()));
+    return out;
   }
-  out.box = a.box;
-  bg::expand(out.box, b.box);
+  // Polygons nearer one another than the units the union rounds points to may touch in them.
+  const double margin = kFarApartShare * std::max(out.box.max_corner().x() - out.box.min_corner().x(),
+                                                  out.box.max_corner().y() - out.box.min_corner().y());
+  std::vector<bool> nearA(a.region.size(), false), nearB(b.region.size(), false);
+  markNear(a.region, b.region, margin, nearA, nearB);
+  // A polygon without area is left out by the union.
+  auto split = [](TRegion& whole, const std::vector<bool>& nearOther, TRegion& merge, TRegion& kept) {
+    for (std::size_t k = 0; k < whole.size(); ++k)
+      (nearOther[k] || !(std::abs(bg::area(whole[k])) > kNoArea) ? merge : kept)
+          .push_back(std::move(whole[k]));
+  };
+  TRegion mergeA, keptA, mergeB, keptB;
+  const TRescale rescale = rescaleOf(a.region, b.region);
+  split(a.region, nearA, mergeA, keptA);
+  split(b.region, nearB, mergeB, keptB);
+  overlaid<bg::overlay_union>(mergeA, mergeB, rescale, out.region);
+  for (TRegion* kept : {&keptA, &keptB})
+    out.region.insert(out.region.end(), std::make_move_iterator(kept->begin()),
+                      std::make_move_iterator(kept->end()));
   return out;
 }
 
@@ -176,9 +405,7 @@ TRegion merged(std::vector<TRegion> parts) {
 // A region less another: the first as it is where the second is empty, none where the first is.
 TRegion minus(const TRegion& a, const TRegion& b) {
   if (a.empty() || b.empty()) return a;
-  TRegion out;
-  bg::difference(a, b, out);
-  return out;
+  return differenceOf(a, b);
 }
 
 // A region no longer needed less another: the first moved out as it is where the second is empty.
@@ -340,7 +567,7 @@ const TRegion& cutRegion(const TIfcCut& cut, const TIfcPlane& p, const TVec2& lo
       prism.push_back(polygonOf(strip));
     }
   }
-  if (!known) bg::intersection(half, prism, known.emplace());
+  if (!known) known.emplace(intersectionOf(half, prism));
   return *known;
 }
 

@@ -120,6 +120,15 @@ using TEnvelope = bg::model::box<TPoint>;
 // n.
 TRegion merged(std::vector<TRegion> parts);
 
+// The union, difference and intersection of two regions, as bg::union_, bg::difference and
+// bg::intersection give them, and the parts that lie in one only, as bg::sym_difference gives them, each
+// within the element's budget of steps (throws EIfcOverBudget naming the operation when it would pass it,
+// EStepError when the reading is asked to stop while it runs).
+TRegion unionOf(const TRegion& a, const TRegion& b);
+TRegion differenceOf(const TRegion& a, const TRegion& b);
+TRegion intersectionOf(const TRegion& a, const TRegion& b);
+TRegion symDifferenceOf(const TRegion& a, const TRegion& b);
+
 // A region less another: the first as it is where the second is empty, none where the first is.
 TRegion minus(const TRegion& a, const TRegion& b);
 

@@ -195,10 +195,9 @@ TRegion section(const TIfcShape& body, const TIfcPlane& p, double offset) {
     if (loop.size() < 4 || !same(loop.front(), loop.back())) continue;
     loop.pop_back();
     if (std::abs(PolygonArea(loop)) < kNoArea) continue;
-    TRegion piece, combined;
+    TRegion piece;
     piece.push_back(polygonOf(loop));
-    bg::sym_difference(region, piece, combined);
-    region = std::move(combined);
+    region = symDifferenceOf(region, piece);
   }
   return region;
 }
@@ -271,9 +270,7 @@ void markSeen(const std::vector<TPlaneFace>& faces, const std::vector<std::vecto
     const double area = regionArea(here);
     if (regionArea(minus(here, covered)) > std::max(kNoArea, kShowsShare * area))
       for (const std::size_t k : plane) seen[k] = true;
-    TRegion grown;
-    bg::union_(covered, here, grown);
-    covered = std::move(grown);
+    covered = unionOf(covered, here);
   }
 }
 
@@ -325,9 +322,8 @@ TSide sideOf(std::vector<TPlaneFace>& faces, const std::vector<bool>& marked, co
 
 // Whether two outlines cover the same ground.
 bool sameOutline(const TRegion& a, const TRegion& b) {
-  TRegion apart;
-  bg::sym_difference(a, b, apart);
-  return regionArea(apart) <= std::max(kNoArea, kShowsShare * (regionArea(a) + regionArea(b)));
+  return regionArea(symDifferenceOf(a, b)) <=
+         std::max(kNoArea, kShowsShare * (regionArea(a) + regionArea(b)));
 }
 
 // Whether a hole is drawn as extrusions of which one runs at a slant to the plane's normal.
@@ -409,10 +405,10 @@ double TIfcGeometry::uncoveredShare(const TIfcShape& part, const TIfcShape& body
   // its edge (a door) is.
   const TEnvelope box = bg::return_envelope<TEnvelope>(covered);
   const TPoint &lo = box.min_corner(), &hi = box.max_corner();
-  TRegion within, boxRegion;
+  TRegion boxRegion;
   boxRegion.push_back(
       polygonOf(std::vector<TVec2>{{lo.x(), lo.y()}, {hi.x(), lo.y()}, {hi.x(), hi.y()}, {lo.x(), hi.y()}}));
-  bg::intersection(outline, boxRegion, within);
+  TRegion within = intersectionOf(outline, boxRegion);
   return regionArea(minus(std::move(within), covered)) / area;
 }
 

@@ -662,6 +662,8 @@ bool readStep(const QByteArray& bytes, const QString& fileName, TIfcModel& model
     reportProgress(progress, kReadIndexed);
     TModelReader reader(file, model, progress);
     reader.read();
+    // A wish to stop the reading that came after its last look is a reading stopped all the same.
+    reportProgress(progress, TIfcReadProgress::kIfcReadSteps);
     model.fileName = fileName;
     return true;
   } catch (const EStepError& e) {

@@ -13,11 +13,17 @@
 // bounded half-space of many points, BM_ReadFlatSolids a body of as many solids, BM_ReadScaledBody slabs
 // mapping one body of many solids through a scale, BM_ReadUnreferencedPoints and BM_ReadLongString per
 // byte. BM_ImportIfcModel is the whole import of each test model with the shipped dictionary.
+// Files whose outlines make the polygon operations long, with the peak of memory the reading adds:
+// BM_ReadCrossedCombs a slab of two combs crossed (files of 37, 55 and 109 KB), BM_ReadWallWithOpeningsMemory
+// the wall of 100,000 openings, BM_ReadWallWithStaggeredOpenings the same in two rows whose boxes touch;
+// BM_CancelledUnion how soon a reading stops when asked to during the combs' union.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <malloc.h>
 
 #include <algorithm>
 #include <chrono>
@@ -27,6 +33,7 @@
 #include "BenchMain.h"
 #include "FakeTharmelServices.h"
 #include "IfcHostileFiles.h"
+#include "IfcHostileGeometryFiles.h"
 #include "ProgramFolder.h"
 #include "uIfcImport.h"
 #include "uIfcModel.h"
@@ -214,6 +221,96 @@ void BM_ReadScaledBody(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * slabs);
 }
 BENCHMARK(BM_ReadScaledBody)->Args({100, 20'000})->Unit(benchmark::kMillisecond);
+
+// Resident memory in MiB from /proc/self/status ("VmRSS", "VmHWM"); 0 where there is none.
+double residentMiB(const char* field) {
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly)) return 0;
+  for (const QByteArray& line : status.readAll().split('\n'))
+    if (line.startsWith(field))
+      return line.mid(int(qstrlen(field)) + 1).trimmed().split(' ').value(0).toDouble() / 1024;
+  return 0;
+}
+
+// Reads a file whose outlines make the polygon operations long, as readHostile does, with the peak of
+// resident memory the reading adds to what the file's bytes hold (counter "peak MiB over the bytes"; Linux:
+// the peak is reset before each reading, elsewhere it stays 0).
+void readLongOutlines(benchmark::State& state, const QByteArray& bytes) {
+  std::size_t measured = 0, remarks = 0;
+  double peak = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    malloc_trim(0);
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    if (refs.open(QIODevice::WriteOnly)) refs.write("5");
+    refs.close();
+    const double base = residentMiB("VmRSS:");
+    state.ResumeTiming();
+    TIfcModel model;
+    QString error;
+    if (!ReadIfcModelFromBytes(bytes, QStringLiteral("hostile.ifc"), model, error)) {
+      state.SkipWithError(error.toStdString().c_str());
+      break;
+    }
+    measured = std::size_t(std::count_if(model.elements.begin(), model.elements.end(),
+                                         [](const TIfcElement& e) { return e.area.known(); }));
+    remarks = std::size_t(model.remarks.size());
+    state.PauseTiming();
+    peak = std::max(peak, residentMiB("VmHWM:") - base);
+    state.ResumeTiming();
+  }
+  state.counters["measured"] = double(measured);
+  state.counters["remarks"] = double(remarks);
+  state.counters["file KB"] = double(bytes.size()) / 1024;
+  state.counters["peak MiB over the bytes"] = peak;
+  state.SetBytesProcessed(state.iterations() * bytes.size());
+}
+
+// A slab of two combs crossed, the file about as many bytes as asked for: every tooth of one crosses every
+// tooth of the other, and the union of their outlines has a hole at nearly each crossing.
+void BM_ReadCrossedCombs(benchmark::State& state) {
+  readLongOutlines(state, ifctest::slabOfCrossedCombs(ifctest::crossedCombTeethFor(state.range(0))));
+}
+BENCHMARK(BM_ReadCrossedCombs)->Arg(37'000)->Arg(55'000)->Arg(109'000)->Unit(benchmark::kMillisecond);
+
+// A wall of as many openings, in one row (their boxes apart) and in two rows staggered (each box touching
+// the next one's).
+void BM_ReadWallWithOpeningsMemory(benchmark::State& state) {
+  readLongOutlines(state, ifctest::wallWithManyOpenings(int(state.range(0))));
+}
+BENCHMARK(BM_ReadWallWithOpeningsMemory)->Arg(100'000)->Unit(benchmark::kMillisecond);
+void BM_ReadWallWithStaggeredOpenings(benchmark::State& state) {
+  readLongOutlines(state, ifctest::wallWithStaggeredOpenings(int(state.range(0))));
+}
+BENCHMARK(BM_ReadWallWithStaggeredOpenings)->Arg(100'000)->Unit(benchmark::kMillisecond);
+
+// How soon a reading stops once asked to while a slab's outlines are united: the crossed combs of 37 KB,
+// the cancel flag set after 20 ms of reading; "stopped after ms" as in BM_CancelledRead.
+void BM_CancelledUnion(benchmark::State& state) {
+  constexpr auto kReadFor = std::chrono::milliseconds(20);
+  const QByteArray bytes = ifctest::slabOfCrossedCombs(ifctest::crossedCombTeethFor(37'000));
+  double worst = 0;
+  bool cancelled = true;
+  for (auto _ : state) {
+    TIfcReadProgress progress;
+    std::chrono::steady_clock::time_point asked;
+    std::thread canceller([&] {
+      std::this_thread::sleep_for(kReadFor);
+      asked = std::chrono::steady_clock::now();
+      progress.cancel = true;
+    });
+    TIfcModel model;
+    QString error;
+    cancelled =
+        !ReadIfcModelFromBytes(bytes, QStringLiteral("hostile.ifc"), model, error, &progress) && cancelled;
+    const auto returned = std::chrono::steady_clock::now();
+    canceller.join();
+    worst = std::max(worst, std::chrono::duration<double, std::milli>(returned - asked).count());
+  }
+  state.counters["stopped after ms"] = worst;
+  state.counters["cancelled"] = cancelled ? 1 : 0;
+}
+BENCHMARK(BM_CancelledUnion)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // How soon a reading stops once asked to: the cancel flag is set after 200 ms of reading a hostile file
 // (0: the polyline of 10 million references, 1: the wall of 100,000 openings, 2: the slabs of 2^16 squares

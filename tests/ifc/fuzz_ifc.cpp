@@ -10,6 +10,7 @@
 #include "ByteMutation.h"
 #include "IfcFaceSetFiles.h"
 #include "IfcHostileFiles.h"
+#include "IfcHostileGeometryFiles.h"
 #include "TestPaths.h"
 #include "uIfcModel.h"
 
@@ -85,7 +86,9 @@ TEST(FuzzIfcReader, SurvivesMutatedHostileFiles) {
       ifcFile("IFC4", kMetre, faceSetSlab(TFaceSetKind::Polygons, true, true)),
       ifcFile("IFC4", kMetre, faceSetSlabWithVoid()),
       ifcFile("IFC4", kMetre, faceSetWallWithOpening()),
-      unitSquareRunRound(4 * 300)};
+      unitSquareRunRound(4 * 300),
+      slabOfCrossedCombs(6),
+      wallWithStaggeredOpenings(20)};
   std::mt19937 rng(125);
   for (const QByteArray& seed : seeds)
     for (int i = 0; i < kRounds / 10; ++i) {
