@@ -496,20 +496,23 @@ const TIfcGeometry::TShared& TIfcGeometry::sharedIn(Map& kept, const typename Ma
   if (piecesAsVisits)
     scratch.visits =
         int(scratch.shape.solids.size() + scratch.shape.faceSets.size() + scratch.shape.removed.size());
-  if (found == kept.end() && (refused || FBudget.keep(scratch.bytes))) {
-    if constexpr (std::is_same_v<Map, decltype(FFramed)>) FFramedBytes += refused ? 0 : scratch.bytes;
-    return kept.emplace(key, std::move(scratch)).first->second;
-  }
+  const TShared* result = &scratch;
   if (found == kept.end()) {
-    TShared cost;
-    cost.bytes = scratch.bytes;
-    cost.visits = scratch.visits;
-    cost.held = false;
-    kept.emplace(key, std::move(cost));
+    if (refused || FBudget.keep(scratch.bytes)) {
+      if constexpr (std::is_same_v<Map, decltype(FFramed)>) FFramedBytes += refused ? 0 : scratch.bytes;
+      result = &kept.emplace(key, std::move(scratch)).first->second;
+    } else {
+      TShared cost;
+      cost.bytes = scratch.bytes;
+      cost.visits = scratch.visits;
+      cost.held = false;
+      kept.emplace(key, std::move(cost));
+    }
   }
-  // A shape not kept counts for the element that holds it while it is moved into place, as the move does.
-  if (!refused) FBudget.build(scratch.bytes);
-  return scratch;
+  // The element that measures it holds it while it is moved into place: it counts for that one beside the
+  // copy placed.
+  if (!refused) FBudget.build(result->bytes);
+  return *result;
 }
 
 std::size_t TIfcGeometry::TFramedHash::operator()(const TFramed& k) const {

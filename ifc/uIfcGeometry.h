@@ -257,8 +257,9 @@ class TIfcGeometry {
   };
   // The shared shape kept under key: measured apart (as measure draws it) where none is, and kept while the
   // model's budget keeps it; where it is not kept, only its cost is, and a use that passes the budget is
-  // refused by that cost without measuring it again, any other measures it again into scratch, which counts
-  // for the element beside the copy placed. A refusal is kept whatever the budget. With
+  // refused by that cost without measuring it again, any other measures it again into scratch. What is
+  // measured counts for the element that measures it beside the copy placed. A refusal is kept whatever the
+  // budget. With
   // piecesAsVisits, each use counts a visit for each solid, face set and removed solid it adds.
   template <class Map>
   const TShared& sharedIn(Map& kept, const typename Map::key_type& key, TShared& scratch,
