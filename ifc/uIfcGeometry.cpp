@@ -27,6 +27,13 @@ namespace uIfcGeometryInternal {
 
 }  // namespace uIfcGeometryInternal
 
+void TIfcGeometry::tooDeep(int index) const {
+  throw EIfcOverBudget{
+      translated("IfcBodyTooDeep", "corps imbriqué sur plus de %1 niveaux (%2) : surface inconnue.")
+          .arg(kMaxNesting)
+          .arg(F.describe(index))};
+}
+
 namespace {
 
 // Axes from a z direction and an approximate x direction (orthogonalised; any x when they are parallel).
@@ -55,13 +62,19 @@ bool affineMovable(const TIfcShape& own) {
   return own.faceSets.empty() && std::all_of(own.removed.begin(), own.removed.end(), affineMovable);
 }
 
+// The map that leaves everything where it is.
+const TTransform kIdentity;
+
 // Adds what a body measured in its own frame holds, moved by a map, to shape: its solids, faces, cuts and
 // the solids taken away from it. A solid's extrusion is turned and scaled as a frame turns and scales it;
-// the faces are moved by a map that keeps lengths only (keepsVertical).
+// the faces are moved by a map that keeps lengths only (keepsVertical). A body measured in the frame it is
+// placed in (the identity) is added as it is.
 void appendMoved(const TIfcShape& own, const TTransform& t, TIfcShape& shape) {
+  const bool moves = std::memcmp(&t, &kIdentity, sizeof(TTransform)) != 0;
   shape.solids.reserve(shape.solids.size() + own.solids.size());
   for (const TIfcSolid& solid : own.solids) {
     TIfcSolid& moved = shape.solids.emplace_back(solid);
+    if (!moves) continue;
     moved.frame = t * solid.frame;
     const TVec3 along = t.direction(solid.direction);
     moved.direction = unit(along, solid.direction);
@@ -70,6 +83,7 @@ void appendMoved(const TIfcShape& own, const TTransform& t, TIfcShape& shape) {
   }
   for (const TIfcBrep& brep : own.faceSets) {
     TIfcBrep& moved = shape.faceSets.emplace_back(brep);
+    if (!moves) continue;
     for (TIfcFacet& face : moved.faces)
       for (std::vector<TVec3>& loop : face.loops)
         for (TVec3& p : loop) p = t.point(p);
@@ -143,6 +157,10 @@ void TIfcBudget::fits(std::size_t bytes) const {
   if (bytes > FElementBytes - FBuilt)
     throw EIfcOverBudget{translated("IfcElementOverBudget", "géométrie de plus de %1 Mo : surface inconnue.")
                              .arg(FElementBytes >> 20)};
+}
+
+void TIfcBudget::release(std::size_t bytes) {
+  FKept -= std::min(bytes, FKept);
 }
 
 bool TIfcBudget::keep(std::size_t bytes) {
@@ -302,8 +320,7 @@ TTransform TIfcGeometry::placement(int index) {
 }
 
 void TIfcGeometry::item(int index, const TTransform& frame, TIfcShape& shape, int depth) {
-  if (depth > kMaxNesting)
-    F.args(index).fail(translated("IfcTooDeep", "les entités sont imbriquées trop profondément."));
+  if (depth > kMaxNesting) tooDeep(index);
   if (++FVisits > kMaxVisits) tooManySolids();
   switch (F.type(index)) {
     case TStepType::IfcExtrudedAreaSolid: {
@@ -336,47 +353,26 @@ void TIfcGeometry::item(int index, const TTransform& frame, TIfcShape& shape, in
       const TTransform t = mappedFrame(index, frame, mapped);
       // A representation mapped many times (a type's body, or one that maps another many times) is measured
       // once, in its own frame, and moved to each place; its faces only by a map that keeps their areas.
-      auto measured = FMapped.find(mapped);
-      if (measured == FMapped.end()) {
-        TMapped own;
-        items(mapped, TTransform(), own.shape, depth + 1);
-        own.bytes = IfcShapeBytes(own.shape);
-        if (!FBudget.keep(own.bytes)) {
-          movedOrMeasured(own, t, mapped, shape, depth);
-          return;
-        }
-        measured = FMapped.emplace(mapped, std::move(own)).first;
-      }
-      movedOrMeasured(measured->second, t, mapped, shape, depth);
+      auto measure = [&](const TTransform& at, TIfcShape& s) { items(mapped, at, s, depth + 1); };
+      TShared scratch;
+      const TShared& own = sharedIn(
+          FMapped, mapped, scratch, [&](TIfcShape& s) { measure(TTransform(), s); }, true);
+      placeShared(own, t, mapped, shape, measure);
       return;
     }
     case TStepType::IfcBooleanClippingResult:
     case TStepType::IfcBooleanResult: {
-      // Operator, FirstOperand, SecondOperand.
-      const TStepArgs a = F.args(index);
-      const std::string_view op = a.enumName(0);
-      const int second = a.requiredRef(2);
-      const std::size_t solids = shape.solids.size(), faceSets = shape.faceSets.size();
-      item(a.requiredRef(1), frame, shape, depth + 1);
-      if (op == "UNION") {
-        item(second, frame, shape, depth + 1);
+      // A result named once is measured where it stands; one named again (a body shared by many elements,
+      // an operand of many results) is measured once in its own frame and moved to each place.
+      const std::uint64_t key = booleanKey(index);
+      if (FBooleansNamed.insert(key).second) {
+        booleanResult(index, frame, shape, depth);
         return;
       }
-      if (op != "DIFFERENCE") {
-        if (shape.problem.isEmpty())
-          shape.problem = translated("IfcItemNotRead", "forme %1 non lue").arg(F.describe(index));
-        return;
-      }
-      TIfcCut cut;
-      if (halfSpace(second, frame, cut, depth + 1)) {
-        FBudget.build((shape.solids.size() - solids + shape.faceSets.size() - faceSets) * sizeof(TIfcCut));
-        for (std::size_t k = solids; k < shape.solids.size(); ++k) shape.solids[k].cuts.push_back(cut);
-        for (std::size_t k = faceSets; k < shape.faceSets.size(); ++k) shape.faceSets[k].cuts.push_back(cut);
-        return;
-      }
-      TIfcShape removed;
-      item(second, frame, removed, depth + 1);
-      shape.removed.push_back(std::move(removed));
+      auto measure = [&](const TTransform& at, TIfcShape& s) { booleanResult(index, at, s, depth); };
+      TShared scratch;
+      const TShared& own = sharedIn(FBooleans, key, scratch, [&](TIfcShape& s) { measure(TTransform(), s); });
+      placeShared(own, frame, index, shape, measure);
       return;
     }
     case TStepType::IfcFacetedBrep: {
@@ -422,13 +418,144 @@ TTransform TIfcGeometry::mappedFrame(int mappedItem, const TTransform& frame, in
   return frame * (target >= 0 ? transformOperator(target) : TTransform()) * origin;
 }
 
-void TIfcGeometry::movedOrMeasured(const TMapped& own, const TTransform& t, int mapped, TIfcShape& shape,
-                                   int depth) {
-  if (!t.keepsVertical() && !affineMovable(own.shape)) {
-    items(mapped, t, shape, depth + 1);
+void TIfcGeometry::booleanResult(int index, const TTransform& frame, TIfcShape& shape, int depth) {
+  // Operator, FirstOperand, SecondOperand.
+  const TStepArgs a = F.args(index);
+  const std::string_view op = a.enumName(0);
+  const int second = a.requiredRef(2);
+  const int first = a.requiredRef(1);
+  // A union of two results already measured apart costs what they cost together: a union past the visits or
+  // the bytes allowed is refused before either is added.
+  if (op == "UNION") {
+    const TShared *kept = keptBoolean(first), *keptSecond = keptBoolean(second);
+    if (kept && keptSecond && kept->refused.isEmpty() && keptSecond->refused.isEmpty()) {
+      if (FVisits + kept->visits + keptSecond->visits > kMaxVisits) tooManySolids();
+      FBudget.fits(kept->bytes + keptSecond->bytes);
+    }
+  }
+  const std::size_t solids = shape.solids.size(), faceSets = shape.faceSets.size();
+  item(first, frame, shape, depth + 1);
+  if (op == "UNION") {
+    item(second, frame, shape, depth + 1);
     return;
   }
-  FVisits += int(own.shape.solids.size() + own.shape.faceSets.size() + own.shape.removed.size());
+  if (op != "DIFFERENCE") {
+    if (shape.problem.isEmpty())
+      shape.problem = translated("IfcItemNotRead", "forme %1 non lue").arg(F.describe(index));
+    return;
+  }
+  TIfcCut cut;
+  if (halfSpace(second, frame, cut, depth + 1)) {
+    FBudget.build((shape.solids.size() - solids + shape.faceSets.size() - faceSets) * sizeof(TIfcCut));
+    for (std::size_t k = solids; k < shape.solids.size(); ++k) shape.solids[k].cuts.push_back(cut);
+    for (std::size_t k = faceSets; k < shape.faceSets.size(); ++k) shape.faceSets[k].cuts.push_back(cut);
+    return;
+  }
+  TIfcShape removed;
+  item(second, frame, removed, depth + 1);
+  shape.removed.push_back(std::move(removed));
+}
+
+std::uint64_t TIfcGeometry::booleanKey(int index) const {
+  const TStepArgs a = F.args(index);
+  const std::string_view op = a.enumName(0);
+  constexpr int kOperandBits = 31;
+  if (op != "UNION" && op != "DIFFERENCE")
+    return (std::uint64_t(2) << (2 * kOperandBits)) | std::uint64_t(index);
+  return (std::uint64_t(op == "UNION" ? 0 : 1) << (2 * kOperandBits)) |
+         (std::uint64_t(a.requiredRef(1)) << kOperandBits) | std::uint64_t(a.requiredRef(2));
+}
+
+const TIfcGeometry::TShared* TIfcGeometry::keptBoolean(int index) const {
+  const TStepType type = F.type(index);
+  if (type != TStepType::IfcBooleanResult && type != TStepType::IfcBooleanClippingResult) return nullptr;
+  const auto kept = FBooleans.find(booleanKey(index));
+  return kept == FBooleans.end() ? nullptr : &kept->second;
+}
+
+TIfcGeometry::TShared TIfcGeometry::measuredApart(const std::function<void(TIfcShape&)>& measure) {
+  TShared own;
+  const int visits = FVisits;
+  const std::size_t built = FBudget.startPart();
+  FVisits = 0;
+  try {
+    measure(own.shape);
+  } catch (const EIfcOverBudget& over) {
+    own.refused = over.what;
+    own.shape = TIfcShape();
+  }
+  own.visits = FVisits;
+  FVisits = visits;
+  FBudget.endPart(built);
+  own.bytes = IfcShapeBytes(own.shape);
+  return own;
+}
+
+template <class Map>
+const TIfcGeometry::TShared& TIfcGeometry::sharedIn(Map& kept, const typename Map::key_type& key,
+                                                    TShared& scratch,
+                                                    const std::function<void(TIfcShape&)>& measure,
+                                                    bool piecesAsVisits) {
+  const auto found = kept.find(key);
+  if (found != kept.end()) {
+    if (found->second.held) return found->second;
+    // Not kept: what it cost refuses a use that passes the budget without measuring it again.
+    const TShared& cost = found->second;
+    if (!cost.refused.isEmpty()) throw EIfcOverBudget{cost.refused};
+    if (FVisits + cost.visits > kMaxVisits) tooManySolids();
+    FBudget.fits(2 * cost.bytes);
+  }
+  scratch = measuredApart(measure);
+  const bool refused = !scratch.refused.isEmpty();
+  // Each place it is moved to visits its solids, faces and removed solids once more.
+  if (piecesAsVisits)
+    scratch.visits =
+        int(scratch.shape.solids.size() + scratch.shape.faceSets.size() + scratch.shape.removed.size());
+  const TShared* result = &scratch;
+  if (found == kept.end()) {
+    if (refused || FBudget.keep(scratch.bytes)) {
+      if constexpr (std::is_same_v<Map, decltype(FFramed)>) FFramedBytes += refused ? 0 : scratch.bytes;
+      result = &kept.emplace(key, std::move(scratch)).first->second;
+    } else {
+      TShared cost;
+      cost.bytes = scratch.bytes;
+      cost.visits = scratch.visits;
+      cost.held = false;
+      kept.emplace(key, std::move(cost));
+    }
+  }
+  // The element that measures it holds it while it is moved into place: it counts for that one beside the
+  // copy placed.
+  if (!refused) FBudget.build(result->bytes);
+  return *result;
+}
+
+std::size_t TIfcGeometry::TFramedHash::operator()(const TFramed& k) const {
+  std::size_t h = std::hash<int>()(k.entity);
+  const TVec3* const axes[] = {&k.frame.origin, &k.frame.x, &k.frame.y, &k.frame.z};
+  for (const TVec3* v : axes)
+    for (const double c : {v->x, v->y, v->z})
+      h = h * 1000003u ^ std::hash<std::uint64_t>()(std::bit_cast<std::uint64_t>(c));
+  return h;
+}
+
+bool TIfcGeometry::TFramed::operator==(const TFramed& o) const {
+  return entity == o.entity && std::memcmp(&frame, &o.frame, sizeof(TTransform)) == 0;
+}
+
+void TIfcGeometry::placeShared(const TShared& own, const TTransform& t, int entity, TIfcShape& shape,
+                               const std::function<void(const TTransform&, TIfcShape&)>& measure) {
+  if (!own.refused.isEmpty()) throw EIfcOverBudget{own.refused};
+  if (!t.keepsVertical() && !affineMovable(own.shape)) {
+    // Faces moved by a map that tilts or scales them would not keep their areas: measured in that map,
+    // once for each entity and map.
+    TShared scratch;
+    const TShared& there =
+        sharedIn(FFramed, TFramed{entity, t}, scratch, [&](TIfcShape& s) { measure(t, s); });
+    placeShared(there, TTransform(), entity, shape, measure);
+    return;
+  }
+  FVisits += own.visits;
   if (FVisits > kMaxVisits) tooManySolids();
   FBudget.build(own.bytes);
   appendMoved(own.shape, t, shape);
@@ -508,8 +635,13 @@ TIfcBody TIfcGeometry::body(int productIndex) {
     throw;
   }
   const std::size_t bytes = IfcShapeBytes(*shape);
+  // A body that is a representation kept in its own frame, turned about the vertical and shifted, is not kept
+  // again: asked for again, it is that representation moved once more.
+  const auto origin = bodyOrigin(productIndex);
+  const auto mapped = origin ? FMapped.find(origin->representation) : FMapped.end();
+  const bool moved = mapped != FMapped.end() && mapped->second.held && origin->frame.keepsVertical();
   // The bytes kept never pass FKeepBytes.
-  if (bytes <= FKeepBytes - FKeptBytes && FBudget.keep(bytes)) {
+  if (!moved && bytes <= FKeepBytes - FKeptBytes && FBudget.keep(bytes)) {
     FKeptBytes += bytes;
     FBodies.emplace(productIndex, shape);
   }
@@ -518,6 +650,10 @@ TIfcBody TIfcGeometry::body(int productIndex) {
 
 TIfcShape TIfcGeometry::measure(int productIndex) {
   FVisits = 0;
+  // The shapes measured in the frames of the body before (frames of its own place, mostly) are let go.
+  FBudget.release(FFramedBytes);
+  FFramedBytes = 0;
+  FFramed.clear();
   TIfcShape shape;
   const auto [rep, place] = productBody(productIndex);
   if (rep < 0) return shape;

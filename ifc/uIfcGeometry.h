@@ -8,9 +8,12 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <unordered_map>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "uStepReader.h"
@@ -133,12 +136,19 @@ class TIfcBudget {
     FBuilt = 0;
     FElementSpent = 0;
   }
+  // Starts a part measured apart from the element that asks for it (a shape many elements share, counted
+  // against the element's budget alone and kept for the others): what it builds is counted from nothing
+  // until endPart is given what startPart returned, which counts again what the element had built.
+  std::size_t startPart() { return std::exchange(FBuilt, 0); }
+  void endPart(std::size_t built) { FBuilt = built; }
   // Counts bytes built for the element being measured, and polls the wish to stop.
   void build(std::size_t bytes);
   // Throws EIfcOverBudget when bytes more, held for a while, would pass the element's budget.
   void fits(std::size_t bytes) const;
   // Keeps bytes for the model: false, keeping nothing, when they would pass its budget.
   bool keep(std::size_t bytes);
+  // Gives back bytes kept that the model no longer holds.
+  void release(std::size_t bytes);
   std::size_t kept() const { return FKept; }
   // The bytes the element being measured may still build.
   std::size_t elementBytesLeft() const { return FElementBytes - FBuilt; }
@@ -255,10 +265,41 @@ class TIfcGeometry {
   TTransform transformOperator(int index);
   // The frame a mapped item places its representation in (within frame), and that representation.
   TTransform mappedFrame(int mappedItem, const TTransform& frame, int& mapped);
-  struct TMapped;
-  // Adds a mapped representation measured in its own frame to shape, moved by t, or measures it anew in t
-  // where the move would not give what measuring gives.
-  void movedOrMeasured(const TMapped& own, const TTransform& t, int mapped, TIfcShape& shape, int depth);
+  // A shape many items name (a mapped representation, a Boolean result), measured apart: in its own frame,
+  // or in a frame that tilts or scales its faces, with what measuring it visited and built; or what the
+  // remark of an element that holds it says, when it alone passes the budget.
+  struct TShared {
+    TIfcShape shape;
+    std::size_t bytes = 0;
+    int visits = 0;
+    QString refused;
+    bool held = true;  // false: the model's budget did not keep it, only what it costs
+  };
+  // The shared shape kept under key: measured apart (as measure draws it) where none is, and kept while the
+  // model's budget keeps it; where it is not kept, only its cost is, and a use that passes the budget is
+  // refused by that cost without measuring it again, any other measures it again into scratch. What is
+  // measured counts for the element that measures it beside the copy placed. A refusal is kept whatever the
+  // budget. With
+  // piecesAsVisits, each use counts a visit for each solid, face set and removed solid it adds.
+  template <class Map>
+  const TShared& sharedIn(Map& kept, const typename Map::key_type& key, TShared& scratch,
+                          const std::function<void(TIfcShape&)>& measure, bool piecesAsVisits = false);
+  // Measures a shared shape with the visits and the budget counted from nothing, as measure draws it.
+  TShared measuredApart(const std::function<void(TIfcShape&)>& measure);
+  // Adds a shared shape measured in its own frame to shape, moved by t, counting what measuring it visited
+  // and what it holds; where the move would not give what measuring gives (faces that t tilts or scales), the
+  // shape measure draws in t, measured once for each entity and t. Throws for a shape that was refused.
+  void placeShared(const TShared& own, const TTransform& t, int entity, TIfcShape& shape,
+                   const std::function<void(const TTransform&, TIfcShape&)>& measure);
+  // The operands of a Boolean result (IfcBooleanResult, IfcBooleanClippingResult) into shape: a union's
+  // both, a difference's first cut by its second.
+  void booleanResult(int index, const TTransform& frame, TIfcShape& shape, int depth);
+  // What a Boolean result is: its operator and its operands (the result itself for an operator not read).
+  std::uint64_t booleanKey(int index) const;
+  // A Boolean result measured apart: what it costs, and its shape when kept; null when it is none.
+  const TShared* keptBoolean(int index) const;
+  // Throws EIfcOverBudget for an entity nested deeper than the body's reading follows.
+  [[noreturn]] void tooDeep(int index) const;
   // The coordinates of a point or direction as written, kept by entity.
   TVec3 coordinates(int index);
   TVec3 point3(int index);
@@ -297,13 +338,25 @@ class TIfcGeometry {
   };
   std::vector<TKeptCoordinates> FCoordinates;
   int FVisits = 0;  // items and curves visited for the body or axis being read
-  // Mapped representation -> its shape in its own frame and the bytes it holds: a representation mapped many
-  // times is measured once, while the model's budget keeps it.
-  struct TMapped {
-    TIfcShape shape;
-    std::size_t bytes = 0;
+  // Mapped representation -> its shape in its own frame: a representation mapped many times is measured
+  // once, while the model's budget keeps it.
+  std::unordered_map<int, TShared> FMapped;
+  // The same of a Boolean result named more than once, by what it is (booleanKey: two results of the same
+  // operator and operands are one); those named are in FBooleansNamed.
+  std::unordered_map<std::uint64_t, TShared> FBooleans;
+  std::unordered_set<std::uint64_t> FBooleansNamed;
+  // (Entity, frame) -> the shape measured in that frame, where it tilts or scales faces.
+  struct TFramed {
+    int entity;
+    TTransform frame;
+    bool operator==(const TFramed& o) const;
   };
-  std::unordered_map<int, TMapped> FMapped;
+  struct TFramedHash {
+    std::size_t operator()(const TFramed& k) const;
+  };
+  // Held while one body is measured (its frames are its own place's); FFramedBytes of them kept.
+  std::unordered_map<TFramed, TShared, TFramedHash> FFramed;
+  std::size_t FFramedBytes = 0;
   // Products whose body passed the budget -> what their remark says: not measured again.
   std::unordered_map<int, QString> FRefused;
   std::unordered_map<int, TProductBody> FProductBodies;

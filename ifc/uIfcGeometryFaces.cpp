@@ -231,6 +231,19 @@ bool TIfcGeometry::indexedFaces(int faceSet, const TTransform& frame, TIfcShape&
   // PnIndex.
   const TStepArgs set = F.args(faceSet);
   const bool triangles = F.type(faceSet) == TStepType::IfcTriangulatedFaceSet;
+  // The faces are weighed against the budget before their points are made, by the sizes of their lists of
+  // indices (a polygon's by its three points at least): each face, its loop and the loop's points.
+  constexpr std::size_t kFaceBytes = sizeof(TIfcFacet) + sizeof(std::vector<TVec3>);
+  std::size_t faceBytes = 0;
+  if (triangles) {
+    for (int item : set.items(3)) {
+      const TStepValue& v = set.values[std::size_t(item)];
+      faceBytes += kFaceBytes + (v.kind == TStepKind::List ? std::size_t(v.count) : 0) * sizeof(TVec3);
+    }
+  } else {
+    faceBytes = set.items(2).size() * (kFaceBytes + 3 * sizeof(TVec3));
+  }
+  FBudget.fits(faceBytes);
   TIndexedFault fault = TIndexedFault::BadPoint;
   std::vector<TVec3> points;
   const int list = set.requiredRef(0);
@@ -250,8 +263,7 @@ bool TIfcGeometry::indexedFaces(int faceSet, const TTransform& frame, TIfcShape&
 }
 
 bool TIfcGeometry::halfSpace(int index, const TTransform& frame, TIfcCut& cut, int depth) {
-  if (depth > kMaxNesting)
-    F.args(index).fail(translated("IfcTooDeep", "les entités sont imbriquées trop profondément."));
+  if (depth > kMaxNesting) tooDeep(index);
   if (++FVisits > kMaxVisits) tooManySolids();
   const TStepType type = F.type(index);
   if (type != TStepType::IfcHalfSpaceSolid && type != TStepType::IfcPolygonalBoundedHalfSpace) return false;

@@ -36,8 +36,7 @@ class TPolylinePoints {
 }  // namespace
 
 bool TIfcGeometry::curve(int index, std::vector<TVec2>& points, QString& problem, int depth) {
-  if (depth > kMaxNesting)
-    F.args(index).fail(translated("IfcTooDeep", "les entités sont imbriquées trop profondément."));
+  if (depth > kMaxNesting) tooDeep(index);
   if (++FVisits > kMaxVisits) tooManySolids();
   auto point = [this](int entity) { return point2(entity); };
   // A polyline written plainly is read from the bytes in place, without values of its own: it may hold

@@ -13,6 +13,11 @@ namespace {
 // hundred megabytes; the reader needs some four times the file's size in memory.
 constexpr qint64 kMegabyte = 1024 * 1024;
 constexpr qint64 kMaxMemberBytes = 1024 * kMegabyte;
+// Below that, a member is inflated only within what the archive's own size allows, whatever its headers
+// announce: this many times the archive's bytes, and this many bytes more. Real models deflate to a fifth
+// or so; a member of blanks or of one line repeated deflates a thousand times.
+constexpr qint64 kMaxInflateRatio = 32;
+constexpr qint64 kInflateAllowance = 16 * kMegabyte;
 constexpr qint64 kZipChunk = kMegabyte;
 constexpr std::string_view kZipMagic = "PK\x03\x04";
 
@@ -513,6 +518,25 @@ QString msgZipTooLarge(qint64 bytes) {
       .arg(kMaxMemberBytes / kMegabyte);
 }
 
+// The bytes a member of an archive of archiveBytes may inflate to.
+qint64 memberLimit(qint64 archiveBytes) {
+  return std::min(kMaxMemberBytes, kInflateAllowance + kMaxInflateRatio * archiveBytes);
+}
+
+// Why a member that inflates to bytes, beyond limit (the bytes memberLimit allows an archive of
+// archiveBytes), is refused: by the hard limit where it passes that one too.
+QString msgMemberBeyondLimit(qint64 bytes, qint64 limit, qint64 archiveBytes) {
+  if (limit >= kMaxMemberBytes || bytes > kMaxMemberBytes) return msgZipTooLarge(bytes);
+  return translated(
+             "IfcZipBeyondArchive",
+             "le fichier .ifc de l'archive .ifczip se décompresse au-delà de %1 Mo, la limite pour une "
+             "archive de %2 Ko (%3 fois sa taille plus %4 Mo).")
+      .arg(limit / kMegabyte)
+      .arg((archiveBytes + 1023) / 1024)
+      .arg(kMaxInflateRatio)
+      .arg(kInflateAllowance / kMegabyte);
+}
+
 // The archive of the bytes, open for reading; null when it cannot be read.
 zip_t* openZip(const QByteArray& zipBytes) {
   zip_error_t err;
@@ -543,10 +567,12 @@ bool readZipMember(const QByteArray& zipBytes, const QString& member, QByteArray
     found = true;
     zip_stat_t st;
     zip_stat_init(&st);
+    const qint64 limit = memberLimit(zipBytes.size());
     if (zip_stat_index(za, zip_uint64_t(i), 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE) &&
-        st.size > zip_uint64_t(kMaxMemberBytes)) {
+        st.size > zip_uint64_t(limit)) {
       zip_close(za);
-      message = msgZipTooLarge(qint64(std::min<zip_uint64_t>(st.size, zip_uint64_t(1) << 62)));
+      message = msgMemberBeyondLimit(qint64(std::min<zip_uint64_t>(st.size, zip_uint64_t(1) << 62)), limit,
+                                     zipBytes.size());
       return false;
     }
     zip_file_t* f = zip_fopen_index(za, zip_uint64_t(i), 0);
@@ -560,13 +586,16 @@ bool readZipMember(const QByteArray& zipBytes, const QString& member, QByteArray
         break;
       }
       if (got == 0) break;
-      if (out.size() + got > kMaxMemberBytes) {
+      if (out.size() + got > limit) {
         zip_fclose(f);
         zip_close(za);
-        out.clear();
-        message = msgZipTooLarge(kMaxMemberBytes + 1);
+        out = QByteArray();
+        message = msgMemberBeyondLimit(limit + 1, limit, zipBytes.size());
         return false;
       }
+      // The member grows by doubling, up to its limit and no further.
+      if (out.size() + got > out.capacity())
+        out.reserve(qsizetype(std::min(limit, std::max(out.size() + got, 2 * out.capacity()))));
       out.append(chunk.constData(), qsizetype(got));
     }
     zip_fclose(f);

@@ -122,43 +122,68 @@ void TModelReader::readProperties() {
     }
     return commonOfPset.emplace(pset, result).first->second;
   };
-  // The area of the best rank over every quantity set of the element (the net figure over the gross one,
-  // whichever set holds it), and whether it is a gross figure.
-  auto quantities = [&](int q, TIfcFigure& area, int& bestRank, bool* gross, TIfcFigure& width,
-                        TIfcFigure& height, TIfcElementKind kind, bool space) {
+  // What a quantity set says, read once however many elements and spaces share it: for each kind of
+  // holder, its area of the best rank (the first of that rank) and whether that is a gross figure; and the
+  // last width and height it gives.
+  struct TQuantityArea {
+    TIfcFigure area;
+    int rank = kNoRank;
+    bool gross = false;
+  };
+  enum TQuantityHolder { kWallHolder, kSlabHolder, kSpaceHolder, kQuantityHolders };
+  struct TQuantitySet {
+    TQuantityArea areas[kQuantityHolders];
+    TIfcFigure width, height;
+  };
+  std::unordered_map<int, TQuantitySet> quantitySets;
+  auto quantitySet = [&](int q) -> const TQuantitySet& {
+    if (const auto it = quantitySets.find(q); it != quantitySets.end()) return it->second;
+    static const std::vector<std::string_view> areaNames[kQuantityHolders] = {
+        {"NetSideArea", "GrossSideArea"},
+        {"NetArea", "GrossArea", "Area"},
+        {"NetFloorArea", "GrossFloorArea"}};
+    TQuantitySet result;
     F.args(q, set);
-    static const char* const wallAreas[] = {"NetSideArea", "GrossSideArea"};
-    static const char* const slabAreas[] = {"NetArea", "GrossArea", "Area"};
-    static const char* const spaceAreas[] = {"NetFloorArea", "GrossFloorArea"};
     refsInto(set, 5, items);
     for (int it : items) {
       F.args(it, item);
       const std::string_view name = nameOf(item, buffer);
       if (F.type(it) == TStepType::IfcQuantityArea) {
-        auto rank = [&](const auto& names) {
-          for (int k = 0; k < int(std::size(names)); ++k)
-            if (name == names[k]) return k;
-          return kNoRank;
-        };
-        const int r = space                           ? rank(spaceAreas)
-                      : kind == TIfcElementKind::Wall ? rank(wallAreas)
-                                                      : rank(slabAreas);
-        if (r < bestRank) {
-          if (const auto x = item.number(3)) {
-            area = {*x * FArea, TIfcSource::Quantity};
-            bestRank = r;
-            if (gross) *gross = name.starts_with("Gross");
+        for (int holder = 0; holder < kQuantityHolders; ++holder) {
+          const auto& names = areaNames[holder];
+          const int r = int(std::find(names.begin(), names.end(), name) - names.begin());
+          TQuantityArea& best = result.areas[holder];
+          if (r < int(names.size()) && r < best.rank) {
+            if (const auto x = item.number(3))
+              best = {{*x * FArea, TIfcSource::Quantity}, r, name.starts_with("Gross")};
           }
         }
       } else if (F.type(it) == TStepType::IfcQuantityLength) {
         if (const auto x = item.number(3)) {
           if (name == "Width")
-            width = {*x * FLength, TIfcSource::Quantity};
+            result.width = {*x * FLength, TIfcSource::Quantity};
           else if (name == "Height")
-            height = {*x * FLength, TIfcSource::Quantity};
+            result.height = {*x * FLength, TIfcSource::Quantity};
         }
       }
     }
+    return quantitySets.emplace(q, result).first->second;
+  };
+  // The area of the best rank over every quantity set of the element (the net figure over the gross one,
+  // whichever set holds it), and whether it is a gross figure.
+  auto quantities = [&](int q, TIfcFigure& area, int& bestRank, bool* gross, TIfcFigure& width,
+                        TIfcFigure& height, TIfcElementKind kind, bool space) {
+    const TQuantitySet& read = quantitySet(q);
+    const TQuantityArea& best = read.areas[space                           ? kSpaceHolder
+                                           : kind == TIfcElementKind::Wall ? kWallHolder
+                                                                           : kSlabHolder];
+    if (best.rank < bestRank) {
+      area = best.area;
+      bestRank = best.rank;
+      if (gross) *gross = best.gross;
+    }
+    if (read.width.known()) width = read.width;
+    if (read.height.known()) height = read.height;
   };
   TStepArgs rel;
   std::vector<int> related, elements, spaces;

@@ -34,6 +34,7 @@
 #include "FakeTharmelServices.h"
 #include "IfcHostileFiles.h"
 #include "IfcHostileGeometryFiles.h"
+#include "IfcHostileSharedFiles.h"
 #include "ProgramFolder.h"
 #include "uIfcImport.h"
 #include "uIfcModel.h"
@@ -349,6 +350,60 @@ void BM_ReadLongString(benchmark::State& state) {
   readHostile(state, ifctest::longString(int(state.range(0))));
 }
 BENCHMARK(BM_ReadLongString)->Arg(50'000'000)->Unit(benchmark::kMillisecond);
+
+// Work many elements share, done once: slabs sharing a Boolean union of 2^17 operands (refused, each for
+// its too many solids); slabs sharing a chain of 12 or 16 levels of mapped items (at 16, refused for their
+// bytes), and of as many levels turned a quarter about x (faces measured in that turn); walls sharing one
+// quantity set of 10,000 quantities.
+void BM_ReadSlabsSharingAUnion(benchmark::State& state) {
+  readHostile(state, ifctest::slabsSharingAUnionDag(int(state.range(0)), 17));
+}
+BENCHMARK(BM_ReadSlabsSharingAUnion)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+void BM_ReadSlabsSharingAMappedChain(benchmark::State& state) {
+  readHostile(state, ifctest::slabsSharingAMappedChain(int(state.range(0)), int(state.range(1))));
+}
+BENCHMARK(BM_ReadSlabsSharingAMappedChain)->Args({100, 12})->Args({100, 16})->Unit(benchmark::kMillisecond);
+
+void BM_ReadSlabsSharingATiltedChain(benchmark::State& state) {
+  readHostile(state, ifctest::slabsSharingATiltedFaceSetChain(int(state.range(0)), int(state.range(1))));
+}
+BENCHMARK(BM_ReadSlabsSharingATiltedChain)->Args({100, 12})->Args({100, 16})->Unit(benchmark::kMillisecond);
+
+void BM_ReadWallsSharingAQuantitySet(benchmark::State& state) {
+  readHostile(state, ifctest::wallsSharingAQuantitySet(int(state.range(0)), 10'000));
+}
+BENCHMARK(BM_ReadWallsSharingAQuantitySet)->Arg(10'000)->Unit(benchmark::kMillisecond);
+
+// A face set of a million triangles, refused by its weight before its points are made.
+void BM_ReadIdenticalTriangles(benchmark::State& state) {
+  readHostile(state, ifctest::slabOfIdenticalTriangles(int(state.range(0))));
+}
+BENCHMARK(BM_ReadIdenticalTriangles)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+
+// Archives of a member of blanks, refused once inflated past what the archive's size allows (the time of
+// refusing them): 0, 1.5 GB announced as 100 kB; 1, 960 MB announced as they are.
+void BM_ReadArchiveOfBlanks(benchmark::State& state) {
+  const QByteArray model = ifctest::slabsSharingAUnionDag(1, 1);
+  const QByteArray zip = state.range(0) == 0 ? ifctest::zipOfBlanks(model, 1500LL << 20, 100'000)
+                                             : ifctest::zipOfBlanks(model, 960LL << 20);
+  for (auto _ : state) {
+    TIfcModel model;
+    QString error;
+    if (ReadIfcModelFromBytes(zip, QStringLiteral("hostile.ifczip"), model, error)) {
+      state.SkipWithError("the archive was read");
+      break;
+    }
+    benchmark::DoNotOptimize(error.data());
+  }
+}
+BENCHMARK(BM_ReadArchiveOfBlanks)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
+
+// A body nested 100 levels deep between two slabs: refused alone.
+void BM_ReadDeepBody(benchmark::State& state) {
+  readHostile(state, ifctest::deepSlabBetweenTwo(int(state.range(0))));
+}
+BENCHMARK(BM_ReadDeepBody)->Arg(100)->Unit(benchmark::kMillisecond);
 
 // Read, plan and project of one model, what the model leaves open set as the user sets it in the review;
 // none, with the reader's error, where the file cannot be read.
