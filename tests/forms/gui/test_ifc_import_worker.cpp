@@ -274,8 +274,9 @@ TEST(IfcImportWorker, ProgressMovesOnWithTheReadingAndThePlan) {
       << ::testing::PrintToString(seen);
 }
 
-// The worker ends while the progress shows, and a Cancel clicked on it is still on its way to the window (the
-// click comes after the worker's end): the wait is given up, as the user asked, and no review opens.
+// The worker ends while the progress shows, and a Cancel clicked on it reaches the window just after the
+// worker's end (the user saw the progress and clicked): the wait is given up, as the user asked, and no
+// review opens.
 TEST(IfcImportWorker, CancelClickedOnTheProgressAfterTheWorkerEndedIsHonoured) {
   std::atomic<bool> release = false;
   auto job = jobOf(
@@ -285,17 +286,20 @@ TEST(IfcImportWorker, CancelClickedOnTheProgressAfterTheWorkerEndedIsHonoured) {
       },
       planOfOneGroup);
   std::unique_ptr<QThread> worker(QThread::create([job] { RunIfcImportJob(*job); }));
-  bool clicked = false;
+  // Once the progress shows, the worker ends.
   QTimer watch;
   watch.setInterval(5);
   QObject::connect(&watch, &QTimer::timeout, [&] {
     auto* progress = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
-    if (clicked || !progress || !progress->isVisible()) return;
-    QPushButton* cancel = progress->findChild<QPushButton*>();
-    ASSERT_NE(cancel, nullptr);
-    // The worker ends: its end is on its way to the window first, then the user's click.
-    release = true;
-    ASSERT_TRUE(worker->wait());
+    if (progress && progress->isVisible()) release = true;
+  });
+  // The click comes as the window hears of the worker's end: after the events it has, before the next ones.
+  bool clicked = false;
+  QObject context;
+  QObject::connect(worker.get(), &QThread::finished, &context, [&] {
+    auto* progress = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
+    QPushButton* cancel = progress ? progress->findChild<QPushButton*>() : nullptr;
+    if (!cancel || !progress->isVisible()) return;
     const QPoint centre = cancel->rect().center();
     QCoreApplication::postEvent(
         cancel, new QMouseEvent(QEvent::MouseButtonPress, centre, cancel->mapToGlobal(centre), Qt::LeftButton,
@@ -321,4 +325,3 @@ TEST(IfcImportWorker, CancelClickedOnTheProgressAfterTheWorkerEndedIsHonoured) {
   EXPECT_TRUE(WaitForIfcImport(nullptr, "Import", *second, *whole));
   EXPECT_EQ(whole->outcome.load(), TIfcImportOutcome::Planned);
 }
-
