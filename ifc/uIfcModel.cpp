@@ -21,10 +21,14 @@ constexpr qint64 kInflateAllowance = 16 * kMegabyte;
 constexpr qint64 kZipChunk = kMegabyte;
 constexpr std::string_view kZipMagic = "PK\x03\x04";
 
-// The share of the reading's progress done when the file is indexed, the step of each pass over the
-// relations, and where the measuring of the elements (the rest) starts.
-constexpr int kReadIndexed = 300;
-constexpr int kReadStep = 50;
+// The reading's progress (of TIfcReadProgress::kIfcReadSteps), each part by its usual share of the time (a
+// model of many duplex houses): the file's bytes loaded, the file indexed, the step of each pass over the
+// relations, then the measuring of the elements (kReadMeasuring to kReadMeasured) and the storeys' plans.
+// The bytes are loaded in pieces of kReadPiece.
+constexpr int kReadLoaded = 250;
+constexpr int kReadIndexed = 600;
+constexpr int kReadStep = 30;
+constexpr qint64 kReadPiece = qint64(1) << 18;
 
 constexpr double kFoot = 0.3048;
 constexpr double kInch = 0.0254;
@@ -197,6 +201,7 @@ void TModelReader::read() {
   readFigures(geometry);
   checkFigures();
   checkLayerScale();
+  advance(kReadMeasured);
   readLayout(geometry);
   dropLowSpaces();
 }
@@ -209,7 +214,7 @@ void reportProgress(TIfcReadProgress* progress, int done) {
   if (!progress) return;
   if (progress->cancel.load(std::memory_order_relaxed))
     throw EStepError{translated("IfcReadCancelled", "la lecture a été annulée.")};
-  progress->done.store(done, std::memory_order_relaxed);
+  progress->advance(done);
 }
 
 }  // namespace
@@ -686,8 +691,13 @@ bool readStep(const QByteArray& bytes, const QString& fileName, TIfcModel& model
               TIfcReadProgress* progress) {
   try {
     TStepFile file;
-    reportProgress(progress, 0);
-    file.Open(bytes);
+    reportProgress(progress, kReadLoaded);
+    // The indexing moves the progress on with the bytes it went through.
+    const std::size_t size = std::max<std::size_t>(1, std::size_t(bytes.size()));
+    file.Open(bytes, [progress, size](std::size_t indexed) {
+      reportProgress(progress,
+                     kReadLoaded + int((kReadIndexed - kReadLoaded) * (double(indexed) / double(size))));
+    });
     reportProgress(progress, kReadIndexed);
     TModelReader reader(file, model, progress);
     reader.read();
@@ -702,8 +712,10 @@ bool readStep(const QByteArray& bytes, const QString& fileName, TIfcModel& model
   }
 }
 
-// The file's bytes, read whole (one read costs less than the page faults of a mapping); false with error.
-bool readFileBytes(const QString& fileName, QByteArray& bytes, QString& error) {
+// The file's bytes, read whole (reads cost less than the page faults of a mapping); false with error. With
+// progress, read in pieces, each moving it on, and stopped (false) once its cancel is set.
+bool readFileBytes(const QString& fileName, QByteArray& bytes, QString& error,
+                   TIfcReadProgress* progress = nullptr) {
   QFile file(fileName);
   if (!file.open(QIODevice::ReadOnly)) {
     error = failure(
@@ -711,11 +723,43 @@ bool readFileBytes(const QString& fileName, QByteArray& bytes, QString& error) {
         translated("IfcFileNotOpened", "Le fichier ne peut pas être ouvert : %1").arg(file.errorString()));
     return false;
   }
-  bytes = file.readAll();
+  const qint64 size = file.size();
+  if (!progress || size <= 0) {
+    bytes = file.readAll();
+    return true;
+  }
+  bytes.resize(size);
+  qint64 read = 0;
+  for (qint64 piece;
+       read < size && (piece = file.read(bytes.data() + read, std::min(kReadPiece, size - read))) > 0;) {
+    read += piece;
+    if (progress->cancel.load(std::memory_order_relaxed)) {
+      error = failure(fileName, translated("IfcReadCancelled", "la lecture a été annulée."));
+      bytes.clear();
+      return false;
+    }
+    progress->advance(int(kReadLoaded * (double(read) / double(size))));
+  }
+  // A file that shrank meanwhile: what could be read.
+  if (read < size) bytes.truncate(read);
   return true;
 }
 
 }  // namespace
+
+void TIfcReadProgress::setSpan(int first, int last) {
+  FFirst = std::clamp(first, 0, kIfcReadSteps);
+  FLast = std::clamp(last, FFirst, kIfcReadSteps);
+}
+
+void TIfcReadProgress::advance(int step) {
+  const int to =
+      FFirst + int((FLast - FFirst) * (std::clamp(step, 0, kIfcReadSteps) / double(kIfcReadSteps)));
+  // Only the working thread writes done.
+  if (to <= done.load(std::memory_order_relaxed)) return;
+  done.store(to, std::memory_order_relaxed);
+  if (advanced) advanced(to);
+}
 
 bool ReadIfcModel(const QString& fileName, TIfcModel& model, QString& error, TIfcReadProgress* progress) {
   return ReadIfcModelMember(fileName, QString(), model, error, progress);
@@ -726,7 +770,7 @@ bool ReadIfcModelMember(const QString& fileName, const QString& member, TIfcMode
   model = TIfcModel();
   QByteArray bytes;
   return guarded(fileName, model, error, [&] {
-    return readFileBytes(fileName, bytes, error) &&
+    return readFileBytes(fileName, bytes, error, progress) &&
            readModelBytes(bytes, fileName, member, model, error, progress);
   });
 }

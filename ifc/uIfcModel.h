@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <atomic>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -134,12 +135,25 @@ struct TIfcModel {
   QStringList remarks;  // what was read with a remark (e.g. an element whose geometry could not be computed)
 };
 
-// How far a reading on another thread has come, and the wish to stop it: the reader writes done (0 ..
-// kIfcReadSteps) as it goes and looks at cancel between its steps and between elements.
+// How far a reading on another thread has come, and the wish to stop it: the reader moves done on (0 ..
+// kIfcReadSteps, never back) with the bytes it indexed and the elements it measured, and looks at cancel
+// between its steps and between elements. Whoever runs several works on one progress (the reading, then the
+// plan of the import) gives each its part of done (setSpan) before it starts.
 struct TIfcReadProgress {
   static constexpr int kIfcReadSteps = 1000;
   std::atomic<int> done{0};
   std::atomic<bool> cancel{false};
+  // Called on the working thread each time done moves on, with its new value; none: nobody listens.
+  std::function<void(int done)> advanced;
+
+  // The work under way fills first .. last of done (0 .. kIfcReadSteps, the whole of it unless told).
+  void setSpan(int first, int last);
+  // Moves done on to step (0 .. kIfcReadSteps) of the work under way; a step below one already reached
+  // leaves done as it is.
+  void advance(int step);
+
+ private:
+  int FFirst = 0, FLast = kIfcReadSteps;
 };
 
 // Reads an IFC file (STEP .ifc, or .ifczip holding one) into model. False, with error in the program's words

@@ -35,7 +35,9 @@ namespace uIfcModelInternal {
 // The rank of a quantity name not among the area names looked for.
 constexpr int kNoRank = 1000;
 
-constexpr int kReadMeasuring = 500;
+// Where the measuring of the elements starts and ends in the reading's progress (see uIfcModel.cpp).
+constexpr int kReadMeasuring = 720;
+constexpr int kReadMeasured = 920;
 
 // A window or door whose outline on its host's plane the host's faces lack for at least this share sits in a
 // hole they are already cut for.

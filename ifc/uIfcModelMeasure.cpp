@@ -234,8 +234,7 @@ void TModelReader::measureElements(TIfcGeometry& geometry) {
     for (int i = 0; i < int(M.elements.size()); ++i) {
       const TIfcElement& e = M.elements[std::size_t(i)];
       if (isFiller(e) != fillers) continue;
-      advance(kReadMeasuring +
-              int((TIfcReadProgress::kIfcReadSteps - kReadMeasuring) * double(done++) / elementsMeasured));
+      advance(kReadMeasuring + int((kReadMeasured - kReadMeasuring) * double(done++) / elementsMeasured));
       if (!isAssembly(e)) measureElement(i, geometry);
     }
 }

@@ -337,7 +337,7 @@ std::size_t statementEnd(const char* d, std::size_t n, std::size_t pos, bool* un
 
 }  // namespace
 
-void TStepFile::Open(const QByteArray& bytes) {
+void TStepFile::Open(const QByteArray& bytes, const TIndexed& indexed) {
   FData = bytes.constData();
   FSize = std::size_t(bytes.size());
   // The index holds 32-bit offsets.
@@ -361,7 +361,7 @@ void TStepFile::Open(const QByteArray& bytes) {
     throw EStepError{translated("IfcNotStep", "Ce fichier n'est pas un fichier IFC (STEP ISO 10303-21).")};
   ++pos;
   parseHeader(pos);
-  indexData(pos);
+  indexData(pos, indexed);
 }
 
 void TStepFile::parseHeader(std::size_t& pos) {
@@ -424,12 +424,17 @@ TStepFile::TTypeRead TStepFile::readOtherType(std::size_t& pos, std::size_t star
   return {kTypeTable.find(std::string_view(upper.data(), length)), length};
 }
 
-void TStepFile::indexData(std::size_t pos) {
+void TStepFile::indexData(std::size_t pos, const TIndexed& indexed) {
   const char* d = FData;
   const std::size_t n = FSize;
   int lastId = 0;
   int maxId = 0;
+  std::size_t nextReport = indexed ? pos + kStepIndexReport : std::numeric_limits<std::size_t>::max();
   for (;;) {
+    if (pos >= nextReport) {
+      indexed(pos);
+      nextReport = pos + kStepIndexReport;
+    }
     if (!skipBlank(d, n, pos) || pos >= n) throw EStepError{msgCut(lineOf(n), lastId)};
     const std::size_t start = pos;
     if (d[pos] != '#') {
@@ -478,6 +483,7 @@ void TStepFile::indexData(std::size_t pos) {
   }
   if (pos == std::string_view::npos || !skipBlank(d, n, pos) || !startsWith(d, n, pos, kEndMagic))
     throw EStepError{msgCut(lineOf(n), lastId)};
+  if (indexed) indexed(n);
   groupByType();
 
   if (std::size_t(maxId) <= kDenseFactor * FEntities.size() + kDenseMargin) {

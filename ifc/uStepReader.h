@@ -9,7 +9,9 @@
 #include <boost/container/small_vector.hpp>
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string_view>
 #include <unordered_map>
@@ -198,7 +200,11 @@ class TStepFile {
  public:
   // Reads the header and indexes the data section of bytes (kept by reference: they must outlive the file).
   // Throws EStepError for a file that is not STEP, or is cut, or holds an instance that cannot be indexed.
-  void Open(const QByteArray& bytes);
+  // indexed, when given, is told the bytes indexed so far every kStepIndexReport of them (and at the end); it
+  // may throw to stop the indexing.
+  using TIndexed = std::function<void(std::size_t indexed)>;
+  static constexpr std::size_t kStepIndexReport = std::size_t(1) << 18;
+  void Open(const QByteArray& bytes, const TIndexed& indexed = {});
 
   const QString& schema() const { return FSchema; }  // FILE_SCHEMA's first name, upper case
   int count() const { return int(FEntities.size()); }
@@ -249,7 +255,7 @@ class TStepFile {
     std::uint32_t typeBegin, typeLength, argsBegin, argsEnd;  // argsBegin at '(' , argsEnd after ')'
   };
   void parseHeader(std::size_t& pos);
-  void indexData(std::size_t pos);
+  void indexData(std::size_t pos, const TIndexed& indexed);
   void groupByType();  // FByType from FEntities
   // The type of the instance #id begun at start whose name begins at pos, and the name's length; pos is moved
   // to the '(' of its arguments. Throws when none follows.

@@ -142,6 +142,27 @@ void TMaterialsDB::importMaterials(const TMaterialsDB& src, bool overideDuplicat
   }
 }
 
+std::unique_ptr<TMaterialsDB> TMaterialsDB::Copy(void* owner) const {
+  auto copy = std::make_unique<TMaterialsDB>(owner, FOrigin, FCanModify);
+  copy->FLastError = FLastError;
+  copy->FCompany = FCompany;
+  copy->FCompanyId = FCompanyId;
+  copy->FCreationDate = FCreationDate;
+  copy->FVersion = FVersion;
+  copy->FModified = FModified;
+  copy->FLoadedSig = FLoadedSig;
+  copy->FLoadedSigVer = FLoadedSigVer;
+  // The identifiers are those of this library, each once: the copies go in without a look for duplicates.
+  copy->FMatList.reserve(FMatList.size());
+  for (const auto& m : FMatList) {
+    std::unique_ptr<TBasicMaterialDB> material(static_cast<TBasicMaterialDB*>(m->duplicate().release()));
+    material->FCompany = m->FCompany;
+    material->readonly = m->readonly;
+    copy->FMatList.push_back(std::move(material));
+  }
+  return copy;
+}
+
 void TMaterialsDB::UpdateCompanyAndConsRef(const QString& aCompany) {
   FCompany = aCompany;
   for (auto& m : FMatList) {

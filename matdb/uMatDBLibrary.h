@@ -112,6 +112,9 @@ class TMaterialsDB {
   // Deep copies of src's materials; a material whose identifier is here already replaces it when
   // overideDuplicateMaterial, else is skipped.
   void importMaterials(const TMaterialsDB& src, bool overideDuplicateMaterial);
+  // A deep copy of the library for owner: its materials in the same order (each of the same company,
+  // read-only mark and references), its company, version, date and marks; not its signing keys.
+  std::unique_ptr<TMaterialsDB> Copy(void* owner) const;
   // The company of the library and of every material, and the reference of every stored construction.
   void UpdateCompanyAndConsRef(const QString& aCompany);
   bool CheckAndUpdateMaterialsValidity();

@@ -368,6 +368,41 @@ int TMaterialList::Register(const QString& path, std::unique_ptr<TMaterialsDB> d
   return insertIndex;
 }
 
+std::unique_ptr<TMaterialList> TMaterialList::Snapshot() const {
+  auto copy = std::make_unique<TMaterialList>(QString(), QString(), FDico, FTranslate);
+  copy->FMainFolder = FMainFolder;
+  copy->FCustFolder = FCustFolder;
+  // Each record of this registry's libraries, its copy and the origin of its library.
+  QHash<const TBasicMaterialDB*, std::pair<TSimpleMaterialDB*, TMaterialsOrigin>> copies;
+  copy->FMaterialsDBList.reserve(FMaterialsDBList.size());
+  for (const TRegisteredDB& reg : FMaterialsDBList) {
+    std::unique_ptr<TMaterialsDB> db = reg.db ? reg.db->Copy(copy.get()) : nullptr;
+    if (db)
+      for (int m = 0; m < reg.db->Count(); ++m)
+        if (auto* s = dynamic_cast<TSimpleMaterialDB*>(db->GetMaterials(m)))
+          copies.insert(reg.db->GetMaterials(m), {s, db->Origin()});
+    if (reg.db.get() == FPrivateProjDB) copy->FPrivateProjDB = db.get();
+    copy->FMaterialsDBList.push_back({reg.path, std::move(db)});
+  }
+  copy->FUserDBIdx = FUserDBIdx;
+  copy->FProjDBIdx = FProjDBIdx;
+  copy->FGbxmlDBIdx = FGbxmlDBIdx;
+  // The layers of a record follow one another in the index: each record is indexed once, where it first
+  // comes.
+  const TSimpleMaterialDB* last = nullptr;
+  QSet<const TSimpleMaterialDB*> indexed;
+  for (const auto& entry : FMaterialsList) {
+    const TSimpleMaterialDB* record = entry.second->ParentMaterial();
+    if (!record || record == last) continue;
+    last = record;
+    if (indexed.contains(record)) continue;
+    indexed.insert(record);
+    if (const auto it = copies.constFind(record); it != copies.constEnd())
+      copy->AddSimpleMaterialInIndex(it->first, it->second);
+  }
+  return copy;
+}
+
 int TMaterialList::AddMaterialsDB(const QString& aFileName, TMaterialsOrigin anOrigin, bool aCanModify,
                                   bool forceChildsToRO, QStringList* readComments, int insertIndex) {
   if (!QFileInfo::exists(aFileName)) return -1;

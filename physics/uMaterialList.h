@@ -125,6 +125,13 @@ class TMaterialList : public TMaterialResolver {
   // before others or closed, a record taken out): whoever keeps a record across such a step finds it again
   // by identifier when the number differs from the one it read.
   quint64 generation() const { return FGeneration; }
+  // A copy of the libraries and the index that nothing done to this registry afterwards changes or frees,
+  // for a work on another thread that only reads it (the plan of an IFC import): every library copied
+  // deeply (TMaterialsDB::Copy) in the same order under the same path, the records the index lists indexed
+  // anew in the index's order (the same materials under the same identifiers, aliases and display names),
+  // the same folders and translator. It is never loaded nor saved; it knows no project (its
+  // SetProjectUsedMaterials is unset) and no window holds its materials.
+  std::unique_ptr<TMaterialList> Snapshot() const;
   // Loads every library of the main and custom folders (see above), then saves modified libraries;
   // messages are appended to readComments when given. kept is a materials block as a project file holds it
   // (the records an open project uses): those of its records that no library holds once the folders are

@@ -108,8 +108,16 @@ TIfcFigureOrigin IfcFigureOriginOf(TIfcSource source) {
 }
 
 // ---- the plan, stage by stage
+namespace {
+// The shares of the plan's stages in its time (of kPlanShares), as a model of many duplex houses takes them.
+constexpr int kPlanGroupsShare = 450, kPlanGapsShare = 20, kPlanMaterialsShare = 250, kPlanStatedUShare = 50,
+              kPlanSidesShare = 60, kPlanBearingShare = 150, kPlanAreaShare = 20;
+constexpr int kPlanShares = kPlanGroupsShare + kPlanGapsShare + kPlanMaterialsShare + kPlanStatedUShare +
+                            kPlanSidesShare + kPlanBearingShare + kPlanAreaShare;
+}  // namespace
+
 TIfcImportPlan PlanIfcImport(const TIfcModel& model, const TMaterialList* registry,
-                             const QString& choicesFile, const TIfcReadProgress* progress) {
+                             const QString& choicesFile, TIfcReadProgress* progress) {
   const auto stopped = [progress] { return progress && progress->cancel.load(std::memory_order_relaxed); };
   TIfcImportPlan plan;
   plan.title = IfcPlanTitle(model);
@@ -117,18 +125,22 @@ TIfcImportPlan PlanIfcImport(const TIfcModel& model, const TMaterialList* regist
   TIfcPlanIndex index(model, plan);
   const std::shared_ptr<const TLibraryIndex> libraryHeld = libraryIndexOf(registry);
   const TLibraryIndex& library = *libraryHeld;
-  const std::function<void()> stages[] = {
-      [&] { IfcPlanGroups(index, IfcElementSituations(model)); },
-      [&] { IfcPlanEnvelopeGaps(model, plan); },
-      [&] { proposeMaterials(plan, registry, choicesFile, library); },
-      [&] { preferRecordsFittingStatedU(model, plan, registry, library); },
-      [&] { IfcPlanLayerSides(model, plan); },
-      [&] { planBearingLayers(model, plan, registry, library); },
-      [&] { IfcPlanEnergyReferenceArea(model, plan); },
+  // Each stage with its share of the plan's time.
+  const std::pair<int, std::function<void()>> stages[] = {
+      {kPlanGroupsShare, [&] { IfcPlanGroups(index, IfcElementSituations(model)); }},
+      {kPlanGapsShare, [&] { IfcPlanEnvelopeGaps(model, plan); }},
+      {kPlanMaterialsShare, [&] { proposeMaterials(plan, registry, choicesFile, library); }},
+      {kPlanStatedUShare, [&] { preferRecordsFittingStatedU(model, plan, registry, library); }},
+      {kPlanSidesShare, [&] { IfcPlanLayerSides(model, plan); }},
+      {kPlanBearingShare, [&] { planBearingLayers(model, plan, registry, library); }},
+      {kPlanAreaShare, [&] { IfcPlanEnergyReferenceArea(model, plan); }},
   };
-  for (const std::function<void()>& stage : stages) {
+  int done = 0;
+  for (const auto& [share, stage] : stages) {
     if (stopped()) return {};
     stage();
+    done += share;
+    if (progress) progress->advance(done * TIfcReadProgress::kIfcReadSteps / kPlanShares);
   }
   return stopped() ? TIfcImportPlan() : plan;
 }

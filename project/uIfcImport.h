@@ -191,11 +191,10 @@ struct TIfcImportPlan {
 // (IfcMaterialKindOf; of a kind the library holds in several records, the one that brings the U-values the
 // model states for constructions of the material nearest those computed). What earlier projects and
 // imports left in the project library (the placeholders of an earlier import among them) is never
-// proposed. With progress, it looks at progress->cancel between its stages, and once it is set answers an
-// empty plan.
+// proposed. With progress, it moves it on stage by stage (by each stage's usual share of the plan's time)
+// and looks at progress->cancel between its stages; once it is set it answers an empty plan.
 TIfcImportPlan PlanIfcImport(const TIfcModel& model, const TMaterialList* registry,
-                             const QString& choicesFile = QString(),
-                             const TIfcReadProgress* progress = nullptr);
+                             const QString& choicesFile = QString(), TIfcReadProgress* progress = nullptr);
 
 // The library material of the kind a material's name tells (solid, hollow and insulating brick, normal,
 // reinforced, lightweight and aerated concrete, concrete block, mineral wool, rigid insulation,

@@ -17,6 +17,8 @@
 // BM_ReadCrossedCombs a slab of two combs crossed (files of 37, 55 and 109 KB), BM_ReadWallWithOpeningsMemory
 // the wall of 100,000 openings, BM_ReadWallWithStaggeredOpenings the same in two rows whose boxes touch;
 // BM_CancelledUnion how soon a reading stops when asked to during the combs' union.
+// BM_LibrarySnapshot is the copy of the shipped library an import's plan reads, BM_PlanIfcImport the plan of
+// duplex.ifc.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -438,6 +440,47 @@ void BM_ImportIfcProject(benchmark::State& state) {
   state.counters["project elements"] = double(items);
 }
 BENCHMARK(BM_ImportIfcProject)->Apply(dictionaryArgs)->Unit(benchmark::kMillisecond);
+
+// What the copy of the library an import's plan reads costs (TMaterialList::Snapshot, made on the window's
+// thread before the worker starts), beside the plan of duplex.ifc it is made for (BM_PlanIfcImport, on the
+// same library): the shipped library with the shipped dictionary; the counter "copy MB" is the heap the
+// copy holds.
+void BM_LibrarySnapshot(benchmark::State& state) {
+  FakeTharmelServices services;
+  services.UseShippedDictionary();
+  QTemporaryDir custom;
+  TMaterialList registry(benchsupport::ProgramDir() + "MCT", custom.path(), services.translater, nullptr);
+  registry.LoadFromDirectories(nullptr);
+  std::size_t held = 0;
+  for (auto _ : state) {
+    const std::size_t before = mallinfo2().uordblks;
+    std::unique_ptr<TMaterialList> copy = registry.Snapshot();
+    held = mallinfo2().uordblks - before;
+    benchmark::DoNotOptimize(copy.get());
+  }
+  state.counters["materials"] = double(registry.mctCount());
+  state.counters["copy MB"] = double(held) / (1 << 20);
+}
+BENCHMARK(BM_LibrarySnapshot)->Unit(benchmark::kMillisecond);
+
+void BM_PlanIfcImport(benchmark::State& state) {
+  FakeTharmelServices services;
+  services.UseShippedDictionary();
+  QTemporaryDir custom;
+  TMaterialList registry(benchsupport::ProgramDir() + "MCT", custom.path(), services.translater, nullptr);
+  registry.LoadFromDirectories(nullptr);
+  TIfcModel model;
+  QString error;
+  if (!ReadIfcModel(fixture("duplex.ifc"), model, error)) {
+    state.SkipWithError(error.toStdString().c_str());
+    return;
+  }
+  for (auto _ : state) {
+    TIfcImportPlan plan = PlanIfcImport(model, &registry);
+    benchmark::DoNotOptimize(plan.groups.data());
+  }
+}
+BENCHMARK(BM_PlanIfcImport)->Unit(benchmark::kMillisecond);
 
 // The whole import of each test model, with the shipped dictionary: read, plan and project.
 void BM_ImportIfcModel(benchmark::State& state, const char* name) {

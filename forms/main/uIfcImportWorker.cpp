@@ -1,13 +1,19 @@
 #include "uIfcImportWorker.h"
 
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QFileInfo>
+#include <QProgressDialog>
 #include <QThread>
+#include <QTimer>
 
 #include <algorithm>
 #include <exception>
+#include <limits>
 #include <new>
 
 #include "uDicoText.h"
+#include "uMaterialList.h"
 
 namespace {
 
@@ -23,12 +29,14 @@ void dropResults(TIfcImportJob& job) noexcept {
 
 TIfcImportOutcome readAndPlan(TIfcImportJob& job) {
   const TIfcImportJob::TReader& read = job.read ? job.read : TIfcImportJob::TReader(ReadIfcModel);
+  job.progress.setSpan(0, kIfcImportReadSteps);
   if (!read(job.file, job.model, job.error, &job.progress))
     return cancelled(job) ? TIfcImportOutcome::Cancelled : TIfcImportOutcome::Failed;
   if (cancelled(job)) return TIfcImportOutcome::Cancelled;
-  // The reading is done: the progress is full while the plan is made.
-  job.progress.done = TIfcReadProgress::kIfcReadSteps;
+  job.progress.setSpan(kIfcImportReadSteps, TIfcReadProgress::kIfcReadSteps);
+  job.progress.advance(0);
   job.planned = job.plan ? job.plan(job.model, &job.progress) : TIfcImportPlan();
+  job.progress.advance(TIfcReadProgress::kIfcReadSteps);
   return cancelled(job) ? TIfcImportOutcome::Cancelled : TIfcImportOutcome::Planned;
 }
 
@@ -56,6 +64,62 @@ void RunIfcImportJob(TIfcImportJob& job) noexcept {
   if (outcome != TIfcImportOutcome::Planned) dropResults(job);
   if (cancelled(job)) outcome = TIfcImportOutcome::Cancelled;
   job.outcome.store(outcome);
+}
+
+void SetIfcImportPlanner(TIfcImportJob& job, const TMaterialList* registry, const QString& choicesFile) {
+  job.library = registry ? std::shared_ptr<const TMaterialList>(registry->Snapshot()) : nullptr;
+  job.plan = [library = job.library.get(), choicesFile](const TIfcModel& m, TIfcReadProgress* progress) {
+    return PlanIfcImport(m, library, choicesFile, progress);
+  };
+}
+
+namespace {
+
+// How long a reading goes on before its progress shows (a small model opens its review at once, without a
+// flash of progress), and how often the progress is looked at.
+constexpr int kIfcProgressDelayMs = 300;
+constexpr int kIfcProgressPollMs = 50;
+
+// Runs the events until the worker ends or loop is quit; the user's input is kept for later with
+// userInputLater.
+void runUntilEnded(QThread& worker, QEventLoop& loop, bool userInputLater) {
+  QObject::connect(&worker, &QThread::finished, &loop, &QEventLoop::quit);
+  if (!worker.isFinished())
+    loop.exec(userInputLater ? QEventLoop::ExcludeUserInputEvents : QEventLoop::AllEvents);
+}
+
+}  // namespace
+
+bool WaitForIfcImport(QWidget* parent, const QString& title, QThread& worker, TIfcImportJob& job) {
+  QProgressDialog progress(
+      translated("IfcReading", "Lecture du modèle IFC « %1 »…").arg(QFileInfo(job.file).fileName()),
+      translated("Cancel", "&Annuler"), 0, TIfcReadProgress::kIfcReadSteps, parent);
+  progress.setObjectName(QStringLiteral("dlgIfcReading"));
+  progress.setWindowTitle(title);
+  progress.setWindowModality(Qt::WindowModal);
+  progress.setAutoReset(false);
+  progress.setAutoClose(false);
+  progress.setMinimumDuration(std::numeric_limits<int>::max());
+  {
+    QEventLoop loop;
+    QTimer::singleShot(kIfcProgressDelayMs, &loop, &QEventLoop::quit);
+    runUntilEnded(worker, loop, true);
+  }
+  if (worker.isFinished()) return true;
+  progress.setValue(job.progress.done);
+  progress.show();
+  QEventLoop loop;
+  QObject::connect(&progress, &QProgressDialog::canceled, &loop, &QEventLoop::quit);
+  QTimer poll;
+  poll.setInterval(kIfcProgressPollMs);
+  QObject::connect(&poll, &QTimer::timeout, &progress, [&] { progress.setValue(job.progress.done); });
+  poll.start();
+  runUntilEnded(worker, loop, false);
+  poll.stop();
+  // The worker's end may come before a click on the progress that still shows (the user saw it and clicked
+  // Cancel): what is waiting is taken before the progress goes.
+  if (!progress.wasCanceled()) QCoreApplication::processEvents();
+  return worker.isFinished() && !progress.wasCanceled();
 }
 
 QString IfcImportFailure(const TIfcImportJob& job) {

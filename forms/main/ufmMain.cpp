@@ -1442,58 +1442,10 @@ bool TfmMain::ImportCustBMP() {
   return false;
 }
 
-namespace {
-
-// How long a reading goes on before its progress shows (a small model opens its review at once, without a
-// flash of progress), and how often the progress is looked at.
-constexpr int kIfcProgressDelayMs = 300;
-constexpr int kIfcProgressPollMs = 50;
-
-// Runs the events until the worker ends or loop is quit; the user's input is kept for later with
-// userInputLater.
-void runUntilEnded(QThread& worker, QEventLoop& loop, bool userInputLater) {
-  QObject::connect(&worker, &QThread::finished, &loop, &QEventLoop::quit);
-  if (!worker.isFinished())
-    loop.exec(userInputLater ? QEventLoop::ExcludeUserInputEvents : QEventLoop::AllEvents);
-}
-
-// Waits for the worker without holding the window: the events go on, the user's input kept for later the
-// first moment, then taken by a progress over the window whose Cancel gives the wait up. True when the worker
-// ended, false when the wait was given up (Cancel, or the program quitting).
-bool waitForWorker(QWidget* parent, const QString& title, QThread& worker, TIfcImportJob& job) {
-  QProgressDialog progress(
-      translated("IfcReading", "Lecture du modèle IFC « %1 »…").arg(QFileInfo(job.file).fileName()),
-      translated("Cancel", "&Annuler"), 0, TIfcReadProgress::kIfcReadSteps, parent);
-  progress.setObjectName(QStringLiteral("dlgIfcReading"));
-  progress.setWindowTitle(title);
-  progress.setWindowModality(Qt::WindowModal);
-  progress.setAutoReset(false);
-  progress.setAutoClose(false);
-  progress.setMinimumDuration(std::numeric_limits<int>::max());
-  {
-    QEventLoop loop;
-    QTimer::singleShot(kIfcProgressDelayMs, &loop, &QEventLoop::quit);
-    runUntilEnded(worker, loop, true);
-  }
-  if (worker.isFinished()) return true;
-  progress.setValue(job.progress.done);
-  progress.show();
-  QEventLoop loop;
-  QObject::connect(&progress, &QProgressDialog::canceled, &loop, &QEventLoop::quit);
-  QTimer poll;
-  poll.setInterval(kIfcProgressPollMs);
-  QObject::connect(&poll, &QTimer::timeout, &progress, [&] { progress.setValue(job.progress.done); });
-  poll.start();
-  runUntilEnded(worker, loop, false);
-  return worker.isFinished() && !progress.wasCanceled();
-}
-
-}  // namespace
-
 // Reads and plans the model on a worker thread; one that takes longer than a moment shows a progress whose
-// Cancel stops it. The worker has what it is given here and nothing of the window's but the library, which
-// it only reads, and which outlives it (FIfcWorkers waits for a stopped worker before the program closes).
-// A worker given up on is left to end on its own: the window never waits for it.
+// Cancel stops it. The worker has what it is given here and nothing of the window's: the plan reads the job's
+// own copy of the library, which the window may reload or change meanwhile. A worker given up on is left to
+// end on its own: the window never waits for it.
 TfmMain::TIfcImportAside TfmMain::importIfcAside(const QString& file, const TMaterialList* registry,
                                                  const QString& choices, TIfcModel& model,
                                                  TIfcImportPlan& plan, QString& error) {
@@ -1501,15 +1453,13 @@ TfmMain::TIfcImportAside TfmMain::importIfcAside(const QString& file, const TMat
   job->file = file;
   // Told to terminate, the program stops the reading and the plan.
   const TStopAtTermination stopAtTermination(job->progress.cancel);
-  job->plan = [registry, choices](const TIfcModel& m, const TIfcReadProgress* progress) {
-    return PlanIfcImport(m, registry, choices, progress);
-  };
+  SetIfcImportPlanner(*job, registry, choices);
   std::unique_ptr<QThread> worker(QThread::create([job] { RunIfcImportJob(*job); }));
   worker->start();
   const QString title =
       FData->Translate(QStringLiteral("fmIfcImport"), QStringLiteral("Importer un modèle IFC"));
   FIfcWorkers.setActive(job);
-  const bool ended = waitForWorker(this, title, *worker, *job);
+  const bool ended = WaitForIfcImport(this, title, *worker, *job);
   FIfcWorkers.setActive(nullptr);
   // The window was asked to close meanwhile: the import ends there, and the window closes.
   const bool closing = FIfcWorkers.takeCloseWish();
@@ -1816,7 +1766,7 @@ void TfmMain::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
-  // A stopped import may still be reading the library that closing the project changes.
+  // A stopped import's worker ends before the program does.
   FIfcWorkers.settle();
   if (FData && FInitialized && !FData->CloseProject(true)) {
     event->ignore();

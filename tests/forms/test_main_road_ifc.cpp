@@ -13,6 +13,7 @@
 #include "uConstruction.h"
 #include "uConstructionMaterial.h"
 #include "uIfcImport.h"
+#include "uIfcImportWorker.h"
 #include "uLCAMaterials.h"
 #include "uMaterialList.h"
 #include "uOrmaItem.h"
@@ -537,8 +538,9 @@ TEST_F(MainRoadIfc, LargeModelReadsBehindAProgressThatCancels) {
 }
 
 // A model of 40 duplexes (about 97 MB): read and planned while the window's event loop goes on (the longest
-// wait between two rounds of a 10 ms timer is reported); Cancel clicked once the reading is done (the plan
-// under way or about to start) is honoured at once: no review, the house as it was, and the window free.
+// wait between two rounds of a 10 ms timer is reported); Cancel clicked at the start, half way, late in the
+// reading (the elements measured) or once the reading is done (the plan under way, a hundredth of the time: a
+// click there is rare) is honoured at once: no review, the house as it was, and the window free.
 TEST_F(MainRoadIfc, LargeModelIsPlannedAsideAndCancelledAnywhere) {
   constexpr int kCopies = 40;
   const QString file = work + "duplex x40.ifc";
@@ -558,7 +560,8 @@ TEST_F(MainRoadIfc, LargeModelIsPlannedAsideAndCancelledAnywhere) {
     std::cout << "[ measured ] duplex x" << kCopies << ": longest wait of the window's event loop until the "
               << "review shows: " << longest << " ms (" << ticks << " rounds)\n";
   }
-  for (const double clickedAt : {0.0, 0.94, 1.0}) {
+  const double planning = double(kIfcImportReadSteps) / TIfcReadProgress::kIfcReadSteps;
+  for (const double clickedAt : {0.0, 0.5, 0.85, planning}) {
     SCOPED_TRACE(clickedAt);
     bool clicked = false;
     QElapsedTimer sinceClick;

@@ -1223,4 +1223,35 @@ TEST(IfcImportPlan, StopsWhenTheReadingIsCancelled) {
   EXPECT_TRUE(stopped.eraStoreys.empty());
 }
 
+// The plan made on a copy of the library (TMaterialList::Snapshot, as the import's worker makes it) reads
+// nothing of the library itself: the library reloaded, or emptied, while the plan runs (after its first
+// stage, before the library's materials are proposed) leaves the plan as it is made without that.
+TEST_F(IfcImportOnLibrary, PlanOnACopyOfTheLibraryOutlivesItsReloadOrDeletion) {
+  const TIfcModel model = readReal("duplex.ifc");
+  const TIfcImportPlan expected = PlanIfcImport(model, &registry);
+  ASSERT_TRUE(std::any_of(expected.materials.begin(), expected.materials.end(),
+                          [](const TIfcMaterialChoice& c) { return !c.libraryId.isEmpty(); }));
+  for (const bool reload : {true, false}) {
+    SCOPED_TRACE(reload ? "reloaded" : "emptied");
+    if (registry.mctCount() == 0) registry.LoadFromDirectories(nullptr);
+    const std::unique_ptr<TMaterialList> copy = registry.Snapshot();
+    TIfcReadProgress progress;
+    int moves = 0;
+    progress.advanced = [&](int) {
+      if (++moves != 1) return;
+      registry.clear();
+      if (reload) registry.LoadFromDirectories(nullptr);
+    };
+    const TIfcImportPlan plan = PlanIfcImport(model, copy.get(), QString(), &progress);
+    EXPECT_GE(moves, 2);
+    ASSERT_EQ(plan.materials.size(), expected.materials.size());
+    for (std::size_t i = 0; i < plan.materials.size(); ++i) {
+      EXPECT_EQ(plan.materials[i].name, expected.materials[i].name);
+      EXPECT_EQ(plan.materials[i].libraryId, expected.materials[i].libraryId)
+          << plan.materials[i].name.toStdString();
+    }
+    EXPECT_EQ(plan.groups.size(), expected.groups.size());
+  }
+}
+
 }  // namespace project_test_ifc_import
