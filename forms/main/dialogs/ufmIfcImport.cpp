@@ -16,6 +16,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSet>
 #include <QStyle>
 #include <QStyleOption>
 #include <QStyledItemDelegate>
@@ -40,16 +41,17 @@ constexpr int kIfcReviewWidth = 1180;
 constexpr int kIfcReviewHeight = 640;
 // The lines of the notes under the tables shown at most; more scroll.
 constexpr int kIfcNotesLines = 10;
+// The things the plan still lacks named at most under the tables; the others are counted.
+constexpr int kIfcMissingShown = 12;
 // The name and construction columns show at most this many average characters; the whole text is the
 // cell's tooltip.
 constexpr int kIfcTextColumnChars = 34;
 // Where the columns are wider than the table, the columns of texts, lists and layer buttons narrow, their
-// texts wrapped on the rows' lines (kIfcWrappedLines): each down to this many average characters, or to
-// its one line's share of those lines and kIfcWrapSlackChars for the words that do not break.
-constexpr int kIfcNarrowTextChars = 12;
+// texts wrapped on the rows' lines (kIfcWrappedLines), each no narrower than this many average characters
+// (leastWidths).
+constexpr int kIfcNarrowTextChars = 9;
 constexpr int kIfcWrappedLines = 2;
-constexpr int kIfcWrapSlackChars = 6;
-constexpr int kIfcWrappedRowMargins = 6;
+constexpr int kIfcWrappedRowMargins = 8;  // px about a row's wrapped lines, as about a button's two lines
 constexpr int kIfcMeasureWidth =
     100000;  // px, wider than any text of a cell  // px above and below a row's wrapped lines together
 constexpr double kMaxArea = 1e7;  // m²
@@ -214,7 +216,9 @@ class TReviewDelegate : public QStyledItemDelegate {
         std::max(1, option.rect.width() - (oneLine.width() - metrics.horizontalAdvance(text)));
     const QRect wrapped =
         metrics.boundingRect(QRect(0, 0, textWidth, 1 << 20), Qt::TextWordWrap | Qt::TextShowMnemonic, text);
-    return QSize(option.rect.width(), around(wrapped.size()).height());
+    // A word longer than the cell's line makes it wider.
+    const QSize wrappedSize = around(wrapped.size());
+    return QSize(std::max(option.rect.width(), wrappedSize.width()), wrappedSize.height());
   }
 
   bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
@@ -248,60 +252,140 @@ int fullWidth(const QTableWidget* table, const std::vector<int>& oneLine) {
   return columns + table->verticalScrollBar()->sizeHint().width() + 2 * table->frameWidth();
 }
 
-// The columns of a table as wide as their cells' texts on one line: the cells are measured at a width
-// that holds them whole (a cell that wraps its text measures it at the column's width).
-void resizeToOneLine(QTableWidget* table) {
-  for (int c = 0; c < table->columnCount(); ++c) table->setColumnWidth(c, kIfcMeasureWidth);
-  table->resizeColumnsToContents();
+// The height of a table's rows of one line, and of kIfcWrappedLines lines.
+int oneLineRowHeight(const QTableWidget* table) {
+  const QHeaderView* rows = table->verticalHeader();
+  return rows->style()->pixelMetric(QStyle::PM_HeaderDefaultSectionSizeVertical, nullptr, rows);
 }
 
-// The width of each column of a table that shows its cells' texts on one line (the last column, which
-// stretches, as wide as its cells).
-std::vector<int> oneLineWidths(QTableWidget* table) {
+int wrappedRowHeight(const QTableWidget* table) {
+  return std::max(oneLineRowHeight(table),
+                  kIfcWrappedLines * table->fontMetrics().lineSpacing() + kIfcWrappedRowMargins);
+}
+
+// The options a table's delegate measures a cell of that size with.
+QStyleOptionViewItem measureOption(const QTableWidget* table, int width, int height) {
+  QStyleOptionViewItem option;
+  option.initFrom(table);
+  option.widget = table;
+  option.font = table->font();
+  option.fontMetrics = table->fontMetrics();
+  option.features = QStyleOptionViewItem::WrapText;
+  option.displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+  option.textElideMode = table->textElideMode();
+  option.rect = QRect(0, 0, width, height);
+  return option;
+}
+
+// One cell of each distinct text of a column (the rows of a model's copies repeat theirs), by cell kind.
+std::vector<QModelIndex> distinctCells(const QTableWidget* table, int column) {
+  std::vector<QModelIndex> cells;
+  QSet<QString> seen[3];
+  for (int r = 0; r < table->rowCount(); ++r) {
+    const QTableWidgetItem* item = table->item(r, column);
+    if (!item) continue;
+    const int kind = std::clamp(item->data(TfmIfcImport::CellKindRole).toInt(), 0, 2);
+    if (seen[kind].contains(item->text())) continue;
+    seen[kind].insert(item->text());
+    cells.push_back(table->model()->index(r, column));
+  }
+  return cells;
+}
+
+// A cell shows inside the grid line.
+int gridLine(const QTableWidget* table) {
+  return table->showGrid() ? 1 : 0;
+}
+
+// The width of each column of a table that shows its cells' texts on one line and its title, each
+// distinct text measured once by the table's delegate.
+std::vector<int> oneLineWidths(const QTableWidget* table) {
+  const QStyleOptionViewItem option = measureOption(table, kIfcMeasureWidth, oneLineRowHeight(table));
   std::vector<int> widths;
-  const QHeaderView* header = table->horizontalHeader();
-  const int last = table->columnCount() - 1;
-  for (int c = 0; c <= last; ++c)
-    widths.push_back(header->stretchLastSection() && c == last
-                         ? std::max(header->sectionSizeHint(c),
-                                    static_cast<const QAbstractItemView*>(table)->sizeHintForColumn(c))
-                         : table->columnWidth(c));
+  for (int c = 0; c < table->columnCount(); ++c) {
+    int width = table->horizontalHeader()->sectionSizeHint(c);
+    for (const QModelIndex& cell : distinctCells(table, c))
+      width = std::max(width, table->itemDelegate()->sizeHint(option, cell).width());
+    widths.push_back(width + gridLine(table));
+  }
   return widths;
 }
 
+// The least width of each wrapping column (the others: their one-line width) at which every text of the
+// column shows whole on kIfcWrappedLines lines, and its title too; at least kIfcNarrowTextChars average
+// characters. A column whose texts do not show whole at its one-line width (a capped one) narrows to half
+// of it.
+std::vector<int> leastWidths(const QTableWidget* table, const std::vector<int>& oneLine,
+                             std::initializer_list<int> wrapping) {
+  std::vector<int> least = oneLine;
+  const int height = wrappedRowHeight(table);
+  for (const int c : wrapping) {
+    const std::vector<QModelIndex> cells = distinctCells(table, c);
+    const auto fits = [&](int width) {
+      const QStyleOptionViewItem option = measureOption(table, width - gridLine(table), height);
+      for (const QModelIndex& cell : cells) {
+        const QSize need = table->itemDelegate()->sizeHint(option, cell);
+        if (need.width() > width - gridLine(table) || need.height() > height) return false;
+      }
+      return true;
+    };
+    int high = oneLine[size_t(c)];
+    int low = std::max(table->fontMetrics().averageCharWidth() * kIfcNarrowTextChars,
+                       table->horizontalHeader()->sectionSizeHint(c) + gridLine(table));
+    if (low >= high) continue;
+    // Texts cut at the column's cap (shown whole in their tips) are cut on its lines as well.
+    if (!fits(high)) {
+      least[size_t(c)] = std::min(high, std::max(low, high / kIfcWrappedLines));
+      continue;
+    }
+    if (fits(low)) {
+      least[size_t(c)] = low;
+      continue;
+    }
+    while (high - low > 1) {
+      const int middle = (low + high) / 2;
+      (fits(middle) ? high : low) = middle;
+    }
+    least[size_t(c)] = high;
+  }
+  return least;
+}
+
 // The columns of a table at their one-line widths where the table is that wide (less its vertical scroll
-// bar); else the wrapping columns narrow, each in proportion to what it may give, and the rows take
-// kIfcWrappedLines lines of text so that their texts wrap. A column narrows no further than its whole texts
-// (whole: their one-line widths, beyond a column's cap) take on those lines, nor than its title.
-void fitToWidth(QTableWidget* table, const std::vector<int>& oneLine, const std::vector<int>& whole,
-                std::initializer_list<int> wrapping) {
-  if (int(oneLine.size()) != table->columnCount() || whole.size() != oneLine.size()) return;
+// bar); else the wrapping columns narrow, each in proportion to what it may give down to its least width,
+// and the rows take kIfcWrappedLines lines of text so that their texts wrap. Where that is not enough but
+// the cutting columns narrowed further (down to cutLeast) are, they are.
+void fitToWidth(QTableWidget* table, const std::vector<int>& oneLine, const std::vector<int>& least,
+                std::initializer_list<int> wrapping, const std::vector<int>& cutLeast = {},
+                std::initializer_list<int> cutting = {}) {
+  if (int(oneLine.size()) != table->columnCount() || least.size() != oneLine.size()) return;
   const int space = table->width() - 2 * table->frameWidth() - table->verticalScrollBar()->sizeHint().width();
   int excess = -space;
   for (const int w : oneLine) excess += w;
-  const int charWidth = table->fontMetrics().averageCharWidth();
-  const auto narrowest = [&](int c) {
-    return std::max({charWidth * kIfcNarrowTextChars,
-                     whole[size_t(c)] / kIfcWrappedLines + charWidth * kIfcWrapSlackChars,
-                     table->horizontalHeader()->sectionSizeHint(c)});
-  };
-  int room = 0;
-  for (const int c : wrapping) room += std::max(0, oneLine[size_t(c)] - narrowest(c));
+  int room = 0, cutRoom = 0;
+  for (const int c : wrapping) room += std::max(0, oneLine[size_t(c)] - least[size_t(c)]);
+  if (cutLeast.size() == oneLine.size())
+    for (const int c : cutting) cutRoom += std::max(0, least[size_t(c)] - cutLeast[size_t(c)]);
   const int taken = std::clamp(excess, 0, room);
+  // Where wrapping is not enough but cutting the capped texts further is, they are cut (their tips whole).
+  const int cut = excess > room && excess <= room + cutRoom ? excess - room : 0;
   for (int c = 0; c < table->columnCount(); ++c) table->setColumnWidth(c, oneLine[size_t(c)]);
-  if (taken > 0)
-    for (const int c : wrapping) {
-      const int give = std::max(0, oneLine[size_t(c)] - narrowest(c));
+  const auto narrow = [&](std::initializer_list<int> columns, const std::vector<int>& from,
+                          const std::vector<int>& to, int total, int all) {
+    if (total <= 0) return;
+    for (const int c : columns) {
+      const int give = std::max(0, from[size_t(c)] - to[size_t(c)]);
       // Rounded up: the columns give at least what is taken.
-      table->setColumnWidth(c,
-                            oneLine[size_t(c)] - std::min(give, int(std::ceil(double(give) * taken / room))));
+      table->setColumnWidth(c, from[size_t(c)] - std::min(give, int(std::ceil(double(give) * total / all))));
     }
+  };
+  narrow(wrapping, oneLine, least, taken, room);
+  narrow(cutting, least, cutLeast, cut, cutRoom);
+  // The rows' height set only when it changes: every row of thousands is resized.
   QHeaderView* rows = table->verticalHeader();
-  rows->resetDefaultSectionSize();
-  if (taken > 0)
-    rows->setDefaultSectionSize(
-        std::max(rows->defaultSectionSize(),
-                 kIfcWrappedLines * table->fontMetrics().lineSpacing() + kIfcWrappedRowMargins));
+  const int oneLineRow = oneLineRowHeight(table);
+  const int height = taken > 0 ? wrappedRowHeight(table) : oneLineRow;
+  if (rows->defaultSectionSize() != height) rows->setDefaultSectionSize(height);
 }
 
 // A column's title on two lines, broken at the space nearest its middle (as it is when it has no space or
@@ -338,6 +422,15 @@ QString matchText(TIfcMatchOrigin origin, bool layered) {
 
 }  // namespace
 
+// The columns that narrow on a narrow screen, their texts wrapped.
+constexpr std::initializer_list<int> kGroupWrapping = {
+    TfmIfcImport::gcName,       TfmIfcImport::gcConstruction, TfmIfcImport::gcArea,
+    TfmIfcImport::gcAreaOrigin, TfmIfcImport::gcSituation,    TfmIfcImport::gcOutside,
+    TfmIfcImport::gcBearing};
+constexpr std::initializer_list<int> kMaterialWrapping = {TfmIfcImport::mcName, TfmIfcImport::mcUsedBy,
+                                                          TfmIfcImport::mcThickness, TfmIfcImport::mcProposal,
+                                                          TfmIfcImport::mcOrigin};
+
 TfmIfcImport::TfmIfcImport(TIfcImportPlan& plan, const TMaterialList* registry, QWidget* parent)
     : QDialog(parent), FPlan(plan), FRegistry(registry) {
   setObjectName(QStringLiteral("fmIfcImport"));
@@ -364,6 +457,7 @@ TfmIfcImport::TfmIfcImport(TIfcImportPlan& plan, const TMaterialList* registry, 
   FMaterials->setSelectionBehavior(QAbstractItemView::SelectRows);
   layout->addWidget(FMaterials, 2);
   for (QTableWidget* table : {FGroups, FMaterials}) {
+    table->installEventFilter(this);
     // A narrowed column's title wraps rather than being cut.
     table->horizontalHeader()->setDefaultAlignment(Qt::Alignment(Qt::AlignCenter | Qt::TextWordWrap));
     table->horizontalHeader()->setTextElideMode(Qt::ElideNone);
@@ -464,26 +558,25 @@ void TfmIfcImport::fitToScreen() {
   resize(QSize(width, sizeHint().height())
              .expandedTo(QSize(kIfcReviewWidth, kIfcReviewHeight))
              .boundedTo(space));
-  fitColumnsToWidth();
+  // The tables' columns fit their width once the layout has given it (eventFilter).
 }
 
 // Where the review is narrower than its columns (a small screen), the text columns narrow and their texts
 // wrap, so that every column and button shows without scrolling sideways.
 void TfmIfcImport::fitColumnsToWidth() {
-  fitToWidth(FGroups, FGroupWidths, FGroupWholeWidths,
-             {gcName, gcConstruction, gcArea, gcAreaOrigin, gcSituation, gcOutside, gcBearing});
-  fitToWidth(FMaterials, FMaterialWidths, FMaterialWidths,
-             {mcName, mcUsedBy, mcThickness, mcProposal, mcOrigin});
+  fitToWidth(FGroups, FGroupWidths, FGroupLeast, kGroupWrapping, FGroupCutLeast, {gcName, gcConstruction});
+  fitToWidth(FMaterials, FMaterialWidths, FMaterialLeast, kMaterialWrapping);
 }
 
-void TfmIfcImport::resizeEvent(QResizeEvent* event) {
-  QDialog::resizeEvent(event);
-  // The tables take their new width with the layout's next pass.
-  QTimer::singleShot(0, this, [this] { fitColumnsToWidth(); });
+// A table given a new width (by the layout, the window resized) fits its columns to it.
+bool TfmIfcImport::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Resize && (watched == FGroups || watched == FMaterials)) fitColumnsToWidth();
+  return QDialog::eventFilter(watched, event);
 }
 
 void TfmIfcImport::setMaterialChooser(TMaterialChooser choose) {
   FChooseMaterial = std::move(choose);
+  const QSignalBlocker quiet(FMaterials->model());
   for (int r = 0; r < FMaterials->rowCount(); ++r)
     if (QTableWidgetItem* replace = FMaterials->item(r, mcReplace))
       replace->setData(EnabledRole, bool(FChooseMaterial));
@@ -491,6 +584,7 @@ void TfmIfcImport::setMaterialChooser(TMaterialChooser choose) {
 
 void TfmIfcImport::setConstructionChooser(TConstructionChooser choose) {
   FChooseConstruction = std::move(choose);
+  const QSignalBlocker quiet(FGroups->model());
   for (int r = 0; r < FGroups->rowCount(); ++r)
     if (QTableWidgetItem* c = FGroups->item(r, gcConstruction);
         c && c->data(CellKindRole).toInt() == int(TCellKind::Button))
@@ -554,8 +648,13 @@ QString TfmIfcImport::materialName(const QString& id) const {
 }
 
 void TfmIfcImport::fillGroups() {
+  FSituationTexts.clear();  // in the active language
   FGroups->setRowCount(int(FPlan.groups.size()));
-  for (int r = 0; r < int(FPlan.groups.size()); ++r) showGroup(r);
+  {
+    // The cells filled without a signal each (thousands of rows); the table is painted anew once.
+    const QSignalBlocker quiet(FGroups->model());
+    for (int r = 0; r < int(FPlan.groups.size()); ++r) showGroup(r);
+  }
   fillAllUValues();
   fitGroupColumns();
 }
@@ -593,8 +692,11 @@ void TfmIfcImport::showGroup(int r) {
            g.isOpening() ? translated("IfcAreaEach", "%1 par pièce").arg(area(g.area))
                          : translated("IfcAreaTotal", "%1 au total").arg(area(g.area)));
   textCell(FGroups, r, gcAreaOrigin, IfcFigureOriginText(g.areaOrigin));
-  QStringList situations;
-  for (int s = 0; s < IfcSituationCount; ++s) situations << IfcSituationText(TIfcSituation(s));
+  if (FSituationTexts.size() != IfcSituationCount) {
+    FSituationTexts.clear();
+    for (int s = 0; s < IfcSituationCount; ++s) FSituationTexts << IfcSituationText(TIfcSituation(s));
+  }
+  const QStringList& situations = FSituationTexts;
   QString situationTip;
   if (g.situation == TIfcSituation::Unknown && g.contradicted != TIfcSituation::Unknown)
     situationTip = translated("IfcMissingContradicted", "le modèle le dit intérieur ; trouvé :") + u' ' +
@@ -692,12 +794,16 @@ void TfmIfcImport::cellPressed(const QModelIndex& index) {
 
 // The columns as wide as their texts (the name and the construction within a cap).
 void TfmIfcImport::fitGroupColumns() {
-  resizeToOneLine(FGroups);
-  FGroupWholeWidths = oneLineWidths(FGroups);
+  FGroupWidths = oneLineWidths(FGroups);
   const int textCap = FGroups->fontMetrics().averageCharWidth() * kIfcTextColumnChars;
   for (const int column : {int(gcName), int(gcConstruction)})
-    if (FGroups->columnWidth(column) > textCap) FGroups->setColumnWidth(column, textCap);
-  FGroupWidths = oneLineWidths(FGroups);
+    FGroupWidths[size_t(column)] = std::min(FGroupWidths[size_t(column)], textCap);
+  FGroupLeast = leastWidths(FGroups, FGroupWidths, kGroupWrapping);
+  // The name and construction, cut at their cap already, may be cut to half of it.
+  FGroupCutLeast = FGroupLeast;
+  for (const int column : {int(gcName), int(gcConstruction)})
+    FGroupCutLeast[size_t(column)] = std::min(FGroupLeast[size_t(column)], textCap / kIfcWrappedLines);
+  for (int c = 0; c < FGroups->columnCount(); ++c) FGroups->setColumnWidth(c, FGroupWidths[size_t(c)]);
 }
 
 void TfmIfcImport::setModel(const TIfcModel* model) {
@@ -723,8 +829,12 @@ void TfmIfcImport::fillUValues(int group) {
 void TfmIfcImport::fillAllUValues() {
   const std::vector<std::optional<double>> u =
       FModel ? IfcGroupUValues(*FModel, FPlan, FRegistry) : std::vector<std::optional<double>>();
-  for (int r = 0; r < FGroups->rowCount() && r < int(FPlan.groups.size()); ++r)
-    fillUValues(r, size_t(r) < u.size() ? u[size_t(r)] : std::nullopt);
+  {
+    const QSignalBlocker quiet(FGroups->model());
+    for (int r = 0; r < FGroups->rowCount() && r < int(FPlan.groups.size()); ++r)
+      fillUValues(r, size_t(r) < u.size() ? u[size_t(r)] : std::nullopt);
+  }
+  FGroups->viewport()->update();
   showPlaceholderNote();
 }
 
@@ -802,19 +912,30 @@ void TfmIfcImport::fillMaterials() {
     buttonCell(FMaterials, r, mcReplace, translated("IfcReplaceMaterial", "Remplacer…"),
                bool(FChooseMaterial));
   }
-  resizeToOneLine(FMaterials);
   FMaterialWidths = oneLineWidths(FMaterials);
+  FMaterialLeast = leastWidths(FMaterials, FMaterialWidths, kMaterialWrapping);
+  for (int c = 0; c < FMaterials->columnCount(); ++c)
+    FMaterials->setColumnWidth(c, FMaterialWidths[size_t(c)]);
 }
 
 void TfmIfcImport::updateState() {
-  const QStringList missing = IfcPlanMissing(FPlan);
+  QStringList missing = IfcPlanMissing(FPlan);
+  okButton()->setEnabled(missing.isEmpty());
+  // Of a long list, the first lines and the last (the energy reference area, when it is missing) are shown:
+  // the table marks every open situation.
+  if (missing.size() > kIfcMissingShown) {
+    const qsizetype more = missing.size() - kIfcMissingShown;
+    missing =
+        missing.mid(0, kIfcMissingShown - 1) +
+        QStringList{translated("IfcMissingMore", "… et %1 de plus").arg(QLocale().toString(qlonglong(more))),
+                    missing.last()};
+  }
   FMissing->setText(missing.isEmpty()
                         ? QString()
                         : translated("IfcMissingTitle", "À préciser avant de créer le projet :") + u' ' +
                               missing.join(QStringLiteral("; ")));
   FMissing->setVisible(!missing.isEmpty());
   showNotes();
-  okButton()->setEnabled(missing.isEmpty());
 }
 
 void TfmIfcImport::chooseConstruction(int group) {

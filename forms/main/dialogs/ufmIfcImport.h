@@ -117,7 +117,7 @@ class TfmIfcImport : public QDialog {
   // The construction of the model whose bearing layer a group's row shows; -1 for none.
   int bearingConstruction(int group) const;
 
-  void resizeEvent(QResizeEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
   TIfcImportPlan& FPlan;
   const TIfcModel* FModel = nullptr;
@@ -137,7 +137,9 @@ class TfmIfcImport : public QDialog {
   QLabel* FPlaceholders = nullptr;
   QScrollArea* FNotes = nullptr;  // the storeys' lines and what is missing
   QDialogButtonBox* FButtons = nullptr;
-  // The tables' columns at their one-line widths (fitColumnsToWidth narrows them from these), and the groups'
-  // before the cap of their name and construction columns.
-  std::vector<int> FGroupWidths, FMaterialWidths, FGroupWholeWidths;
+  // The tables' columns at their one-line widths (fitColumnsToWidth narrows them from these).
+  std::vector<int> FGroupWidths, FMaterialWidths;
+  std::vector<int> FGroupLeast, FMaterialLeast;  // the least width each column narrows to
+  std::vector<int> FGroupCutLeast;               // the least width the name and construction are cut to
+  QStringList FSituationTexts;                   // the situations' texts, in their order
 };
