@@ -736,7 +736,12 @@ void TfmIfcImport::showGroup(int r) {
   if (cp->bearingOrigin == TIfcBearingOrigin::Model)
     notes << translated("IfcBearingFromModel", "selon le modèle");
   if (cp->modelSaysNotBearing) notes << translated("IfcBearingModelSaysNot", "le modèle : non porteur");
-  if (!notes.isEmpty()) bearing[current] += QStringLiteral(" (") + notes.join(QStringLiteral(" ; ")) + u')';
+  if (!notes.isEmpty()) {
+    const QString join = translated("ListJoin", "%1 ; %2");
+    QString joined = notes.front();
+    for (qsizetype k = 1; k < notes.size(); ++k) joined = join.arg(joined, notes[k]);
+    bearing[current] += QStringLiteral(" (") + joined + u')';
+  }
   choiceCell(FGroups, r, gcBearing, bearing, current);
 }
 
