@@ -263,6 +263,12 @@ std::optional<double> IfcGroupUValue(const TIfcModel& model, const TIfcImportPla
 // The same of every group of the plan, in its order, the library looked up once for all of them.
 std::vector<std::optional<double>> IfcGroupUValues(const TIfcModel& model, const TIfcImportPlan& plan,
                                                    const TMaterialList* registry);
+// The model materials without library match (TIfcMaterialChoice::libraryId empty, no air) whose
+// placeholder values count in the U-value of a group's construction of the plan (IfcGroupUValue): those of
+// its layers of some thickness, by name, each once in the construction's order. Empty for a window, a door,
+// a group with a library construction or without construction.
+QStringList IfcGroupPlaceholderMaterials(const TIfcModel& model, const TIfcImportPlan& plan,
+                                         const TIfcElementGroup& group);
 // Whether a U-value the model states for the group is more than IfcStatedUTolerance away from the computed
 // one (relative to the computed one).
 inline constexpr double IfcStatedUTolerance = 0.10;

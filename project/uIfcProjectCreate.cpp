@@ -340,6 +340,36 @@ std::vector<std::optional<double>> IfcGroupUValues(const TIfcModel& model, const
   return out;
 }
 
+QStringList IfcGroupPlaceholderMaterials(const TIfcModel& model, const TIfcImportPlan& plan,
+                                         const TIfcElementGroup& group) {
+  QStringList out;
+  if (group.isOpening() || !group.libraryConstruction.isEmpty() || group.construction < 0 ||
+      group.construction >= int(plan.constructions.size()))
+    return out;
+  const auto add = [&](int material) {
+    if (material < 0 || material >= int(plan.materials.size())) return;
+    const TIfcMaterialChoice& c = plan.materials[size_t(material)];
+    if (c.libraryId.isEmpty() && !c.air && !out.contains(c.name)) out << c.name;
+  };
+  const TIfcConstructionPlan& construction = plan.constructions[size_t(group.construction)];
+  if (construction.layerSet < 0) {
+    add(construction.material);
+    return out;
+  }
+  if (construction.layerSet >= int(model.layerSets.size())) return out;
+  for (const TIfcLayer& l : model.layerSets[size_t(construction.layerSet)].layers) {
+    if (!(l.thickness > 0) || l.isAirLayer || l.material < 0 || l.material >= int(model.materials.size()))
+      continue;
+    const QString key = normalised(model.materials[size_t(l.material)].name);
+    for (size_t m = 0; m < plan.materials.size(); ++m)
+      if (plan.materials[m].key == key) {
+        add(int(m));
+        break;
+      }
+  }
+  return out;
+}
+
 bool IfcStatedUDiffers(const TIfcElementGroup& group, double computedU) {
   if (!(group.statedUMax > 0) || !(computedU > 0)) return false;
   const double limit = IfcStatedUTolerance * computedU;

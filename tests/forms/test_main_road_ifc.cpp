@@ -32,15 +32,34 @@ QString modelFile(const char* name = kModel) {
   return testsupport::fixturesDir() + "/ifc/" + name;
 }
 
-QComboBox* situationCombo(TfmIfcImport& d, int row) {
-  return qobject_cast<QComboBox*>(d.groupsTable()->cellWidget(row, TfmIfcImport::gcSituation));
+// Whether a cell of a table shows whole in the table's viewport (scrolled as it is).
+bool cellShown(QTableWidget* table, int row, int column) {
+  const QRect cell = table->visualRect(table->model()->index(row, column));
+  return cell.isValid() && table->viewport()->rect().contains(cell);
+}
+
+// A cell of a table of the review clicked as a user clicks it, the table scrolled to it first (a window the
+// click opens is the next modal one: no events are handled before the click).
+void clickCell(QTableWidget* table, int row, int column) {
+  const QModelIndex index = table->model()->index(row, column);
+  table->scrollTo(index);
+  QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(index).center());
+  QApplication::processEvents();
+}
+
+// The list a choice cell opens when the user clicks it; null when none opens.
+QComboBox* openChoice(QTableWidget* table, int row, int column) {
+  clickCell(table, row, column);
+  return qobject_cast<QComboBox*>(table->indexWidget(table->model()->index(row, column)));
 }
 
 // The rows whose situation the model leaves open ("? to be specified"), as the review shows them.
 QList<int> openRows(TfmIfcImport& d) {
   QList<int> rows;
   for (int r = 0; r < d.groupsTable()->rowCount(); ++r)
-    if (QComboBox* c = situationCombo(d, r); c && c->currentIndex() == int(TIfcSituation::Unknown)) rows << r;
+    if (d.groupsTable()->item(r, TfmIfcImport::gcSituation)->text() ==
+        IfcSituationText(TIfcSituation::Unknown))
+      rows << r;
   return rows;
 }
 
@@ -48,9 +67,10 @@ QList<int> openRows(TfmIfcImport& d) {
 // situation's list, and an energy reference area typed where the model has no measured spaces.
 void answerOpenQuestions(TfmIfcImport& d, const char* area = "120") {
   for (int r : openRows(d)) {
-    QComboBox* c = situationCombo(d, r);
-    c->setFocus();
-    c->setCurrentIndex(int(TIfcSituation::Exterior));
+    QComboBox* c = openChoice(d.groupsTable(), r, TfmIfcImport::gcSituation);
+    ASSERT_NE(c, nullptr);
+    c->setCurrentIndex(c->findText(IfcSituationText(TIfcSituation::Exterior)));
+    QApplication::processEvents();
   }
   if (d.energyReferenceArea()->value() <= 0) {
     d.energyReferenceArea()->setFocus();
@@ -105,6 +125,8 @@ class TShownWindows : public QObject {
   }
   ~TShownWindows() override { QApplication::instance()->removeEventFilter(this); }
   QStringList shown;
+  // Called as each window shows, by class, before what is done with it.
+  std::function<void(const QString&)> onShow;
 
  protected:
   bool eventFilter(QObject* o, QEvent* e) override {
@@ -112,6 +134,7 @@ class TShownWindows : public QObject {
       return false;
     const QString name = QString::fromLatin1(o->metaObject()->className());
     shown << name;
+    if (onShow) onShow(name);
     if (const auto it = FAct.find(name); it != FAct.end())
       QTimer::singleShot(0, this, [act = it->second, w = QPointer<QWidget>(static_cast<QWidget*>(o))] {
         if (w) act(*w);
@@ -360,18 +383,12 @@ TEST_F(MainRoadIfc, DuplexWallTurnedRoundAndBackInTheReview) {
           wallName + " (" + IfcSituationText(TIfcSituation::Exterior) + ")")
         row = r;
     ASSERT_GE(row, 0);
-    auto outside = [&] {
-      return qobject_cast<QPushButton*>(d.groupsTable()->cellWidget(row, TfmIfcImport::gcOutside));
-    };
-    ASSERT_NE(outside(), nullptr);
-    outsides << outside()->text();
+    auto outside = [&] { return d.groupsTable()->item(row, TfmIfcImport::gcOutside)->text(); };
+    outsides << outside();
     for (int click = 0; click < 2; ++click) {
-      d.groupsTable()->scrollTo(d.groupsTable()->model()->index(row, TfmIfcImport::gcOutside));
-      QApplication::processEvents();
-      ASSERT_TRUE(outside()->isVisible());
-      QTest::mouseClick(outside(), Qt::LeftButton);
-      QApplication::processEvents();
-      outsides << outside()->text();
+      clickCell(d.groupsTable(), row, TfmIfcImport::gcOutside);
+      ASSERT_TRUE(cellShown(d.groupsTable(), row, TfmIfcImport::gcOutside));
+      outsides << outside();
     }
     answerOpenQuestions(d);
     ASSERT_TRUE(d.okButton()->isEnabled());
@@ -421,12 +438,9 @@ TEST_F(MainRoadIfc, ReviewWholeInEveryLanguage) {
       EXPECT_EQ(d.windowTitle(), translated("fmIfcImport", "Importer un modèle IFC"));
       const QStringList faults = layoutFaults(&d) + OverlappingControls(&d);
       EXPECT_TRUE(faults.isEmpty()) << joined(faults);
-      // One live situation list per row, each on its own row.
-      const QList<QComboBox*> situations = d.groupsTable()->viewport()->findChildren<QComboBox*>(
-          QRegularExpression("^cbIfcSituation"), Qt::FindDirectChildrenOnly);
-      int live = 0;
-      for (QComboBox* c : situations) live += c->isVisible() ? 1 : 0;
-      EXPECT_LE(live, d.groupsTable()->rowCount());
+      // No list per cell: a list shows only in the cell the user edits.
+      for (QTableWidget* t : {d.groupsTable(), d.materialsTable()})
+        EXPECT_TRUE(t->viewport()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).isEmpty());
       d.reject();
     });
     window->action("ac__ImportIfc")->trigger();
@@ -442,16 +456,35 @@ TEST_F(MainRoadIfc, UnmatchedMaterialIsLeftOutOfTheLCAAndSaidSo) {
   openAnswer = modelFile("wall-unknown-material.ifc");
   ASSERT_TRUE(QFileInfo::exists(openAnswer));
   answer = mbYes;
-  QString shownOrigin;
+  QString shownOrigin, shownU, uTip, note;
   onModal<TfmIfcImport>([&](TfmIfcImport& d) {
+    QApplication::processEvents();
     for (int r = 0; r < d.materialsTable()->rowCount(); ++r)
       if (d.materialsTable()->item(r, TfmIfcImport::mcName)->text() == "Unobtainium")
         shownOrigin = d.materialsTable()->item(r, TfmIfcImport::mcOrigin)->text();
+    // The wall's U, computed with the placeholder's values, is marked and the mark explained.
+    shownU = d.groupsTable()->item(0, TfmIfcImport::gcComputedU)->text();
+    uTip = d.groupsTable()->item(0, TfmIfcImport::gcComputedU)->toolTip();
+    note = d.placeholderLabel()->isVisible() ? d.placeholderLabel()->text() : QString();
     answerOpenQuestions(d);
     QTest::mouseClick(d.okButton(), Qt::LeftButton);
   });
   window->action("ac__ImportIfc")->trigger();
   EXPECT_EQ(shownOrigin, translated("IfcMatchNone", "aucun : hors de l'écobilan"));
+  // 1 / (0.13 + 0.20 / 2.3 + 0.16 / 1 + 0.04) = 2.396 W/(m² K), the wool at the placeholder's λ 1 W/(m K).
+  EXPECT_EQ(shownU, QLocale().toString(1 / (0.13 + 0.20 / 2.3 + 0.16 / 1.0 + 0.04), 'f', 3) + " " +
+                        QChar(TfmIfcImport::PlaceholderMark));
+  EXPECT_TRUE(uTip.contains("Unobtainium") &&
+              uTip.contains(translated("IfcUPlaceholderTip",
+                                       "Calculé avec les valeurs provisoires (λ 1 W/(m·K)) de matériaux sans "
+                                       "équivalent dans la bibliothèque :")))
+      << uTip.toStdString();
+  EXPECT_TRUE(
+      note.startsWith(QChar(TfmIfcImport::PlaceholderMark)) &&
+      note.contains(translated("IfcUPlaceholderNote",
+                               "U calculé avec les valeurs provisoires (λ 1 W/(m·K)) d'un matériau sans "
+                               "équivalent dans la bibliothèque (« Remplacer… » lui en donne un).")))
+      << note.toStdString();
   EXPECT_EQ(questions.filter("Unobtainium").size(), 1);
   TOrmaProject* p = dm->project();
   ASSERT_NE(p, house);
@@ -595,6 +628,49 @@ TEST_F(MainRoadIfc, LargeModelIsPlannedAsideAndCancelledAnywhere) {
   }
 }
 
+// The review of 40 duplexes (2,280 walls) opens on the window's thread: the longest wait of the window's
+// event loop from its last round before the review shows (the review made and filled) to half a second after
+// (its first painting in it) is reported; every wall of the model is in its table.
+TEST_F(MainRoadIfc, LargeModelReviewOpensWhileTheWindowGoesOn) {
+  constexpr int kCopies = 40;
+  constexpr int kDuplexWalls = 57;
+  const QString file = work + "duplex x40.ifc";
+  ASSERT_TRUE(writeRepeatedDuplex(file, kCopies));
+  openAnswer = file;
+  QElapsedTimer clock;
+  clock.start();
+  std::vector<qint64> rounds;
+  QTimer timer;
+  timer.setInterval(TLoopWatch::kTickMs);
+  QObject::connect(&timer, &QTimer::timeout, [&] { rounds.push_back(clock.elapsed()); });
+  timer.start();
+  qint64 shownAt = -1;
+  int walls = 0;
+  TShownWindows watch({{"TfmIfcImport", [&](QWidget& w) {
+                          QTest::qWait(500);
+                          auto& d = static_cast<TfmIfcImport&>(w);
+                          for (int r = 0; r < d.groupsTable()->rowCount(); ++r)
+                            if (d.groupsTable()->item(r, TfmIfcImport::gcKind)->text() ==
+                                IfcGroupKindText(TIfcElementGroup::Kind::Wall))
+                              walls += d.groupsTable()->item(r, TfmIfcImport::gcCount)->text().toInt();
+                          d.reject();
+                        }}});
+  watch.onShow = [&](const QString& name) {
+    if (name == "TfmIfcImport") shownAt = clock.elapsed();
+  };
+  window->action("ac__ImportIfc")->trigger();
+  timer.stop();
+  ASSERT_GE(shownAt, 0);
+  EXPECT_EQ(walls, kCopies * kDuplexWalls);
+  // From the last round before the review showed (made and filled before it shows).
+  const auto first = std::find_if(rounds.begin(), rounds.end(), [&](qint64 t) { return t > shownAt; });
+  ASSERT_TRUE(first != rounds.begin() && first != rounds.end());
+  qint64 longest = 0;
+  for (auto t = first; t != rounds.end(); ++t) longest = std::max(longest, *t - *(t - 1));
+  std::cout << "[ measured ] duplex x" << kCopies << ": longest wait of the window's event loop while the "
+            << "review opens: " << longest << " ms\n";
+}
+
 // The window closed while a model is read (the program asked to end), before its progress shows and once it
 // shows: the import stops, no review opens, and the window closes once it is over, without a question for the
 // unmodified house.
@@ -637,12 +713,13 @@ TEST_F(MainRoadIfc, ChooseAndReplaceGoThroughTheLibrarySearches) {
     QApplication::processEvents();
     QTableWidget* groups = d.groupsTable();
     int row = -1;
+    const QString chooseText = translated("IfcChooseConstruction", "Choisir… (sinon laissé de côté)");
     for (int r = 0; r < groups->rowCount() && row < 0; ++r)
-      if (qobject_cast<QPushButton*>(groups->cellWidget(r, TfmIfcImport::gcConstruction))) row = r;
+      if (groups->item(r, TfmIfcImport::gcConstruction)->text() == chooseText) row = r;
     ASSERT_GE(row, 0) << "the model was expected to have a group without construction";
     groupName = groups->item(row, TfmIfcImport::gcName)->text();
-    auto* choose = qobject_cast<QPushButton*>(groups->cellWidget(row, TfmIfcImport::gcConstruction));
-    ASSERT_TRUE(choose->isVisible() && choose->isEnabled());
+    QTableWidgetItem* choose = groups->item(row, TfmIfcImport::gcConstruction);
+    ASSERT_TRUE(choose->data(TfmIfcImport::EnabledRole).toBool());
     buttonText = choose->text();
     onModal<TfmMaterialsDBSearch>([&](TfmMaterialsDBSearch& b) {
       chooserShown = true;
@@ -652,15 +729,14 @@ TEST_F(MainRoadIfc, ChooseAndReplaceGoThroughTheLibrarySearches) {
       constructionId = TfmMaterialsDBSearch::EntryId(*b.selectedEntry());
       QTest::mouseClick(b.bbOk, Qt::LeftButton);
     });
-    QTest::mouseClick(choose, Qt::LeftButton);
-    auto* chosen = qobject_cast<QPushButton*>(groups->cellWidget(row, TfmIfcImport::gcConstruction));
-    ASSERT_NE(chosen, nullptr);
-    constructionShown = chosen->text();
+    clickCell(groups, row, TfmIfcImport::gcConstruction);
+    constructionShown = groups->item(row, TfmIfcImport::gcConstruction)->text();
 
     QTableWidget* materials = d.materialsTable();
     ASSERT_GT(materials->rowCount(), 0);
-    auto* replace = qobject_cast<QPushButton*>(materials->cellWidget(0, TfmIfcImport::mcReplace));
-    ASSERT_TRUE(replace && replace->isVisible() && replace->isEnabled());
+    materials->scrollTo(materials->model()->index(0, TfmIfcImport::mcReplace));
+    ASSERT_TRUE(cellShown(materials, 0, TfmIfcImport::mcReplace));
+    ASSERT_TRUE(materials->item(0, TfmIfcImport::mcReplace)->data(TfmIfcImport::EnabledRole).toBool());
     materialName = materials->item(0, TfmIfcImport::mcName)->text();
     const QString before = materials->item(0, TfmIfcImport::mcProposal)->text();
     onModal<TfmMaterialSearch>([&](TfmMaterialSearch& search) {
@@ -673,7 +749,7 @@ TEST_F(MainRoadIfc, ChooseAndReplaceGoThroughTheLibrarySearches) {
       ASSERT_FALSE(materialId.isEmpty());
       QTest::mouseClick(search.bb__Ok, Qt::LeftButton);
     });
-    QTest::mouseClick(replace, Qt::LeftButton);
+    clickCell(materials, 0, TfmIfcImport::mcReplace);
     proposalShown = materials->item(0, TfmIfcImport::mcProposal)->text();
     originShown = materials->item(0, TfmIfcImport::mcOrigin)->text();
     QApplication::processEvents();
@@ -747,18 +823,34 @@ const TMaterial* libraryLayer(const TMaterialList& registry, const char* key, do
 TEST_F(MainRoadIfc, DuplexRoofLeavesOutOnlyItsUnmatchedLayers) {
   openAnswer = modelFile("duplex.ifc");
   answer = mbYes;
-  QStringList unmatched;
+  QStringList unmatched, marked, computed;
   onModal<TfmIfcImport>([&](TfmIfcImport& d) {
+    QApplication::processEvents();
     for (int r = 0; r < d.materialsTable()->rowCount(); ++r)
       if (d.materialsTable()->item(r, TfmIfcImport::mcOrigin)->text() ==
           translated("IfcMatchNone", "aucun : hors de l'écobilan"))
         unmatched << d.materialsTable()->item(r, TfmIfcImport::mcName)->text();
+    // The groups whose computed U is marked as made with placeholder values, and those with a U.
+    for (int r = 0; r < d.groupsTable()->rowCount(); ++r) {
+      const QString u = d.groupsTable()->item(r, TfmIfcImport::gcComputedU)->text();
+      const QString construction = d.groupsTable()->item(r, TfmIfcImport::gcConstruction)->text();
+      if (u.endsWith(QChar(TfmIfcImport::PlaceholderMark))) marked << construction;
+      if (!u.isEmpty()) computed << construction;
+    }
     answerOpenQuestions(d);
     QTest::mouseClick(d.okButton(), Qt::LeftButton);
   });
   window->action("ac__ImportIfc")->trigger();
   unmatched.sort();
   ASSERT_EQ(unmatched, (QStringList{"Roofing - Barrier", "Site - Grass"}));
+  // Only the green roof's U is marked, on each of its groups.
+  ASSERT_FALSE(marked.isEmpty());
+  for (const QString& c : marked) EXPECT_TRUE(c.contains("Live Roof")) << c.toStdString();
+  for (const QString& c : computed) {
+    if (c.contains("Live Roof")) {
+      EXPECT_TRUE(marked.contains(c)) << c.toStdString();
+    }
+  }
   const QStringList asked = questions.filter(translated(
       "IfcAskLayersOut",
       "Ces couches resteront hors de l'écobilan du bâtiment ; les autres couches de leurs éléments comptent. "
@@ -865,14 +957,12 @@ TEST_F(MainRoadIfc, DuplexRoofLeavesOutOnlyItsUnmatchedLayers) {
   QStringList offered;
   installEditorCommands();
   onModal<TfmIfcImport>([&](TfmIfcImport& d) {
-    auto* replace = qobject_cast<QPushButton*>(d.materialsTable()->cellWidget(0, TfmIfcImport::mcReplace));
-    ASSERT_NE(replace, nullptr);
     onModal<TfmMaterialSearch>([&](TfmMaterialSearch& search) {
       QTest::mouseClick(search.bb__ClearFilter, Qt::LeftButton);
       for (const TMaterial* m : search.visibleMaterials()) offered << m->DisplayName();
       QTest::mouseClick(search.bb__Cancel, Qt::LeftButton);
     });
-    QTest::mouseClick(replace, Qt::LeftButton);
+    clickCell(d.materialsTable(), 0, TfmIfcImport::mcReplace);
     d.reject();
   });
   window->action("ac__ImportIfc")->trigger();
@@ -996,24 +1086,21 @@ TEST_F(MainRoadIfc, DuplexBearingLayersSetAndClearedInTheReview) {
     QApplication::processEvents();
     auto bearing = [&](const QString& name) -> QComboBox* {
       for (int r = 0; r < d.groupsTable()->rowCount(); ++r)
-        if (d.groupsTable()->item(r, TfmIfcImport::gcName)->text().startsWith(name)) {
-          d.groupsTable()->scrollTo(d.groupsTable()->model()->index(r, TfmIfcImport::gcBearing));
-          QApplication::processEvents();
-          return qobject_cast<QComboBox*>(d.groupsTable()->cellWidget(r, TfmIfcImport::gcBearing));
-        }
+        if (d.groupsTable()->item(r, TfmIfcImport::gcName)->text().startsWith(name))
+          return openChoice(d.groupsTable(), r, TfmIfcImport::gcBearing);
       return nullptr;
     };
     QComboBox* wall = bearing(wallName);
     ASSERT_NE(wall, nullptr);
     ASSERT_TRUE(wall->isVisible());
     wallShown = wall->currentText();
-    wall->setFocus();
     wall->setCurrentIndex(wall->findText(translated("IfcBearingNone", "aucune")));
+    QApplication::processEvents();
     QComboBox* roof = bearing(roofName);
     ASSERT_NE(roof, nullptr);
     ASSERT_TRUE(roof->isVisible());
-    roof->setFocus();
     roof->setCurrentIndex(roof->findText("Wood - Sheathing - plywood"));
+    QApplication::processEvents();
     answerOpenQuestions(d);
     QTest::mouseClick(d.okButton(), Qt::LeftButton);
   });
@@ -1046,8 +1133,9 @@ TEST_F(MainRoadIfc, DuplexBearingLayersSetAndClearedInTheReview) {
   EXPECT_EQ(roof[0], plywood->DisplayName());
 }
 
-// The review on a screen of 1,920 × 1,080 (its own CTest entry gives the offscreen platform that screen):
-// it opens within the screen, OK and Cancel on it, and every column shown without scrolling sideways.
+// The review on a screen of 1,920 × 1,080 and on one of 1,366 × 768 (their own CTest entries give the
+// offscreen platform that screen): it opens within the screen, OK and Cancel on it, and every column shown
+// without scrolling sideways.
 class MainRoadIfcScreen : public MainRoadIfc {
  protected:
   static constexpr int kWideScreen = 1920;
@@ -1063,10 +1151,34 @@ class MainRoadIfcScreen : public MainRoadIfc {
       if (!b->isVisible() || !screen.contains(shown))
         faults << b->text() + " is off the screen: " + rectText(shown);
     }
-    if (screen.width() >= kWideScreen)
-      for (QTableWidget* t : {d.groupsTable(), d.materialsTable()})
-        if (t->horizontalScrollBar()->isVisible()) faults << t->objectName() + " scrolls sideways";
+    // Every column whole in its table without scrolling sideways (the bearing layer, the material's match
+    // and "Remplacer…" among them).
+    for (QTableWidget* t : {d.groupsTable(), d.materialsTable()}) {
+      if (t->horizontalScrollBar()->isVisible()) faults << t->objectName() + " scrolls sideways";
+      for (int c = 0; c < t->columnCount(); ++c) {
+        const QString column =
+            t->objectName() + " " + t->horizontalHeaderItem(c)->text().simplified() + QString(" (%1)").arg(c);
+        const int left = t->columnViewportPosition(c);
+        if (left < 0 || left + t->columnWidth(c) > t->viewport()->width())
+          faults << column + QString(" is not whole in the table: %1 + %2 > %3")
+                                 .arg(left)
+                                 .arg(t->columnWidth(c))
+                                 .arg(t->viewport()->width());
+      }
+    }
+    // "Remplacer…" whole on its button (the other columns' texts wrap where they are narrowed).
+    QTableWidget* m = d.materialsTable();
+    const int replace = static_cast<QAbstractItemView*>(m)->sizeHintForColumn(TfmIfcImport::mcReplace);
+    if (m->columnWidth(TfmIfcImport::mcReplace) < replace)
+      faults << QString("the replace buttons are cut: %1 < %2")
+                    .arg(m->columnWidth(TfmIfcImport::mcReplace))
+                    .arg(replace);
     return faults;
+  }
+  // The pictures' names carry the screen's width where it is not the wide one.
+  static QString screenSuffix(TfmIfcImport& d) {
+    const int width = d.screen()->geometry().width();
+    return width == kWideScreen ? QString() : QString("_%1").arg(width);
   }
   static QString rectText(const QRect& r) {
     return QString("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
@@ -1096,7 +1208,8 @@ TEST_F(MainRoadIfcScreen, HundredStoreysKeepOkAndCancelOnScreen) {
     EXPECT_TRUE(d.notesArea()->isVisible());
     const QStringList faults = offScreen(d);
     EXPECT_TRUE(faults.isEmpty()) << joined(faults);
-    EXPECT_TRUE(d.grab().save(QDir::currentPath() + "/dialog_fmIfcImport_100_storeys.png"));
+    EXPECT_TRUE(
+        d.grab().save(QDir::currentPath() + "/dialog_fmIfcImport_100_storeys" + screenSuffix(d) + ".png"));
     d.reject();
   });
   window->action("ac__ImportIfc")->trigger();
@@ -1120,7 +1233,7 @@ TEST_F(MainRoadIfcScreen, EveryColumnShowsInEveryLanguage) {
         EXPECT_TRUE(faults.isEmpty()) << joined(faults);
         const QString name = QString(model) == kSpanishModel ? QString() : QString("duplex_");
         EXPECT_TRUE(d.grab().save(QDir::currentPath() + "/dialog_fmIfcImport_" + name +
-                                  QString(lang).toLower() + ".png"));
+                                  QString(lang).toLower() + screenSuffix(d) + ".png"));
         d.reject();
       });
       window->action("ac__ImportIfc")->trigger();

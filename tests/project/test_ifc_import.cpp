@@ -986,6 +986,44 @@ TEST_F(IfcImportOnLibrary, UValueOfAPlaceholderLayer) {
   EXPECT_NEAR(*u, 1.0 / (0.13 + 0.20 / 2.3 + 0.16 / 1.0 + 0.04), 5e-4);
 }
 
+// The review marks a U-value computed with placeholder values: the materials whose placeholders count in a
+// group's U are those of its construction's layers without library material. The test wall's renamed wool
+// counts until a library material is given to it; the duplex's only materials without match are in its
+// green roof, whose groups alone name them; a window names none.
+TEST_F(IfcImportOnLibrary, MaterialsWhosePlaceholdersCountInAGroupsU) {
+  const TIfcModel wall = readReal("wall-unknown-material.ifc");
+  TIfcImportPlan plan = PlanIfcImport(wall, &registry);
+  ASSERT_EQ(plan.groups.size(), 1u);
+  EXPECT_EQ(IfcGroupPlaceholderMaterials(wall, plan, plan.groups[0]), QStringList{"Unobtainium"});
+  // The wool given the library material of the wall's other layer.
+  QString libraryMaterial;
+  for (const TIfcMaterialChoice& c : plan.materials)
+    if (!c.libraryId.isEmpty()) libraryMaterial = c.libraryId;
+  ASSERT_FALSE(libraryMaterial.isEmpty());
+  for (TIfcMaterialChoice& c : plan.materials)
+    if (c.libraryId.isEmpty()) c.libraryId = libraryMaterial;
+  EXPECT_TRUE(IfcGroupPlaceholderMaterials(wall, plan, plan.groups[0]).isEmpty());
+
+  const TIfcModel duplex = readReal("duplex.ifc");
+  const TIfcImportPlan duplexPlan = PlanIfcImport(duplex, &registry);
+  int roofs = 0, windows = 0;
+  for (const TIfcElementGroup& g : duplexPlan.groups) {
+    SCOPED_TRACE(g.name.toStdString());
+    const QStringList names = IfcGroupPlaceholderMaterials(duplex, duplexPlan, g);
+    const bool liveRoof =
+        g.construction >= 0 && duplexPlan.constructions[size_t(g.construction)].name.contains("Live Roof");
+    if (liveRoof) {
+      ++roofs;
+      EXPECT_EQ(names, (QStringList{"Site - Grass", "Roofing - Barrier"}));
+    } else {
+      EXPECT_TRUE(names.isEmpty()) << names.join(", ").toStdString();
+    }
+    windows += g.isOpening() ? 1 : 0;
+  }
+  EXPECT_GT(roofs, 0);
+  EXPECT_GT(windows, 0);
+}
+
 // The thickness a material's layers take, beside the model's: a material of any thickness keeps the model's
 // (the duplex's 193 mm of concrete block); a library product made in set thicknesses takes its nearest one
 // (plasterboard 16 → 15 mm), an air layer of the tables its own (the 92 mm stud cavity → the 50 mm layer),

@@ -12,12 +12,18 @@
 // The user sets the situations the model leaves open ("? to be specified"), chooses a library construction
 // for groups without one, changes a window's frame, and confirms or replaces a proposed material through the
 // material search. OK stays disabled while the plan lacks something (the label under the tables says what);
-// it asks first when materials remain without a library material. The dialog edits the plan it is given and
-// computes nothing: it shows what the reading gave.
+// it asks first when materials remain without a library material. A U-value computed with the placeholder
+// values of a model material without library material is marked, the mark explained under the tables. The
+// dialog edits the plan it is given and computes nothing: it shows what the reading gave.
+// The tables hold no widget per cell: a cell that takes a choice (situation, frame, bearing layer) opens its
+// list when it is clicked (or F2 pressed on it), and a cell that acts (choose a construction, turn round,
+// replace a material) is painted as a button and acts when it is clicked (or the space bar pressed on it);
+// so a model of thousands of groups opens at once.
 
 #include <QDialog>
 
 #include <functional>
+#include <vector>
 
 #include "uIfcImport.h"
 
@@ -55,6 +61,13 @@ class TfmIfcImport : public QDialog {
     GroupColumns
   };
   enum MaterialColumn { mcName, mcUsedBy, mcThickness, mcProposal, mcOrigin, mcReplace, MaterialColumns };
+  // What a cell holds beyond its text (item data roles): its kind (TCellKind); for a choice, its choices'
+  // texts (QStringList) and the current one (int); for a button, whether it acts (bool); for a computed
+  // U-value, whether placeholder values count in it (bool).
+  enum CellRole { CellKindRole = Qt::UserRole + 1, ChoicesRole, ChoiceRole, EnabledRole, PlaceholderRole };
+  enum class TCellKind { Text, Choice, Button };
+  // The mark after a U-value computed with placeholder values.
+  static constexpr char16_t PlaceholderMark = u'*';
 
   // The plan is edited in place (not owned; it outlives the dialog); registry names the proposals.
   TfmIfcImport(TIfcImportPlan& plan, const TMaterialList* registry, QWidget* parent = nullptr);
@@ -72,6 +85,8 @@ class TfmIfcImport : public QDialog {
   QDoubleSpinBox* energyReferenceArea() const { return FEra; }
   QLabel* missingLabel() const { return FMissing; }
   QLabel* eraStoreysLabel() const { return FEraStoreys; }
+  // The line under the tables that explains the placeholder mark (hidden while no U-value carries it).
+  QLabel* placeholderLabel() const { return FPlaceholders; }
   QScrollArea* notesArea() const { return FNotes; }
   QPushButton* okButton() const;
 
@@ -80,20 +95,29 @@ class TfmIfcImport : public QDialog {
 
  private:
   void fillGroups();
+  void showGroup(int group);
+  void showGroupsOf(int construction);
   void fillMaterials();
   void updateState();
   void showNotes();
   void fitToScreen();
   void fitGroupColumns();
+  void fitColumnsToWidth();
   void fillUValues(int group);
   void fillUValues(int group, std::optional<double> u);
   void fillAllUValues();
+  void showPlaceholderNote();
+  void cellChosen(const QModelIndex& cell, int choice);
+  void cellPressed(const QModelIndex& cell);
   void chooseConstruction(int group);
   void turnRound(int construction);
-  QWidget* bearingCell(int group);
   void replaceMaterial(int material);
   void okClicked();
   QString materialName(const QString& id) const;
+  // The construction of the model whose bearing layer a group's row shows; -1 for none.
+  int bearingConstruction(int group) const;
+
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
   TIfcImportPlan& FPlan;
   const TIfcModel* FModel = nullptr;
@@ -110,6 +134,12 @@ class TfmIfcImport : public QDialog {
   QDoubleSpinBox* FEra = nullptr;
   QComboBox* FCategory = nullptr;
   QLabel* FMissing = nullptr;
+  QLabel* FPlaceholders = nullptr;
   QScrollArea* FNotes = nullptr;  // the storeys' lines and what is missing
   QDialogButtonBox* FButtons = nullptr;
+  // The tables' columns at their one-line widths (fitColumnsToWidth narrows them from these).
+  std::vector<int> FGroupWidths, FMaterialWidths;
+  std::vector<int> FGroupLeast, FMaterialLeast;  // the least width each column narrows to
+  std::vector<int> FGroupCutLeast;               // the least width the name and construction are cut to
+  QStringList FSituationTexts;                   // the situations' texts, in their order
 };
