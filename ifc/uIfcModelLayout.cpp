@@ -685,7 +685,15 @@ std::optional<std::pair<double, double>> TModelReader::bodyHeights(int i, TIfcGe
   geometry.budget().startElement();
   TIfcBody body;
   try {
-    body = ownOrPartsBody(i, FEntityOf[std::size_t(i)], geometry);
+    // A window or door in an opening of a wall: the opening's body (read with the wall's area), which spans
+    // its frame (an opening through a roof or slab runs as deep as the exporter pleases).
+    const int host = M.elements[std::size_t(i)].host;
+    const bool inWall = host >= 0 && M.elements[std::size_t(host)].kind == TIfcElementKind::Wall;
+    if (const auto o = FOpeningFilledBy.find(i); inWall && o != FOpeningFilledBy.end()) {
+      body = geometry.body(o->second);
+      if (body->solids.empty() && body->faceSets.empty()) body.reset();
+    }
+    if (!body) body = ownOrPartsBody(i, FEntityOf[std::size_t(i)], geometry);
   } catch (const EIfcOverBudget&) {
     return std::nullopt;  // said by its remark where its area was measured
   } catch (const std::exception&) {
