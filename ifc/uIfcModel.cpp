@@ -202,6 +202,7 @@ void TModelReader::read() {
   checkFigures();
   checkLayerScale();
   advance(kReadMeasured);
+  standOnStoreys(geometry);
   readLayout(geometry);
   dropLowSpaces();
 }
@@ -336,7 +337,10 @@ void TModelReader::readSpatial() {
     TIfcStorey st;
     st.entity = F.id(s);
     st.name = a.string(2);
-    st.elevation = a.number(9).value_or(0) * FLength;
+    const std::optional<double> elevation = a.number(9);
+    st.elevation = elevation.value_or(0) * FLength;
+    // Until the storeys stand (standOnStoreys): the model states no level of it.
+    st.elevationFromBodies = !elevation;
     if (!(std::abs(st.elevation) <= kMaxElevation))
       a.fail(
           translated("IfcStoreyLevel", "son altitude (%1 m) n'est pas celle d'un étage.").arg(st.elevation));

@@ -51,7 +51,13 @@ struct TIfcLayerSet {
 struct TIfcStorey {
   int entity = 0;
   QString name;
-  double elevation = 0;  // m
+  // The storey's level (m): as the model states it; where the model states none (no storey of several
+  // states one other than 0, or this one's is missing), the lowest base of the walls filed under it (of its
+  // other elements where it holds no wall), and elevationFromBodies says so.
+  double elevation = 0;
+  bool elevationFromBodies = false;
+  // Neither stated nor found on a body: the storey has no level, and no element stands on it.
+  bool levelUnknown = false;
   // The floor within the outer faces of the storey's walls (where they close around it; else the
   // outline of its slabs), and the part of it under a roof less than IfcMinClearHeight above the storey's
   // level; m².
@@ -70,6 +76,11 @@ inline constexpr double IfcQuantityAgreement = 0.03;
 // The clear height under a roof below which a storey's floor is no energy reference area (m).
 inline constexpr double IfcMinClearHeight = 1.0;
 
+// An element stands on the highest storey whose level lies at or below its body's base plus this (m): a wall
+// or slab starts under its floor's level by the floor's build-up (a slab's thickness, a screed, a wall set
+// on the slab below the finish), and still stands on that floor.
+inline constexpr double IfcStandReach = 0.4;
+
 struct TIfcElement {
   int entity = 0;
   QString globalId, name, objectType;
@@ -79,8 +90,16 @@ struct TIfcElement {
   QString predefinedType;                       // as written, e.g. "FLOOR", "BASESLAB", "ROOF", "NOTDEFINED"
   std::optional<bool> isExternal;               // Pset_*Common.IsExternal when written
   std::optional<bool>
-      loadBearing;    // Pset_*Common.LoadBearing of the occurrence, else of its type, when written
-  int storey = -1;    // index into TIfcModel::storeys (by containment, or through the host / aggregate)
+      loadBearing;  // Pset_*Common.LoadBearing of the occurrence, else of its type, when written
+  // Index into TIfcModel::storeys: for walls, curtain walls, slabs, roofs, windows and doors whose body is
+  // known, the storey they stand on (the highest whose level lies at or below the body's base plus
+  // IfcStandReach, and under its top: the body rises above it, a slab's top reaches it; the lowest storey for
+  // a body lower than all); for a window or door without body, its host's; else (coverings, bodies not read)
+  // the storey the model files it under.
+  int storey = -1;
+  // The storey the model files it under: by containment, or through the host / aggregate; -1 none. A claim:
+  // where it is not storey, the plan's remarks say so.
+  int containedStorey = -1;
   int layerSet = -1;  // index into TIfcModel::layerSets (through IfcMaterialLayerSetUsage or the type)
   std::vector<int> materials;  // other associated materials (single material, material list, constituents)
   // Walls: net side area (the middle plane less the openings); slabs/roofs/coverings: net area; windows and
@@ -106,6 +125,9 @@ struct TIfcElement {
   // outline), up for a roof, down for a floor.
   TIfcLayerSide layerSide = TIfcLayerSide::Unknown;
   std::optional<double> centreZ;  // height of the body's centre (m), where the body was read
+  // The heights of the body's lowest and highest points in the world (m), where the body was read (an
+  // aggregate without body of its own: its parts'); a window's or door's base is its sill.
+  std::optional<double> baseZ, topZ;
   // Walls of a storey with an outline: how many of their two sides, probed just beyond their faces (across
   // the middle plane measured on the faces of a wall drawn by its faces, square to the long axis of the
   // footprint of an extruded one), lie outside the storey's outline, and how many in a space of the model;

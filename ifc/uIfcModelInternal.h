@@ -92,6 +92,15 @@ class TModelReader {
   // The single wall whose unfilled openings hold the point (those of several walls narrowed to the walls
   // whose body holds it too), else the single wall whose body holds it; -1 for none or several.
   static int wallHolding(const TStandBoxes& boxes, const TVec3& c);
+  // The base and top of each element's body, the levels of the storeys the model states none of, and the
+  // storey each element stands on (see TIfcElement::storey); the storeys sorted anew by their levels.
+  void standOnStoreys(TIfcGeometry& geometry);
+  // The heights of the element's body's lowest and highest points; none where it has no body or it is not
+  // read.
+  std::optional<std::pair<double, double>> bodyHeights(int elementIndex, TIfcGeometry& geometry);
+  // Gives the storeys the model states no level of the lowest base of the bodies filed under them, and
+  // sorts the storeys by level again (the elements' and spaces' storeys follow).
+  void storeyLevelsFromBodies();
   void readLayout(TIfcGeometry& geometry);
   // The grid of a storey's plan: its walls' footprints where they enclose an outline, else its slabs'.
   // storey.outline says which; None, with a remark where a grid passed its budget, when neither encloses

@@ -219,10 +219,13 @@ void TModelReader::addSlabVoids(int i, TIfcGeometry& geometry,
     bottom = std::min(bottom, lowestZ(s));
     top = std::max(top, highestZ(s));
   }
-  std::size_t st = 0;
-  for (std::size_t k = 1; k < M.storeys.size(); ++k)
-    if (std::abs(M.storeys[k].elevation - top) < std::abs(M.storeys[st].elevation - top)) st = k;
-  if (!(std::abs(M.storeys[st].elevation - top) <= kFloorLevelReach)) return;
+  std::optional<std::size_t> nearest;
+  for (std::size_t k = 0; k < M.storeys.size(); ++k)
+    if (!M.storeys[k].levelUnknown &&
+        (!nearest || std::abs(M.storeys[k].elevation - top) < std::abs(M.storeys[*nearest].elevation - top)))
+      nearest = k;
+  if (!nearest || !(std::abs(M.storeys[*nearest].elevation - top) <= kFloorLevelReach)) return;
+  const std::size_t st = *nearest;
   for (const TIfcSolid& s : body->solids) addProfileVoids(s, voids[st]);
   const auto openings = FOpenings.find(i);
   if (openings == FOpenings.end()) return;
@@ -650,6 +653,169 @@ void TModelReader::readLayout(TIfcGeometry& geometry) {
     else
       e.layerSide = d->z > 0 ? TIfcLayerSide::FirstOutside : TIfcLayerSide::LastOutside;
   }
+}
+
+}  // namespace uIfcModelInternal
+
+// ---------------------------------------------------------------------------------------------------------
+// Storeys by where the elements stand
+
+namespace {
+
+// The elements that stand on a storey by their bodies: the others (coverings, which hang under a floor as
+// often as they lie on one) stay where the model files them.
+bool standsByBody(const TIfcElement& e) {
+  return e.kind != TIfcElementKind::Covering;
+}
+
+bool isWallLike(const TIfcElement& e) {
+  return e.kind == TIfcElementKind::Wall || e.kind == TIfcElementKind::CurtainWall;
+}
+
+// A body stands on a level only where it rises more than this above it (a furring strip that ends at the
+// level above stands below it), m; a slab's top may lie this far under the level it stands on (its top is
+// the floor).
+constexpr double kAboveLevel = 0.05;
+
+}  // namespace
+
+namespace uIfcModelInternal {
+
+std::optional<std::pair<double, double>> TModelReader::bodyHeights(int i, TIfcGeometry& geometry) {
+  geometry.budget().startElement();
+  TIfcBody body;
+  try {
+    // A window or door in an opening of a wall: the opening's body (read with the wall's area), which spans
+    // its frame (an opening through a roof or slab runs as deep as the exporter pleases).
+    const int host = M.elements[std::size_t(i)].host;
+    const bool inWall = host >= 0 && M.elements[std::size_t(host)].kind == TIfcElementKind::Wall;
+    if (const auto o = FOpeningFilledBy.find(i); inWall && o != FOpeningFilledBy.end()) {
+      body = geometry.body(o->second);
+      if (body->solids.empty() && body->faceSets.empty()) body.reset();
+    }
+    if (!body) body = ownOrPartsBody(i, FEntityOf[std::size_t(i)], geometry);
+  } catch (const EIfcOverBudget&) {
+    return std::nullopt;  // said by its remark where its area was measured
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+  double low = std::numeric_limits<double>::max(), high = std::numeric_limits<double>::lowest();
+  for (const TIfcSolid& s : body->solids) {
+    const auto [l, h] = heightRange(s);
+    low = std::min(low, l);
+    high = std::max(high, h);
+  }
+  for (const TIfcBrep& b : body->faceSets)
+    for (const TIfcFacet& f : b.faces)
+      for (const std::vector<TVec3>& loop : f.loops)
+        for (const TVec3& p : loop) {
+          low = std::min(low, p.z);
+          high = std::max(high, p.z);
+        }
+  if (!(low <= high) || !std::isfinite(low) || !std::isfinite(high)) return std::nullopt;
+  return std::pair(low, high);
+}
+
+void TModelReader::storeyLevelsFromBodies() {
+  const std::size_t storeys = M.storeys.size();
+  // No storey of several states a level other than 0: the model states none.
+  const bool noneStated =
+      storeys > 1 && std::all_of(M.storeys.begin(), M.storeys.end(), [](const TIfcStorey& s) {
+        return s.elevationFromBodies || s.elevation == 0;
+      });
+  std::vector<std::optional<double>> lowestWall(storeys), lowestBody(storeys);
+  for (const TIfcElement& e : M.elements) {
+    if (e.containedStorey < 0 || e.containedStorey >= int(storeys) || !e.baseZ || !standsByBody(e)) continue;
+    auto lower = [&](std::optional<double>& at) { at = at ? std::min(*at, *e.baseZ) : *e.baseZ; };
+    if (isWallLike(e)) lower(lowestWall[std::size_t(e.containedStorey)]);
+    lower(lowestBody[std::size_t(e.containedStorey)]);
+  }
+  bool changed = false;
+  for (std::size_t st = 0; st < storeys; ++st) {
+    TIfcStorey& s = M.storeys[st];
+    if (!noneStated && !s.elevationFromBodies) continue;
+    const std::optional<double> level = lowestWall[st] ? lowestWall[st] : lowestBody[st];
+    s.elevationFromBodies = level.has_value();
+    s.levelUnknown = !level;
+    if (level) {
+      s.elevation = *level;
+      changed = true;
+    }
+  }
+  if (!changed) return;
+  // Sorted by level again: the storeys' indexes move, and the elements' and spaces' with them.
+  std::vector<int> order(storeys);
+  for (std::size_t k = 0; k < storeys; ++k) order[k] = int(k);
+  std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+    return M.storeys[std::size_t(a)].elevation < M.storeys[std::size_t(b)].elevation;
+  });
+  std::vector<int> moved(storeys);
+  std::vector<TIfcStorey> sorted;
+  sorted.reserve(storeys);
+  for (std::size_t k = 0; k < storeys; ++k) {
+    moved[std::size_t(order[k])] = int(k);
+    sorted.push_back(M.storeys[std::size_t(order[k])]);
+  }
+  M.storeys = std::move(sorted);
+  auto remap = [&](int& st) {
+    if (st >= 0 && st < int(storeys)) st = moved[std::size_t(st)];
+  };
+  for (TIfcElement& e : M.elements) {
+    remap(e.storey);
+    remap(e.containedStorey);
+  }
+  for (TIfcSpace& sp : M.spaces) remap(sp.storey);
+  for (auto& [entity, st] : FStoreyOf) remap(st);
+}
+
+void TModelReader::standOnStoreys(TIfcGeometry& geometry) {
+  const std::size_t n = M.elements.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    TIfcElement& e = M.elements[i];
+    e.containedStorey = e.storey;
+    if (const auto heights = bodyHeights(int(i), geometry)) {
+      e.baseZ = heights->first;
+      e.topZ = heights->second;
+    }
+  }
+  // An aggregate without a body of its own (a roof of slabs): its parts'.
+  for (TIfcElement& e : M.elements) {
+    if (e.baseZ) continue;
+    for (const int p : e.parts) {
+      const TIfcElement& part = M.elements[std::size_t(p)];
+      if (!part.baseZ) continue;
+      e.baseZ = e.baseZ ? std::min(*e.baseZ, *part.baseZ) : *part.baseZ;
+      e.topZ = e.topZ ? std::max(*e.topZ, *part.topZ) : *part.topZ;
+    }
+  }
+  storeyLevelsFromBodies();
+  // The storey a body stands on: the highest whose level lies at or below its base plus the reach and
+  // under its top (of storeys at one level, the one the model files the element under), the lowest for a
+  // body below all.
+  auto standingOn = [&](const TIfcElement& e, int filed) {
+    const double base = *e.baseZ;
+    const double top = e.topZ ? *e.topZ : base;
+    const double under = e.kind == TIfcElementKind::Slab ? top + kAboveLevel : top - kAboveLevel;
+    int on = -1, lowest = -1;
+    for (int st = 0; st < int(M.storeys.size()); ++st) {
+      const TIfcStorey& s = M.storeys[std::size_t(st)];
+      if (s.levelUnknown) continue;
+      if (lowest < 0) lowest = st;
+      if (s.elevation <= base + IfcStandReach && s.elevation <= under) on = st;
+    }
+    if (on < 0) return lowest;
+    if (filed >= 0 && filed < int(M.storeys.size()) && !M.storeys[std::size_t(filed)].levelUnknown &&
+        M.storeys[std::size_t(filed)].elevation == M.storeys[std::size_t(on)].elevation)
+      return filed;
+    return on;
+  };
+  for (TIfcElement& e : M.elements)
+    if (e.baseZ && standsByBody(e))
+      if (const int on = standingOn(e, e.containedStorey); on >= 0) e.storey = on;
+  // A window or door without body: where its host stands.
+  for (TIfcElement& e : M.elements)
+    if (!e.baseZ && (e.kind == TIfcElementKind::Window || e.kind == TIfcElementKind::Door) && e.host >= 0)
+      e.storey = M.elements[std::size_t(e.host)].storey;
 }
 
 }  // namespace uIfcModelInternal

@@ -6,6 +6,51 @@
 
 using namespace uIfcImportInternal;
 
+namespace {
+
+QString storeyName(const TIfcStorey& storey) {
+  return storey.name.trimmed().isEmpty() ? QStringLiteral("#%1").arg(storey.entity) : storey.name;
+}
+
+// What the storeys' plan takes other than the model says: the levels found on the bodies, the elements that
+// stand on another storey than the one the model files them under (a line per storey they stand on and
+// storey they are filed under), and the slabs outside their storey's outline (paving, terraces), which are
+// no floor of the building and no envelope.
+void storeyRemarks(const TIfcModel& model, TIfcImportPlan& plan) {
+  const size_t storeys = model.storeys.size();
+  for (const TIfcStorey& storey : model.storeys)
+    if (storey.elevationFromBodies)
+      plan.remarks << translated("IfcRemarkStoreyLevelFound",
+                                 "Étage « %1 » : le modèle ne donne pas son niveau ; pris à %2 m, la base la "
+                                 "plus basse de ses murs (de ses éléments où il n'a pas de mur).")
+                          .arg(storeyName(storey), QString::number(storey.elevation, 'f', 2));
+  std::vector<int> moved(storeys * storeys, 0);  // [standing on * storeys + filed under]
+  for (const TIfcElement& e : model.elements)
+    if (e.storey >= 0 && e.storey < int(storeys) && e.containedStorey >= 0 &&
+        e.containedStorey < int(storeys) && e.storey != e.containedStorey)
+      ++moved[size_t(e.storey) * storeys + size_t(e.containedStorey)];
+  for (size_t on = 0; on < storeys; ++on)
+    for (size_t filed = 0; filed < storeys; ++filed)
+      if (const int n = moved[on * storeys + filed]; n > 0)
+        plan.remarks << translated("IfcRemarkStoreyStandsOn",
+                                   "%1 éléments classés par le modèle sous l'étage « %2 » se trouvent sur "
+                                   "l'étage « %3 » : ils y sont comptés.")
+                            .arg(n)
+                            .arg(storeyName(model.storeys[filed]), storeyName(model.storeys[on]));
+  QStringList outside;
+  for (const TIfcElement& e : model.elements)
+    if (e.kind == TIfcElementKind::Slab && e.withinOutline == std::optional<bool>(false) && !inRoof(model, e))
+      outside << translated("IfcElementLabel", "#%1 « %2 »").arg(e.entity).arg(e.name);
+  if (!outside.isEmpty())
+    plan.remarks << translated(
+                        "IfcRemarkSlabsOutside",
+                        "Dalles hors du contour de leur étage (dallages, terrasses, abords), ni plancher "
+                        "du bâtiment ni enveloppe :") +
+                        u' ' + outside.join(QStringLiteral(" ; "));
+}
+
+}  // namespace
+
 // ---- energy reference area. Each heated storey counts with the floor within the outer faces of its
 // walls (the walls' footprints and what they enclose; the outline of its slabs where its walls do not
 // close), less the floor under a roof lower than the minimum clear height and the openings of its floor
@@ -13,6 +58,7 @@ using namespace uIfcImportInternal;
 // remarks say so. Heated are the storeys above the ground that hold spaces (walls, when the model has no
 // spaces) and have a roof above them (where the model has roofs).
 void IfcPlanEnergyReferenceArea(const TIfcModel& model, TIfcImportPlan& plan) {
+  storeyRemarks(model, plan);
   const TGround ground = groundOf(model);
   std::vector<double> spacesArea(model.storeys.size(), 0);
   TIfcFigureOrigin spacesOrigin = TIfcFigureOrigin::None;

@@ -77,12 +77,20 @@ std::vector<bool> heatedStoreys(const TIfcModel& model, const TGround& ground) {
 
 namespace {
 
-// The slab lies on the ground: on the ground storey or below it, or without storey at the ground
-// storey's level or lower.
+// The slab lies on the ground: its body's base at the ground storey's level or lower, whatever storey holds
+// it; where its body was not read, on the ground storey or below it, or without storey its centre at the
+// ground storey's level or lower.
 bool onGround(const TGround& ground, const TIfcElement& e) {
   if (ground.storey < 0) return false;
+  if (e.baseZ) return *e.baseZ <= ground.elevation + kLevelTolerance;
   if (e.storey >= 0) return e.storey <= ground.storey;
   return e.centreZ && *e.centreZ <= ground.elevation + kLevelTolerance;
+}
+
+// A window or door whose sill lies at the ground storey's level or above opens on the outside air, even in a
+// wall against the ground.
+bool sillAboveGround(const TGround& ground, const TIfcElement& e) {
+  return isOpening(e) && e.baseZ && *e.baseZ >= ground.elevation;
 }
 
 // A floor thinner than this is a finish lying on the floor that bears it (m).
@@ -94,6 +102,7 @@ struct TStoreys {
   std::vector<bool> heated;
   bool anyHeated = false;
   std::vector<int> groundFloor;  // per storey: its largest slab on the ground (see groundFloorsOf), -1 none
+  std::vector<bool> buildUp;     // per element: a build-up lying on a slab on the ground (see buildUpsOf)
 };
 
 TStoreys storeysOf(const TIfcModel& model) {
@@ -142,12 +151,15 @@ bool groundSlab(const TIfcModel& model, const TGround& ground, const TIfcElement
   return e.slabType == TIfcSlabType::BaseSlab || (e.slabType != TIfcSlabType::Landing && onGround(ground, e));
 }
 
-// The largest slab on the ground of each storey, by area, -1 where none is known.
-std::vector<int> groundFloorsOf(const TIfcModel& model, const TGround& ground) {
+// The largest slab on the ground of each storey, by area, -1 where none is known; a build-up lying on
+// another slab (see liesOnSlab) is none.
+std::vector<int> groundFloorsOf(const TIfcModel& model, const TGround& ground,
+                                const std::vector<bool>& liesOn) {
   std::vector<int> floors(model.storeys.size(), -1);
   for (size_t i = 0; i < model.elements.size(); ++i) {
     const TIfcElement& e = model.elements[i];
-    if (e.storey < 0 || e.storey >= int(floors.size()) || !e.area.known() || !groundSlab(model, ground, e))
+    if (e.storey < 0 || e.storey >= int(floors.size()) || !e.area.known() || liesOn[i] ||
+        !groundSlab(model, ground, e))
       continue;
     int& floor = floors[size_t(e.storey)];
     if (floor < 0 || e.area.value > model.elements[size_t(floor)].area.value) floor = int(i);
@@ -157,6 +169,40 @@ std::vector<int> groundFloorsOf(const TIfcModel& model, const TGround& ground) {
 
 // A top this little above a floor's underside touches it: exporters let bodies overlap where they meet (m).
 constexpr double kFootingTouch = 0.05;
+
+// A slab no thicker than this lying on another is a build-up on that floor (a screed, tiles, a carpet), m.
+constexpr double kFloorBuildUp = 0.15;
+// A build-up covers no more than this many times the area of the slab it lies on.
+constexpr double kBuildUpCover = 1.05;
+
+// Whether slab e lies on slab floor as a build-up: its body from the floor's top (within the touch) to no
+// more than a build-up above it, thinner than the floor and no larger.
+bool liesOnSlab(const TIfcElement& e, const TIfcElement& floor) {
+  if (!e.baseZ || !e.topZ || !floor.baseZ || !floor.topZ || !e.area.known() || !floor.area.known())
+    return false;
+  return *e.baseZ >= *floor.topZ - kFootingTouch && *e.topZ <= *floor.topZ + kFloorBuildUp &&
+         *e.topZ - *e.baseZ < *floor.topZ - *floor.baseZ && e.area.value <= floor.area.value * kBuildUpCover;
+}
+
+// Per element: a slab on the ground lying on another slab on the ground of its storey (see liesOnSlab):
+// counted with that floor, no second floor on the ground.
+std::vector<bool> buildUpsOf(const TIfcModel& model, const TGround& ground) {
+  std::vector<std::vector<size_t>> slabs(model.storeys.size());
+  for (size_t i = 0; i < model.elements.size(); ++i) {
+    const TIfcElement& e = model.elements[i];
+    if (e.storey >= 0 && e.storey < int(slabs.size()) && e.baseZ && groundSlab(model, ground, e))
+      slabs[size_t(e.storey)].push_back(i);
+  }
+  std::vector<bool> liesOn(model.elements.size(), false);
+  for (const std::vector<size_t>& onStorey : slabs)
+    for (const size_t i : onStorey)
+      for (const size_t f : onStorey)
+        if (f != i && liesOnSlab(model.elements[i], model.elements[f])) {
+          liesOn[i] = true;
+          break;
+        }
+  return liesOn;
+}
 
 // A footing: a slab on the ground whose top (its centre where its thickness is not known, as of a body
 // drawn by its faces) lies at or below the underside of its storey's largest slab on the ground (its centre
@@ -214,9 +260,12 @@ TIfcSituation statedSituationOf(const TIfcModel& model, const TGround& ground, c
     return TIfcSituation::Ground;
   if (e.isExternal) return *e.isExternal ? TIfcSituation::Exterior : TIfcSituation::Interior;
   TIfcSituation unused;
-  // A window or door takes the situation of the wall it sits in.
-  if (isOpening(e) && e.host >= 0 && e.host < int(model.elements.size()) && depth == 0)
-    return statedSituationOf(model, ground, model.elements[size_t(e.host)], unused, depth + 1);
+  // A window or door takes the situation of the wall it sits in; against the ground only below it.
+  if (isOpening(e) && e.host >= 0 && e.host < int(model.elements.size()) && depth == 0) {
+    const TIfcSituation wall =
+        statedSituationOf(model, ground, model.elements[size_t(e.host)], unused, depth + 1);
+    return wall == TIfcSituation::Ground && sillAboveGround(ground, e) ? TIfcSituation::Exterior : wall;
+  }
   // A part takes the situation of its aggregate.
   if (e.partOf >= 0 && e.partOf < int(model.elements.size()) && depth == 0)
     return statedSituationOf(model, ground, model.elements[size_t(e.partOf)], unused, depth + 1);
@@ -266,8 +315,11 @@ TIfcSituation situationOf(const TIfcModel& model, const TStoreys& storeys, const
   if (isOpening(e) && e.host >= 0 && e.host < int(model.elements.size()) &&
       inRoof(model, model.elements[size_t(e.host)]))
     return TIfcSituation::Exterior;
-  // A finish is counted with the floor it lies on, a footing with the floor it bears.
-  if (isFinish(model, e) || isFooting(model, storeys, e)) return TIfcSituation::Interior;
+  // A finish or a build-up is counted with the floor it lies on, a footing with the floor it bears.
+  const size_t index = size_t(&e - model.elements.data());
+  if (isFinish(model, e) || isFooting(model, storeys, e) ||
+      (index < storeys.buildUp.size() && storeys.buildUp[index]))
+    return TIfcSituation::Interior;
   // Rooms on both sides of a wall within the storey's outline (a party wall): interior, whatever the model
   // says.
   if (e.kind == TIfcElementKind::Wall && e.sidesInSpace == 2 && e.sidesOutside == 0)
@@ -294,7 +346,8 @@ TIfcSituation situationOf(const TIfcModel& model, const TStoreys& storeys, const
 // ---- situations
 std::vector<TIfcElementSituation> IfcElementSituations(const TIfcModel& model) {
   TStoreys storeys = storeysOf(model);
-  storeys.groundFloor = groundFloorsOf(model, storeys.ground);
+  storeys.buildUp = buildUpsOf(model, storeys.ground);
+  storeys.groundFloor = groundFloorsOf(model, storeys.ground, storeys.buildUp);
   std::vector<TIfcElementSituation> out(model.elements.size());
   for (size_t i = 0; i < model.elements.size(); ++i)
     out[i].situation =

@@ -60,7 +60,7 @@ TEST_P(IfcAreasInUnit, WallLessOpeningsAndSlabLessVoidFromGeometry) {
   EXPECT_NEAR(window.width.value, 1.2, 1e-6);
   EXPECT_NEAR(window.height.value, 1.5, 1e-6);
   EXPECT_EQ(window.host, 0);
-  EXPECT_EQ(window.storey, 1);
+  EXPECT_EQ(window.containedStorey, 1);
   const TIfcElement& slab = element(m, TIfcElementKind::Slab);
   EXPECT_EQ(slab.area.source, TIfcSource::Geometry);
   EXPECT_NEAR(slab.area.value, 19, 1e-6);
@@ -69,7 +69,11 @@ TEST_P(IfcAreasInUnit, WallLessOpeningsAndSlabLessVoidFromGeometry) {
   ASSERT_EQ(m.storeys.size(), 2u);
   EXPECT_NEAR(m.storeys[1].elevation, 3000 / c.perMetre, 1e-9);
   EXPECT_EQ(slab.storey, 0);
-  EXPECT_EQ(wall.storey, 1);
+  EXPECT_EQ(wall.containedStorey, 1);
+  // Filed under the storey at 3.0, the wall's body stands from 0 to 2.5 and the window's in it: both stand on
+  // the storey at 0.
+  EXPECT_EQ(wall.storey, 0);
+  EXPECT_EQ(window.storey, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Units, IfcAreasInUnit,

@@ -1,0 +1,375 @@
+// The storey each element stands on, by its body's height, against the storey the model files it under, and
+// the ground by height: on small models written here, whose figures are worked out by hand from their
+// coordinates.
+
+#include <gtest/gtest.h>
+
+#include <QString>
+#include <QStringList>
+
+#include <map>
+#include <optional>
+#include <vector>
+
+#include "uDicoText.h"
+#include "uIfcImport.h"
+
+namespace project_test_ifc_import_storeys {
+
+namespace {
+
+QString num(double v) {
+  return QString::number(v, 'f', 12);
+}
+
+// A block of a body: x0..x1, y0..y1 in plan, z0..z1 in height (m).
+struct TBlock {
+  double x0, y0, x1, y1, z0, z1;
+};
+
+// A STEP file of storeys and elements whose bodies are blocks (numbers from 100; #1..#12 are the project,
+// units and context). Elements are contained in the storey they are filed under; storeys are aggregated in
+// one building.
+class THouseWriter {
+ public:
+  int add(const QString& entity) {
+    FData += QStringLiteral("#%1=%2;\n").arg(FNext).arg(entity);
+    return FNext++;
+  }
+  // A storey; no elevation: written $.
+  int storey(const QString& name, std::optional<double> elevation) {
+    const int s = add(QStringLiteral("IFCBUILDINGSTOREY('0S%1',$,'%1',$,$,$,$,$,.ELEMENT.,%2)")
+                          .arg(name, elevation ? num(*elevation) : QStringLiteral("$")));
+    FStoreys.push_back(s);
+    return s;
+  }
+  // A space filed under the storey (no body).
+  void space(int storey, const QString& name) {
+    FContained[storey] << QStringLiteral("#%1").arg(
+        add(QStringLiteral("IFCSPACE('0R%1',$,'%1',$,$,$,$,'Room',.ELEMENT.,.INTERNAL.,$)").arg(name)));
+  }
+  // An element of the entity type (IFCWALL, IFCSLAB ...), its body the block, filed under the storey;
+  // predefined: its PredefinedType; external: Pset_*Common.IsExternal written true.
+  int element(int storey, const QString& type, const QString& name, const TBlock& b,
+              const QString& predefined = QStringLiteral(".NOTDEFINED."), bool external = false) {
+    const QString shape = body(b);
+    const int place = add(QStringLiteral("IFCLOCALPLACEMENT($,#%1)").arg(FIdentity));
+    const QString tail =
+        type == QLatin1String("IFCWINDOW") || type == QLatin1String("IFCDOOR")
+            ? QStringLiteral("%1,%2,%3,$,$").arg(num(b.z1 - b.z0), num(b.x1 - b.x0), predefined)
+            : predefined;
+    const int e = add(QStringLiteral("%1('0E%2',$,'%3',$,$,#%4,%5,$,%6)")
+                          .arg(type)
+                          .arg(FNext)
+                          .arg(name)
+                          .arg(place)
+                          .arg(shape, tail));
+    if (storey >= 0) FContained[storey] << QStringLiteral("#%1").arg(e);
+    if (external) {
+      const QString pset = type == QLatin1String("IFCSLAB")   ? QStringLiteral("Pset_SlabCommon")
+                           : type == QLatin1String("IFCWALL") ? QStringLiteral("Pset_WallCommon")
+                                                              : QStringLiteral("Pset_WindowCommon");
+      const int p = add(QStringLiteral("IFCPROPERTYSINGLEVALUE('IsExternal',$,IFCBOOLEAN(.T.),$)"));
+      const int set =
+          add(QStringLiteral("IFCPROPERTYSET('0P%1',$,'%2',$,(#%3))").arg(FNext).arg(pset).arg(p));
+      add(QStringLiteral("IFCRELDEFINESBYPROPERTIES('0D%1',$,$,$,(#%2),#%3)").arg(FNext).arg(e).arg(set));
+    }
+    return e;
+  }
+  // A window filling an opening of the wall, both bodies the block.
+  int window(int wall, const QString& name, const TBlock& b) {
+    const int place = add(QStringLiteral("IFCLOCALPLACEMENT($,#%1)").arg(FIdentity));
+    const int opening = add(QStringLiteral("IFCOPENINGELEMENT('0O%1',$,$,$,$,#%2,%3,$,.OPENING.)")
+                                .arg(FNext)
+                                .arg(place)
+                                .arg(body(b)));
+    add(QStringLiteral("IFCRELVOIDSELEMENT('0V%1',$,$,$,#%2,#%3)").arg(FNext).arg(wall).arg(opening));
+    const int w = element(-1, QStringLiteral("IFCWINDOW"), name, b);
+    add(QStringLiteral("IFCRELFILLSELEMENT('0F%1',$,$,$,#%2,#%3)").arg(FNext).arg(opening).arg(w));
+    return w;
+  }
+  // Four walls 0.3 thick whose outer faces run round x0..x1, y0..y1, standing z0..z1, filed under the
+  // storey, said external; returns the first (the south wall, y0 .. y0 + 0.3).
+  int walls(int storey, const QString& name, double x0, double y0, double x1, double y1, double z0,
+            double z1) {
+    constexpr double t = 0.3;
+    const int south =
+        element(storey, "IFCWALL", name + "S", {x0, y0, x1, y0 + t, z0, z1}, ".NOTDEFINED.", true);
+    element(storey, "IFCWALL", name + "N", {x0, y1 - t, x1, y1, z0, z1}, ".NOTDEFINED.", true);
+    element(storey, "IFCWALL", name + "W", {x0, y0 + t, x0 + t, y1 - t, z0, z1}, ".NOTDEFINED.", true);
+    element(storey, "IFCWALL", name + "E", {x1 - t, y0 + t, x1, y1 - t, z0, z1}, ".NOTDEFINED.", true);
+    return south;
+  }
+  QByteArray file() {
+    QString f = QStringLiteral(
+        "ISO-10303-21;\nHEADER;\nFILE_DESCRIPTION((''),'2;1');\nFILE_NAME('house.ifc','',(''),(''),'','','');"
+        "\n"
+        "FILE_SCHEMA(('IFC4'));\nENDSEC;\nDATA;\n"
+        "#1=IFCPROJECT('0P',$,'House',$,$,$,$,(#3),#10);\n"
+        "#3=IFCGEOMETRICREPRESENTATIONCONTEXT($,'Model',3,1.0E-05,#6,$);\n"
+        "#5=IFCCARTESIANPOINT((0.,0.,0.));\n#6=IFCAXIS2PLACEMENT3D(#5,$,$);\n"
+        "#10=IFCUNITASSIGNMENT((#11,#12));\n#11=IFCSIUNIT(*,.LENGTHUNIT.,$,.METRE.);\n"
+        "#12=IFCSIUNIT(*,.PLANEANGLEUNIT.,$,.RADIAN.);\n");
+    const int building = add("IFCBUILDING('0B',$,'House',$,$,$,$,$,.ELEMENT.,$,$,$)");
+    QStringList storeys;
+    for (const int s : FStoreys) storeys << QStringLiteral("#%1").arg(s);
+    add(QStringLiteral("IFCRELAGGREGATES('0A',$,$,$,#1,(#%1))").arg(building));
+    add(QStringLiteral("IFCRELAGGREGATES('0AS',$,$,$,#%1,(%2))").arg(building).arg(storeys.join(u',')));
+    for (const auto& [storey, held] : FContained)
+      add(QStringLiteral("IFCRELCONTAINEDINSPATIALSTRUCTURE('0C%1',$,$,$,(%2),#%1)")
+              .arg(storey)
+              .arg(held.join(u',')));
+    f += FData;
+    f += QStringLiteral("ENDSEC;\nEND-ISO-10303-21;\n");
+    return f.toUtf8();
+  }
+
+ private:
+  // The block as an extruded rectangle placed at its centre in plan and its base.
+  QString body(const TBlock& b) {
+    const int centre =
+        add(QStringLiteral("IFCAXIS2PLACEMENT2D(#%1,$)").arg(add("IFCCARTESIANPOINT((0.,0.))")));
+    const int rect = add(QStringLiteral("IFCRECTANGLEPROFILEDEF(.AREA.,$,#%1,%2,%3)")
+                             .arg(centre)
+                             .arg(num(b.x1 - b.x0), num(b.y1 - b.y0)));
+    const int origin = add(QStringLiteral("IFCCARTESIANPOINT((%1,%2,%3))")
+                               .arg(num((b.x0 + b.x1) / 2), num((b.y0 + b.y1) / 2), num(b.z0)));
+    const int position = add(QStringLiteral("IFCAXIS2PLACEMENT3D(#%1,$,$)").arg(origin));
+    const int solid = add(QStringLiteral("IFCEXTRUDEDAREASOLID(#%1,#%2,#%3,%4)")
+                              .arg(rect)
+                              .arg(position)
+                              .arg(FUp)
+                              .arg(num(b.z1 - b.z0)));
+    const int rep = add(QStringLiteral("IFCSHAPEREPRESENTATION(#3,'Body','SweptSolid',(#%1))").arg(solid));
+    return QStringLiteral("#%1").arg(add(QStringLiteral("IFCPRODUCTDEFINITIONSHAPE($,$,(#%1))").arg(rep)));
+  }
+
+  QString FData;
+  int FNext = 100;
+  const int FUp = add("IFCDIRECTION((0.,0.,1.))");
+  const int FIdentity = add("IFCAXIS2PLACEMENT3D(#5,$,$)");
+  std::vector<int> FStoreys;
+  std::map<int, QStringList> FContained;
+};
+
+TIfcModel readBytes(const QByteArray& bytes) {
+  TIfcModel model;
+  QString error;
+  EXPECT_TRUE(ReadIfcModelFromBytes(bytes, "house.ifc", model, error)) << error.toStdString();
+  return model;
+}
+
+const TIfcElement* named(const TIfcModel& model, const QString& name) {
+  for (const TIfcElement& e : model.elements)
+    if (e.name == name) return &e;
+  return nullptr;
+}
+
+int storeyNamed(const TIfcModel& model, const QString& name) {
+  for (size_t st = 0; st < model.storeys.size(); ++st)
+    if (model.storeys[st].name == name) return int(st);
+  return -2;
+}
+
+// The situations of the plan's groups, element by element (by name).
+std::map<QString, TIfcElementGroup> groupsByElement(const TIfcModel& model, const TIfcImportPlan& plan) {
+  std::map<QString, TIfcElementGroup> out;
+  for (const TIfcElementGroup& g : plan.groups)
+    for (const int i : g.elements) out[model.elements[size_t(i)].name] = g;
+  return out;
+}
+
+// The area of the elements against the ground (m²).
+double groundArea(const TIfcModel& model, const TIfcImportPlan& plan) {
+  double area = 0;
+  for (const TIfcElementGroup& g : plan.groups)
+    if (g.situation == TIfcSituation::Ground)
+      for (const int i : g.elements) area += model.elements[size_t(i)].area.value;
+  return area;
+}
+
+// A house as one authoring tool files it: each wall under the level it is based on. Storeys "Basement" at
+// -0.25, "Ground" at 0 and "Upper" at 2.7. The ground floor's walls (outer faces round 10 x 6, 0.3 thick,
+// said external) are based on Basement and stand from -0.25 to 2.45, filed under Basement with the timber
+// floor 10 x 6 from -0.25 to 0; the upper floor's walls (round 6 x 6) stand from 2.45 to 5.15 and are filed
+// under Ground, with the upper floor slab 6 x 6 from 2.45 to 2.7 and the flat roof over the rest of the
+// ground floor (x 6..10) at the same height; the upper roof 6 x 6 from 5.15 to 5.4 is filed under Upper. A
+// room on Ground and one on Upper.
+QByteArray levelDownHouse() {
+  THouseWriter w;
+  const int basement = w.storey("Basement", -0.25);
+  const int ground = w.storey("Ground", 0);
+  const int upper = w.storey("Upper", 2.7);
+  w.space(ground, "Living");
+  w.space(upper, "Bedroom");
+  w.walls(basement, "GF", 0, 0, 10, 6, -0.25, 2.45);
+  w.element(basement, "IFCSLAB", "Timber floor", {0, 0, 10, 6, -0.25, 0}, ".FLOOR.");
+  w.walls(ground, "UF", 0, 0, 6, 6, 2.45, 5.15);
+  w.element(ground, "IFCSLAB", "Upper floor", {0, 0, 6, 6, 2.45, 2.7}, ".FLOOR.");
+  w.element(ground, "IFCSLAB", "Low roof", {6, 0, 10, 6, 2.45, 2.7}, ".ROOF.");
+  w.element(upper, "IFCSLAB", "Roof", {0, 0, 6, 6, 5.15, 5.4}, ".ROOF.");
+  return w.file();
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------------------
+// Storeys by where the elements stand
+
+// The ground floor's walls filed a level down: their base -0.25 plus the reach 0.4 lies above Ground's level
+// 0 and below Upper's 2.7, so they stand on Ground; the upper walls' base 2.45 + 0.4 = 2.85 passes 2.7: they
+// stand on Upper; so do the upper floor slab and the low roof (base 2.45). The timber floor (base -0.25)
+// stands on Ground. The model's storeys stay as the claim, and the remarks say what moved: 5 elements from
+// Basement to Ground (4 walls and the timber floor), 6 from Ground to Upper (4 walls, the slab, the low
+// roof).
+TEST(IfcStoreys, ElementsStandOnTheStoreyOfTheirBase) {
+  const TIfcModel model = readBytes(levelDownHouse());
+  const int basement = storeyNamed(model, "Basement"), ground = storeyNamed(model, "Ground"),
+            upper = storeyNamed(model, "Upper");
+  const struct {
+    const char* name;
+    int filed, stands;
+    double base, top;
+  } cases[] = {
+      {"GFS", basement, ground, -0.25, 2.45},
+      {"GFE", basement, ground, -0.25, 2.45},
+      {"Timber floor", basement, ground, -0.25, 0},
+      {"UFN", ground, upper, 2.45, 5.15},
+      {"Upper floor", ground, upper, 2.45, 2.7},
+      {"Low roof", ground, upper, 2.45, 2.7},
+      {"Roof", upper, upper, 5.15, 5.4},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TIfcElement* e = named(model, c.name);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->containedStorey, c.filed);
+    EXPECT_EQ(e->storey, c.stands);
+    ASSERT_TRUE(e->baseZ && e->topZ);
+    EXPECT_NEAR(*e->baseZ, c.base, 1e-9);
+    EXPECT_NEAR(*e->topZ, c.top, 1e-9);
+  }
+  const TIfcImportPlan plan = PlanIfcImport(model, nullptr);
+  const QString moved = translated("IfcRemarkStoreyStandsOn",
+                                   "%1 éléments classés par le modèle sous l'étage « %2 » se trouvent sur "
+                                   "l'étage « %3 » : ils y sont comptés.");
+  EXPECT_TRUE(plan.remarks.contains(moved.arg(5).arg("Basement", "Ground")))
+      << plan.remarks.join('\n').toStdString();
+  EXPECT_TRUE(plan.remarks.contains(moved.arg(6).arg("Ground", "Upper")));
+}
+
+// The same house: the ground floor's walls are the outside, not the ground (Basement, below the lowest
+// storey with a room, is no longer theirs); the upper floor slab 2.7 up is no ground floor though filed
+// under the ground storey; the timber floor is the one floor on the ground: 10 x 6 = 60 m². The storeys'
+// outlines: Ground's the outer faces of its walls, 10 x 6 = 60 m²; Upper's 6 x 6 = 36 m²; no roof comes
+// within 1.0 m of either level, no floor is open: the energy reference area is 96 m². (Filed as the model
+// files them, Ground's outline was the upper walls' 36 m² and Upper had none: 36 m².)
+TEST(IfcStoreys, WallsFiledALevelDownAreOutsideAndDrawTheirStoreysOutline) {
+  const TIfcModel model = readBytes(levelDownHouse());
+  const TIfcImportPlan plan = PlanIfcImport(model, nullptr);
+  const auto groups = groupsByElement(model, plan);
+  for (const char* wall : {"GFS", "GFN", "GFW", "GFE", "UFS", "UFN"}) {
+    SCOPED_TRACE(wall);
+    EXPECT_EQ(groups.at(wall).situation, TIfcSituation::Exterior);
+  }
+  EXPECT_EQ(groups.at("Timber floor").situation, TIfcSituation::Ground);
+  EXPECT_NE(groups.at("Upper floor").situation, TIfcSituation::Ground);
+  EXPECT_NEAR(groundArea(model, plan), 60, 60 * 1e-3);
+  const TIfcStorey& ground = model.storeys[size_t(storeyNamed(model, "Ground"))];
+  EXPECT_EQ(ground.outline, TIfcOutlineSource::Walls);
+  EXPECT_NEAR(ground.outlineArea, 60, 60 * 5e-3);
+  EXPECT_NEAR(model.storeys[size_t(storeyNamed(model, "Upper"))].outlineArea, 36, 36 * 5e-3);
+  EXPECT_NEAR(plan.energyReferenceArea, 96, 96 * 5e-3);
+}
+
+// Two storeys that state no level, written upper first: "B" holds walls round 10 x 6 from 3.0 to 5.7, its
+// floor slab from 2.75 to 3.0 and a window whose sill lies at 3.9; "A" walls from 0 to 2.7 and its floor
+// slab from -0.25 to 0; the roof from 5.7 to 5.9 under B. A takes the lowest base of its walls, 0, B 3.0:
+// sorted A then B, A the ground storey. Nothing of B is against the ground (all at level 0, B stood first
+// and was taken as below the ground: its walls and its window against it); the ground is A's floor slab,
+// 10 x 6 = 60 m².
+TEST(IfcStoreys, StoreysWithoutLevelTakeItFromTheirWalls) {
+  THouseWriter w;
+  const int b = w.storey("B", std::nullopt);
+  const int a = w.storey("A", std::nullopt);
+  w.space(a, "Kitchen");
+  w.space(b, "Study");
+  const int south = w.walls(b, "B", 0, 0, 10, 6, 3.0, 5.7);
+  w.window(south, "Window", {4, 0, 5.2, 0.3, 3.9, 5.1});
+  w.element(b, "IFCSLAB", "B floor", {0, 0, 10, 6, 2.75, 3.0}, ".FLOOR.");
+  w.walls(a, "A", 0, 0, 10, 6, 0, 2.7);
+  w.element(a, "IFCSLAB", "A floor", {0, 0, 10, 6, -0.25, 0}, ".FLOOR.");
+  w.element(b, "IFCSLAB", "Roof", {0, 0, 10, 6, 5.7, 5.9}, ".ROOF.");
+  const TIfcModel model = readBytes(w.file());
+  ASSERT_EQ(model.storeys.size(), 2);
+  EXPECT_EQ(model.storeys[0].name, "A");
+  EXPECT_NEAR(model.storeys[0].elevation, 0, 1e-9);
+  EXPECT_EQ(model.storeys[1].name, "B");
+  EXPECT_NEAR(model.storeys[1].elevation, 3.0, 1e-9);
+  EXPECT_TRUE(model.storeys[0].elevationFromBodies && model.storeys[1].elevationFromBodies);
+  const TIfcImportPlan plan = PlanIfcImport(model, nullptr);
+  const auto groups = groupsByElement(model, plan);
+  for (const char* name : {"BS", "BN", "BW", "BE", "AS", "AN", "Window"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(groups.at(name).situation, TIfcSituation::Exterior);
+  }
+  EXPECT_EQ(groups.at("A floor").situation, TIfcSituation::Ground);
+  EXPECT_NEAR(groundArea(model, plan), 60, 60 * 1e-3);
+  EXPECT_TRUE(
+      plan.remarks.contains(translated("IfcRemarkStoreyLevelFound",
+                                       "Étage « %1 » : le modèle ne donne pas son niveau ; pris à %2 m, "
+                                       "la base la plus basse de ses murs (de ses éléments où il n'a "
+                                       "pas de mur).")
+                                .arg("B", "3.00")));
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// The ground by height
+
+// "Level 0" at 0 with walls round 10 x 6 (0 to 3.0) and a room; under it: its floor slab from -0.25 to 0
+// and a tile finish 0.1 thick over it (0 to 0.1, thicker than a finish by its thickness alone, and as
+// large); a slab 4.0 m up on the same storey (3.9 to 4.1, 10 x 6, the floor of a gallery the model files
+// there); site paving 20 x 10 beside the house (x 12..32, -0.1 to 0); the roof from 4.1 to 4.3 over the
+// house. Under it a cellar without room at -2.5 whose walls (said external) rise from -2.5 to 0.6, with two
+// windows 1.2 x 0.5 in its south wall: one below the ground (sill -1.0), one above it (sill 0.05). The
+// ground is the floor slab and the low window: 60 + 1.2 x 0.5 = 60.6 m². The finish lies on the slab, the
+// slab up high is no ground, the paving lies outside the storey's outline (no envelope, and said), the
+// window above the ground opens on the outside air.
+TEST(IfcStoreys, GroundByHeight) {
+  THouseWriter w;
+  const int level0 = w.storey("Level 0", 0);
+  w.space(level0, "Hall");
+  w.walls(level0, "W", 0, 0, 10, 6, 0, 3.0);
+  w.element(level0, "IFCSLAB", "Floor", {0, 0, 10, 6, -0.25, 0}, ".FLOOR.");
+  w.element(level0, "IFCSLAB", "Tiles", {0, 0, 10, 6, 0, 0.1}, ".FLOOR.");
+  w.element(level0, "IFCSLAB", "Up high", {0, 0, 10, 6, 3.9, 4.1}, ".FLOOR.");
+  w.element(level0, "IFCSLAB", "Paving", {12, 0, 32, 10, -0.1, 0}, ".FLOOR.");
+  w.element(level0, "IFCSLAB", "Roof", {0, 0, 10, 6, 4.1, 4.3}, ".ROOF.");
+  const int cellar = w.storey("Cellar", -2.5);
+  const int south = w.walls(cellar, "C", 0, 0, 10, 6, -2.5, 0.6);
+  w.window(south, "Low window", {2, 0, 3.2, 0.3, -1.0, -0.5});
+  w.window(south, "High window", {6, 0, 7.2, 0.3, 0.05, 0.55});
+  const TIfcModel model = readBytes(w.file());
+  const TIfcImportPlan plan = PlanIfcImport(model, nullptr);
+  const auto groups = groupsByElement(model, plan);
+  EXPECT_EQ(groups.at("Floor").situation, TIfcSituation::Ground);
+  EXPECT_EQ(groups.at("Low window").situation, TIfcSituation::Ground);
+  EXPECT_EQ(groups.at("High window").situation, TIfcSituation::Exterior);
+  for (const char* name : {"Tiles", "Up high", "Paving"}) {
+    SCOPED_TRACE(name);
+    EXPECT_NE(groups.at(name).situation, TIfcSituation::Ground);
+    EXPECT_NE(groups.at(name).proposed, TIfcSituation::Ground);
+    EXPECT_NE(groups.at(name).found, TIfcSituation::Ground);
+  }
+  EXPECT_NEAR(groundArea(model, plan), 60.6, 60.6 * 1e-3);
+  const TIfcElement* paving = named(model, "Paving");
+  ASSERT_NE(paving, nullptr);
+  EXPECT_TRUE(plan.remarks.contains(
+      translated("IfcRemarkSlabsOutside",
+                 "Dalles hors du contour de leur étage (dallages, terrasses, "
+                 "abords), ni plancher du bâtiment ni enveloppe :") +
+      u' ' + translated("IfcElementLabel", "#%1 « %2 »").arg(paving->entity).arg("Paving")))
+      << plan.remarks.join('\n').toStdString();
+}
+
+}  // namespace project_test_ifc_import_storeys
