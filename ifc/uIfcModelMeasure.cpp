@@ -303,9 +303,19 @@ TModelReader::TMeasure TModelReader::measureAssembly(int i, TIfcGeometry& geomet
     }
     return area;
   };
-  const TIfcElement& e = M.elements[std::size_t(i)];
+  TIfcElement& e = M.elements[std::size_t(i)];
   const TIfcBody own = geometry.body(FEntityOf[std::size_t(i)]);
   if (!own->solids.empty() || !own->faceSets.empty()) {
+    // A roof drawn by a body of its own is as thick as its plates (the slopes of a brep), else as its one
+    // solid or brep across its middle plane.
+    if (e.kind == TIfcElementKind::Roof && !e.thickness.known()) {
+      const std::vector<TIfcPlane> planes = TIfcGeometry::platePlanes(*own);
+      std::optional<TIfcPlane> middle;
+      if (planes.empty() && own->removed.empty() && own->solids.size() + own->faceSets.size() == 1)
+        middle = TIfcGeometry::middlePlane(*own, false);
+      const double thickness = !planes.empty() ? planes.front().thickness : middle ? middle->thickness : 0;
+      if (thickness > 0) e.thickness = {thickness, TIfcSource::Geometry};
+    }
     double unshaped = 0;
     const std::vector<TIfcBody> holes = openingBodies(i, geometry, unshaped);
     const double area = std::max(0.0, plates(*own, holes) - unshaped);

@@ -111,9 +111,9 @@ TIfcFigureOrigin IfcFigureOriginOf(TIfcSource source) {
 namespace {
 // The shares of the plan's stages in its time (of kPlanShares), as a model of many duplex houses takes them.
 constexpr int kPlanGroupsShare = 450, kPlanGapsShare = 20, kPlanMaterialsShare = 250, kPlanStatedUShare = 50,
-              kPlanSidesShare = 60, kPlanBearingShare = 150, kPlanAreaShare = 20;
+              kPlanBuildUpShare = 10, kPlanSidesShare = 60, kPlanBearingShare = 150, kPlanAreaShare = 20;
 constexpr int kPlanShares = kPlanGroupsShare + kPlanGapsShare + kPlanMaterialsShare + kPlanStatedUShare +
-                            kPlanSidesShare + kPlanBearingShare + kPlanAreaShare;
+                            kPlanBuildUpShare + kPlanSidesShare + kPlanBearingShare + kPlanAreaShare;
 }  // namespace
 
 TIfcImportPlan PlanIfcImport(const TIfcModel& model, const TMaterialList* registry,
@@ -131,6 +131,7 @@ TIfcImportPlan PlanIfcImport(const TIfcModel& model, const TMaterialList* regist
       {kPlanGapsShare, [&] { IfcPlanEnvelopeGaps(model, plan); }},
       {kPlanMaterialsShare, [&] { proposeMaterials(plan, registry, choicesFile, library); }},
       {kPlanStatedUShare, [&] { preferRecordsFittingStatedU(model, plan, registry, library); }},
+      {kPlanBuildUpShare, [&] { IfcPlanBuildUpRemarks(model, plan, registry); }},
       {kPlanSidesShare, [&] { IfcPlanLayerSides(model, plan); }},
       {kPlanBearingShare, [&] { planBearingLayers(model, plan, registry, library); }},
       {kPlanAreaShare, [&] { IfcPlanEnergyReferenceArea(model, plan); }},

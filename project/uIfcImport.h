@@ -75,11 +75,22 @@ struct TIfcMaterialChoice {
 // layer category), proposed by the layers' kind, or set by the user.
 enum class TIfcBearingOrigin { None, Model, Kind, User };
 
-// One construction: a material layer set of the model, or the one material of elements without layers.
+// One layer of a build-up proposed from a type's name: a plan material (index into TIfcImportPlan::materials)
+// and its thickness (m).
+struct TIfcProposedLayer {
+  int material = -1;
+  double thickness = 0;
+};
+
+// One construction: a material layer set of the model, the one material of elements without layers, or the
+// build-up a type's name spells for elements whose materials come without thicknesses (proposedLayers).
 struct TIfcConstructionPlan {
   QString name;
-  int layerSet = -1;  // index into TIfcModel::layerSets; -1 for a single material
+  int layerSet = -1;  // index into TIfcModel::layerSets; -1 for a single material or a proposed build-up
   int material = -1;  // index into TIfcImportPlan::materials when layerSet is -1
+  // The layers of a build-up proposed from the type's name (layerSet and material -1), outside first as the
+  // name spells them (outsideFirst true).
+  std::vector<TIfcProposedLayer> proposedLayers;
   // The layer set's first layer faces the outside: the construction takes the set's layers from the last
   // (the program lists layers from the interior). Found from the sides of the elements that use it (see
   // TIfcElement::layerSide; an element against the outside, the ground or an unheated space counts before
@@ -138,6 +149,13 @@ struct TIfcElementGroup {
   // The U-values (W/(m² K)) the model states for the group's elements (ThermalTransmittance of their common
   // property sets), the least and the greatest; 0 when none states one.
   double statedUMin = 0, statedUMax = 0;
+  // Elements whose materials come without thicknesses (a material list or constituent set of several
+  // materials): their build-up is unknown and the group needs a construction. Where their type's name spells
+  // the layers' thicknesses, proposedConstruction is the construction proposed (index into
+  // TIfcImportPlan::constructions; -1 none), which the group takes when the user accepts the proposals
+  // (IfcTakeBuildUpProposals).
+  bool buildUpUnknown = false;
+  int proposedConstruction = -1;
   // Windows and doors.
   double width = 0, height = 0;
   TIfcFrame frame = TIfcFrame::Default;
@@ -204,6 +222,27 @@ TIfcImportPlan PlanIfcImport(const TIfcModel& model, const TMaterialList* regist
 // Blanco" a plaster —, air only where the name tells no material), of the layer thickness nearest to
 // thickness (m); null when the name tells no kind or the registry does not hold its material.
 const TMaterial* IfcMaterialKindOf(const QString& name, double thickness, const TMaterialList& registry);
+
+// One layer a type's name spells: its thickness and the abbreviation of its kind.
+struct TIfcNamedLayer {
+  double thickness = 0;  // m
+  QString abbreviation;  // as the name writes it, e.g. "Bwk"
+  QString kind;          // the kind in English, e.g. "Brick": the name of a material of the kind
+};
+// The layers a type's name spells in millimetres, in its order (outside first): "Wall-Ext_102Bwk-75Ins-
+// 100LBlk-12P" gives brick 102, insulation 75, lightweight block 100 and plaster 12 mm (abbreviations: Bwk
+// brickwork, Ins insulation, LBlk lightweight block, Blk block, P/Plr plaster, Conc concrete, Tmbr timber,
+// GB/PB plasterboard, Scr screed, Felt roofing felt). Empty where the name spells fewer than two layers, or
+// a thickness of an abbreviation it does not know (the name would leave a layer out).
+std::vector<TIfcNamedLayer> IfcLayersNamedBy(const QString& typeName);
+
+// Takes the build-up proposed for each group whose build-up is unknown (see
+// TIfcElementGroup::proposedConstruction), as the review does when the user accepts the proposals; the groups
+// that took one, in the plan's order.
+std::vector<int> IfcTakeBuildUpProposals(TIfcImportPlan& plan);
+
+// A proposed build-up's layers, one text: "102 mm Brick, 75 mm Insulation" (outside first).
+QString IfcBuildUpText(const TIfcImportPlan& plan, const TIfcConstructionPlan& construction);
 
 // What the plan still lacks before a project can be made, one line each, translated: the groups that are
 // made without a situation, and the energy reference area when neither the model nor the user gave it. (A

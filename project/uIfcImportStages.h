@@ -40,12 +40,20 @@ class TIfcPlanIndex {
   int layerSetConstruction(const TIfcElement& e);
   // The construction of one material (plan material), made at its first use.
   int singleMaterialConstruction(int material);
+  // The build-up proposed for an element whose materials (plan materials, more than one) come without
+  // thicknesses: the layers its type's name spells (IfcLayersNamedBy), each of the first of the materials not
+  // yet taken whose name tells the layer's kind, else of a material named after the kind; made at its first
+  // use for the type's name and materials; -1 when the name spells no layers.
+  int buildUpProposal(const TIfcElement& e, const std::vector<int>& materials);
+  // The plan material of that name, made (without model material) at its first use.
+  int namedMaterial(const QString& name);
 
  private:
   QHash<QString, int> FMaterialByName;      // normalised name -> index in plan.materials
   std::vector<int> FPlanMaterialOf;         // model material -> plan material
   std::vector<int> FConstructionOfSet;      // layer set -> construction
   QHash<int, int> FConstructionOfMaterial;  // plan material -> construction
+  QHash<QString, int> FProposalOf;          // type name and materials -> proposed construction
 };
 
 // ---- situations
@@ -77,6 +85,11 @@ std::vector<TIfcElementSituation> IfcElementSituations(const TIfcModel& model);
 // and uses the materials as it goes. Groups whose names repeat are told apart; the materials of
 // constructions are marked layered.
 void IfcPlanGroups(TIfcPlanIndex& index, const std::vector<TIfcElementSituation>& situations);
+
+// ---- build-ups
+// One remark per group whose build-up is unknown: its proposal (IfcBuildUpText) with the U-value it gives,
+// and the U-value the model states.
+void IfcPlanBuildUpRemarks(const TIfcModel& model, TIfcImportPlan& plan, const TMaterialList* registry);
 
 // ---- envelope gaps
 // Says where the heated storeys lack a roof (no roof element, no slab on a storey above the highest) or a

@@ -198,6 +198,8 @@ void markLayeredMaterials(const TIfcPlanIndex& index) {
   TIfcImportPlan& plan = index.plan;
   for (const TIfcConstructionPlan& c : plan.constructions) {
     if (c.material >= 0) plan.materials[size_t(c.material)].layered = true;
+    for (const TIfcProposedLayer& l : c.proposedLayers)
+      if (l.material >= 0) plan.materials[size_t(l.material)].layered = true;
     if (c.layerSet < 0) continue;
     for (const TIfcLayer& l : index.model.layerSets[size_t(c.layerSet)].layers)
       if (index.planMaterialOf(l.material) >= 0)
@@ -215,6 +217,8 @@ void IfcPlanGroups(TIfcPlanIndex& index, const std::vector<TIfcElementSituation>
     TIfcElementGroup::Kind kind;
     int construction;
     int material;  // elements with one material and no layers
+    int proposal;  // elements with several materials without thicknesses: the proposed build-up
+    bool buildUp;  // elements with several materials without thicknesses
     TIfcSituation situation, contradicted, proposed, found;
     QString type;
     long width, height;
@@ -222,9 +226,9 @@ void IfcPlanGroups(TIfcPlanIndex& index, const std::vector<TIfcElementSituation>
     bool opaque;
     bool operator==(const Key& o) const {
       return kind == o.kind && construction == o.construction && material == o.material &&
-             situation == o.situation && contradicted == o.contradicted && proposed == o.proposed &&
-             found == o.found && type == o.type && width == o.width && height == o.height &&
-             frame == o.frame && opaque == o.opaque;
+             proposal == o.proposal && buildUp == o.buildUp && situation == o.situation &&
+             contradicted == o.contradicted && proposed == o.proposed && found == o.found && type == o.type &&
+             width == o.width && height == o.height && frame == o.frame && opaque == o.opaque;
     }
   };
   std::vector<Key> keys;
@@ -238,6 +242,8 @@ void IfcPlanGroups(TIfcPlanIndex& index, const std::vector<TIfcElementSituation>
     Key k{groupKindOf(model, e),
           -1,
           -1,
+          -1,
+          false,
           situations[i].situation,
           situations[i].contradicted,
           situations[i].proposed,
@@ -260,15 +266,23 @@ void IfcPlanGroups(TIfcPlanIndex& index, const std::vector<TIfcElementSituation>
     } else {
       k.construction = index.layerSetConstruction(e);
       if (k.construction < 0) {
-        // One material and no layers: listed for a construction of the user's choice.
-        int single = -1;
+        // No layers: one material makes a construction of the body's thickness; several materials (a
+        // material list, a constituent set, whatever its name) tell no build-up: it is asked, with the one
+        // the type's name spells proposed.
+        std::vector<int> distinct;
         for (int m : e.materials) {
           const int pm = index.materialIndex(m);
           if (pm < 0) continue;
           index.usedBy(pm, elementLabel(e), e.thickness.known() ? e.thickness.value : 0, false);
-          if (single < 0) single = pm;
+          if (std::find(distinct.begin(), distinct.end(), pm) == distinct.end()) distinct.push_back(pm);
         }
-        k.material = single;
+        if (distinct.size() == 1 || e.kind == TIfcElementKind::CurtainWall)
+          k.material = distinct.empty() ? -1 : distinct.front();
+        // A curtain wall's materials are those of its panels and mullions, no build-up of layers.
+        if (distinct.size() > 1 && e.kind != TIfcElementKind::CurtainWall) {
+          k.buildUp = true;
+          k.proposal = index.buildUpProposal(e, distinct);
+        }
         k.type = e.typeName.isEmpty() ? kindName(e) : e.typeName;
       }
     }
@@ -307,7 +321,15 @@ void IfcPlanGroups(TIfcPlanIndex& index, const std::vector<TIfcElementSituation>
         if (k.material >= 0 && e.thickness.known() && e.thickness.value > 0) {
           group.construction = index.singleMaterialConstruction(k.material);
           group.name = plan.materials[size_t(k.material)].name;
+        } else if (k.material >= 0) {
+          plan.remarks << translated("IfcRemarkNoThickness",
+                                     "Un seul matériau, épaisseur inconnue (ni couche ni corps mesuré), "
+                                     "construction à choisir :") +
+                              u' ' + elementLabel(e) + QStringLiteral(" – ") +
+                              plan.materials[size_t(k.material)].name;
         }
+        group.buildUpUnknown = k.buildUp;
+        group.proposedConstruction = k.proposal;
       }
       plan.groups.push_back(group);
     }

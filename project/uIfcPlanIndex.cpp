@@ -49,6 +49,20 @@ int TIfcPlanIndex::materialIndex(int modelIdx) {
   return idx;
 }
 
+int TIfcPlanIndex::namedMaterial(const QString& name) {
+  const QString key = normalised(name);
+  int idx = FMaterialByName.value(key, -1);
+  if (idx < 0) {
+    idx = int(plan.materials.size());
+    TIfcMaterialChoice c;
+    c.name = name;
+    c.key = key;
+    plan.materials.push_back(c);
+    FMaterialByName.insert(key, idx);
+  }
+  return idx;
+}
+
 void TIfcPlanIndex::usedBy(int planIdx, const QString& what, double thickness, bool air) {
   TIfcMaterialChoice& c = plan.materials[size_t(planIdx)];
   if (!c.usedBy.contains(what)) c.usedBy << what;

@@ -97,6 +97,10 @@ std::vector<TImportedLayer> importedLayers(const TIfcModel& model, const TIfcImp
     }
     // The program lists layers from the interior.
     if (construction.outsideFirst) std::reverse(layers.begin(), layers.end());
+  } else if (!construction.proposedLayers.empty()) {
+    for (const TIfcProposedLayer& l : construction.proposedLayers)
+      layers.push_back({l.material, l.thickness, false, bearing(layers.size())});
+    if (construction.outsideFirst) std::reverse(layers.begin(), layers.end());
   } else if (construction.material >= 0) {
     // The thickness of the first element of a group of this construction.
     double thickness = 0;
@@ -447,7 +451,12 @@ std::unique_ptr<TOrmaProject> CreateIfcProject(const TIfcModel& model, const TIf
   const std::shared_ptr<const TLibraryIndex> libraryHeld = libraryIndexOf(registry);
   const TLibraryIndex& library = *libraryHeld;
   for (const TIfcConstructionPlan& c : plan.constructions) {
-    const QString text = constructionString(model, plan, c, registry, library, placeholderIds);
+    // A build-up proposed and not taken is no construction of the project.
+    const bool used = std::any_of(plan.groups.begin(), plan.groups.end(), [&](const TIfcElementGroup& g) {
+      return g.construction >= 0 && &plan.constructions[size_t(g.construction)] == &c;
+    });
+    const QString text =
+        used ? constructionString(model, plan, c, registry, library, placeholderIds) : QString();
     if (text.isEmpty()) {
       recordIds << QString();
       continue;

@@ -32,9 +32,10 @@
 //
 // With --json and --building the plan is taken as the review takes it when the user accepts every proposal:
 // a group whose situation is asked takes the one found against the model's word, else the one proposed where
-// no heated room lies on either side (takeProposals). The lines then give the situation taken (with
-// situation_proposed true), its U-value and its LCA; the building lists the groups in situations_proposed,
-// and standard error names each. The CSV lines keep the plan as read.
+// no heated room lies on either side, and a group whose build-up is unknown (a material list or constituent
+// set without thicknesses) takes the build-up its type's name spells (takeProposals). The lines then give the
+// situation taken (with situation_proposed true), its U-value and its LCA; the building lists the groups in
+// situations_proposed, and standard error names each. The CSV lines keep the plan as read.
 //
 // Standard error: the import's remarks (the plan's, and those of the project made of it: materials counted
 // with placeholder values and left out of the LCA, groups left out for want of a construction, U-values the
@@ -407,8 +408,14 @@ TIfcSituation proposedSituation(const TIfcElementGroup& g) {
   return g.found != TIfcSituation::Unknown ? g.found : g.proposed;
 }
 
-// The plan as the review builds it when the user accepts every proposal: each proposed situation taken.
-std::vector<TProposal> takeProposals(TIfcImportPlan& plan) {
+// The plan as the review builds it when the user accepts every proposal: each proposed build-up and each
+// proposed situation taken.
+std::vector<TProposal> takeProposals(TIfcImportPlan& plan, QStringList& remarks) {
+  for (const int g : IfcTakeBuildUpProposals(plan)) {
+    const TIfcElementGroup& group = plan.groups[size_t(g)];
+    remarks << translated("IfcToolBuildUpTaken", "composition proposée prise pour %1 : %2")
+                   .arg(group.name, IfcBuildUpText(plan, plan.constructions[size_t(group.construction)]));
+  }
   std::vector<TProposal> taken;
   for (size_t g = 0; g < plan.groups.size(); ++g) {
     const TIfcSituation s = proposedSituation(plan.groups[g]);
@@ -712,8 +719,11 @@ int main(int argc, char** argv) {
   for (const QString& remark : plan.remarks) printAbout(options.model, remark);
   // The CSV lines show the plan as read; the project is made with the review's proposals taken.
   const bool project = options.json || options.building;
-  const std::vector<TProposal> taken = project ? takeProposals(plan) : std::vector<TProposal>();
-  for (const QString& remark : proposalRemarks(plan, taken)) printAbout(options.model, remark);
+  QStringList buildUpsTaken;
+  const std::vector<TProposal> taken =
+      project ? takeProposals(plan, buildUpsTaken) : std::vector<TProposal>();
+  for (const QString& remark : buildUpsTaken + proposalRemarks(plan, taken))
+    printAbout(options.model, remark);
   const QStringList missing = IfcPlanMissing(plan);
   for (const QString& line : missing) printAbout(options.model, line);
   std::optional<TBuilt> built;
