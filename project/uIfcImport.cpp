@@ -24,6 +24,14 @@ QString IfcSituationText(TIfcSituation situation) {
   return translated("IfcSituationUnknown", "? à préciser");
 }
 
+QString IfcContradictionText(TIfcSituation found) {
+  const QString said =
+      found == TIfcSituation::Interior
+          ? translated("IfcMissingContradictedExterior", "le modèle le dit extérieur ; trouvé :")
+          : translated("IfcMissingContradicted", "le modèle le dit intérieur ; trouvé :");
+  return said + u' ' + IfcSituationText(found);
+}
+
 QString IfcStatedUText(const TIfcElementGroup& group) {
   if (!(group.statedUMax > 0)) return QString();
   const auto text = [](double u) { return FloatToStrDot(std::round(u * 1000) / 1000); };
@@ -154,9 +162,7 @@ QStringList IfcPlanMissing(const TIfcImportPlan& plan) {
     QString line = translated("IfcMissingSituation", "Situation à préciser :") + u' ' + g.name;
     // The model's word against what lies below or beside: the user is asked.
     if (g.contradicted != TIfcSituation::Unknown)
-      line += QStringLiteral(" (") +
-              translated("IfcMissingContradicted", "le modèle le dit intérieur ; trouvé :") + u' ' +
-              IfcSituationText(g.contradicted) + u')';
+      line += QStringLiteral(" (") + IfcContradictionText(g.contradicted) + u')';
     if (g.proposed != TIfcSituation::Unknown)
       line += QStringLiteral(" (") +
               translated("IfcMissingNoHeatedSide", "aucun local chauffé de part et d'autre ; proposé :") +

@@ -329,6 +329,10 @@ QString IfcEraStoreyText(const TIfcEraStorey& storey);
 
 // ---- Texts (translated)
 QString IfcSituationText(TIfcSituation situation);
+// The model's word and what was found against it, for a group whose situation the model contradicts (see
+// TIfcElementGroup::contradicted): the model calls exterior what was found interior, interior what was found
+// against the outside or the ground.
+QString IfcContradictionText(TIfcSituation found);
 QString IfcFrameText(TIfcFrame frame, bool door = false);
 // The U-value the model states for a group (W/(m² K), "min–max" where its elements differ); empty if none.
 QString IfcStatedUText(const TIfcElementGroup& group);

@@ -302,12 +302,38 @@ TIfcSituation foundBySides(const TIfcModel& model, const TStoreys& storeys, cons
   return wall.sidesInSpace >= 1 || heatedStorey ? TIfcSituation::Interior : TIfcSituation::Unknown;
 }
 
+// What a wall or slab the model calls external, or a window or door in such a wall, is found to stand
+// against where heated space lies on both its sides: a wall with both sides within its storey's outline, a
+// room beside it or its storey holding rooms; a slab within its storey's outline, its storey and the one
+// below it (above the ground) holding rooms. The interior there; Unknown for any other element.
+TIfcSituation foundInside(const TIfcModel& model, const TStoreys& storeys, const TIfcElement& e) {
+  const bool hosted = isOpening(e) && e.host >= 0 && e.host < int(model.elements.size());
+  const TIfcElement& body = hosted ? model.elements[size_t(e.host)] : e;
+  if (inRoof(model, body)) return TIfcSituation::Unknown;
+  const int storeyCount = int(storeys.heated.size());
+  const bool storeyKnown = body.storey >= 0 && body.storey < storeyCount;
+  const auto heated = [&](int st) {
+    return st >= 0 && st < storeyCount && storeys.heated[size_t(st)] &&
+           !(st < int(storeys.ground.below.size()) && storeys.ground.below[size_t(st)]);
+  };
+  if (body.kind == TIfcElementKind::Wall)
+    return body.sidesOutside == 0 && (body.sidesInSpace >= 1 || (storeyKnown && heated(body.storey)))
+               ? TIfcSituation::Interior
+               : TIfcSituation::Unknown;
+  if (body.kind == TIfcElementKind::Slab && !hosted && storeyKnown &&
+      body.withinOutline != std::optional<bool>(false) && heated(body.storey) && heated(body.storey - 1))
+    return TIfcSituation::Interior;
+  return TIfcSituation::Unknown;
+}
+
 // The element's situation from what lies on either side, then from what the model says and where the ground
 // is (statedSituationOf). Where no heated space lies on either side and that would make it heat-losing
 // envelope, proposed receives the interior and the situation is Unknown: the user decides. Where the model
 // calls interior a wall standing on its storey's outline (foundOnTheOutline), or a window or door in it,
-// contradicted receives what it stands against and the situation is Unknown: the user decides. Where the
-// model says nothing of such a wall, or of a window or door in it, found receives what it stands against.
+// contradicted receives what it stands against and the situation is Unknown: the user decides; so too where
+// the model calls exterior what has heated space on both sides (foundInside, a party wall among it), the
+// interior found. Where the model says nothing of such a wall, or of a window or door in it, found receives
+// what it stands against.
 TIfcSituation situationOf(const TIfcModel& model, const TStoreys& storeys, const TIfcElement& e,
                           TIfcSituation& contradicted, TIfcSituation& proposed, TIfcSituation& found) {
   contradicted = proposed = found = TIfcSituation::Unknown;
@@ -320,13 +346,17 @@ TIfcSituation situationOf(const TIfcModel& model, const TStoreys& storeys, const
   if (isFinish(model, e) || isFooting(model, storeys, e) ||
       (index < storeys.buildUp.size() && storeys.buildUp[index]))
     return TIfcSituation::Interior;
-  // Rooms on both sides of a wall within the storey's outline (a party wall): interior, whatever the model
-  // says.
-  if (e.kind == TIfcElementKind::Wall && e.sidesInSpace == 2 && e.sidesOutside == 0)
-    return TIfcSituation::Interior;
+  // Rooms on both sides of a wall within the storey's outline (a party wall): interior, asked where the model
+  // calls it external.
+  if (e.kind == TIfcElementKind::Wall && e.sidesInSpace == 2 && e.sidesOutside == 0) {
+    if (e.isExternal != std::optional<bool>(true)) return TIfcSituation::Interior;
+    contradicted = TIfcSituation::Interior;
+    return TIfcSituation::Unknown;
+  }
   const TIfcSituation stated = statedSituationOf(model, storeys.ground, e, contradicted);
-  if (stated == TIfcSituation::Interior) {
-    contradicted = foundOnTheOutline(model, storeys, e);
+  if (stated == TIfcSituation::Interior || stated == TIfcSituation::Exterior) {
+    contradicted = stated == TIfcSituation::Interior ? foundOnTheOutline(model, storeys, e)
+                                                     : foundInside(model, storeys, e);
     if (contradicted != TIfcSituation::Unknown) return TIfcSituation::Unknown;
   }
   // Nothing heated on either side: no heat-losing envelope, whatever the model or the ground says.

@@ -195,6 +195,22 @@ TEST(IfcImportPlan, SituationOfEachElementFromWhatTheModelSays) {
        TIfcElementGroup::Kind::Floor, TIfcSituation::Ground},
       {"floor of an upper storey", [](SampleModel& m) { return m.slab(TIfcSlabType::Floor, 1, 50); },
        TIfcElementGroup::Kind::Floor, TIfcSituation::Interior},
+      // Rooms on the storey above and the storey below: heated on both sides, the model's word asked.
+      {"floor of an upper storey said external by the model: asked, the interior found",
+       [](SampleModel& m) {
+         const int e = m.slab(TIfcSlabType::Floor, 1, 50);
+         m.model.elements[size_t(e)].isExternal = true;
+         return e;
+       },
+       TIfcElementGroup::Kind::Floor, TIfcSituation::Unknown, TIfcSituation::Interior},
+      {"the same without rooms above: exterior, as the model says",
+       [](SampleModel& m) {
+         m.model.spaces.pop_back();
+         const int e = m.slab(TIfcSlabType::Floor, 1, 50);
+         m.model.elements[size_t(e)].isExternal = true;
+         return e;
+       },
+       TIfcElementGroup::Kind::Floor, TIfcSituation::Exterior},
       {"slab of unknown type upstairs", [](SampleModel& m) { return m.slab(TIfcSlabType::Other, 1, 50); },
        TIfcElementGroup::Kind::Floor, TIfcSituation::Unknown},
       {"roof slab", [](SampleModel& m) { return m.slab(TIfcSlabType::Roof, 1, 60); },

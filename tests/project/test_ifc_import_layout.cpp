@@ -630,7 +630,8 @@ TEST(IfcLayerSides, DuplexGreenRoofHasItsGrassOutside) {
 // The duplex, each element's situation from what lies on either side. Its foundation storey (T/FDN, -1.25,
 // no spaces) lies below Level 1, the lowest storey with spaces, whose floor slabs lie on the ground; its Roof
 // storey has no roof above it. The model says the slabs on grade are not external: the review asks. Its
-// party walls on Level 1 (said external) have rooms of both dwellings on either side: interior. Nothing
+// party walls (said external) have rooms of both dwellings on either side: the review asks, the interior
+// found against the model's word. Nothing
 // heated lies on either side of the foundation walls, the parapets of the Roof storey or the patios (slabs
 // outside the walls' outline): proposed interior and asked. The finish floors and ceilings lie on (hang
 // under) the slabs and are counted with them: interior, so the ground floor is counted once. The skylights
@@ -649,11 +650,11 @@ TEST(IfcSituations, DuplexFromBothSides) {
     TIfcSituation situation, contradicted, proposed;
     double area;  // m², of the elements of that name and storey
   } cases[] = {
-      {"Basic Wall:Party Wall", "Level 1", TIfcSituation::Interior, TIfcSituation::Unknown,
+      {"Basic Wall:Party Wall", "Level 1", TIfcSituation::Unknown, TIfcSituation::Interior,
        TIfcSituation::Unknown, 29.6},
       // One wall drawn by its faces (a surface model): 16.966 long, 2.9 high (its faces' corners; its two
       // recesses 0.057 deep do not pass through it): 16.966 x 2.9 = 49.20 m².
-      {"Basic Wall:Party Wall", "Level 2", TIfcSituation::Interior, TIfcSituation::Unknown,
+      {"Basic Wall:Party Wall", "Level 2", TIfcSituation::Unknown, TIfcSituation::Interior,
        TIfcSituation::Unknown, 49.2},
       {"Basic Wall:Exterior", "Level 2", TIfcSituation::Exterior, TIfcSituation::Unknown,
        TIfcSituation::Unknown, 0},
@@ -699,30 +700,42 @@ TEST(IfcSituations, DuplexFromBothSides) {
   for (const TIfcElementGroup& g : plan.groups)
     if (g.situation == TIfcSituation::Ground || g.contradicted == TIfcSituation::Ground) ground += g.area;
   EXPECT_NEAR(ground, 129.7, 0.05);
-  // The review names each asked group with what was found or proposed: the slabs on grade; the two
-  // foundation walls' constructions, the parapets and the patios.
+  // The review names each asked group with what was found or proposed: the slabs on grade; the party walls
+  // (the model's word with what was found), the two foundation walls' constructions, the parapets and the
+  // patios.
   const QStringList missing = IfcPlanMissing(plan);
   EXPECT_EQ(missing.filter(IfcSituationText(TIfcSituation::Ground)).size(), 1)
       << missing.join('\n').toStdString();
-  EXPECT_EQ(missing.filter(IfcSituationText(TIfcSituation::Interior)).size(), 4)
+  EXPECT_EQ(missing.filter(IfcSituationText(TIfcSituation::Interior)).size(), 5)
+      << missing.join('\n').toStdString();
+  EXPECT_EQ(
+      missing
+          .filter(QStringLiteral("Party Wall - CMU Residential Unit Dimising Wall (") +
+                  translated("IfcMissingContradictedExterior", "le modèle le dit extérieur ; trouvé :") +
+                  u' ' + IfcSituationText(TIfcSituation::Interior) + u')')
+          .size(),
+      1)
       << missing.join('\n').toStdString();
   EXPECT_TRUE(plan.envelopeGaps.isEmpty());
 }
 
 // The wall between two rooms drawn by its faces, not extruded: probed across the middle plane measured on
-// its faces, it has a room on either side and both within the storey's outline: interior, though the model
-// and its space boundaries call it external. The walls around the rooms stay against the outside.
-TEST(IfcSituations, WallDrawnByItsFacesBetweenTwoRoomsIsInterior) {
+// its faces, it has a room on either side and both within the storey's outline: the interior is found, and
+// asked as the model and its space boundaries call it external. The walls around the rooms stay against the
+// outside.
+TEST(IfcSituations, WallDrawnByItsFacesBetweenTwoRoomsIsFoundInterior) {
   const TIfcModel model = readBytes(pairModel());
   const TIfcImportPlan plan = PlanIfcImport(model, nullptr);
   const struct {
     const char* name;
     int sidesOutside, sidesInSpace;
-    TIfcSituation situation;
+    TIfcSituation situation, contradicted;
   } cases[] = {
-      {"Middle", 0, 2, TIfcSituation::Interior}, {"South", 1, 1, TIfcSituation::Exterior},
-      {"North", 1, 1, TIfcSituation::Exterior},  {"West", 1, 1, TIfcSituation::Exterior},
-      {"East", 1, 1, TIfcSituation::Exterior},
+      {"Middle", 0, 2, TIfcSituation::Unknown, TIfcSituation::Interior},
+      {"South", 1, 1, TIfcSituation::Exterior, TIfcSituation::Unknown},
+      {"North", 1, 1, TIfcSituation::Exterior, TIfcSituation::Unknown},
+      {"West", 1, 1, TIfcSituation::Exterior, TIfcSituation::Unknown},
+      {"East", 1, 1, TIfcSituation::Exterior, TIfcSituation::Unknown},
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(k.name);
@@ -738,6 +751,7 @@ TEST(IfcSituations, WallDrawnByItsFacesBetweenTwoRoomsIsInterior) {
       if (std::find(g.elements.begin(), g.elements.end(), found) != g.elements.end()) group = &g;
     ASSERT_NE(group, nullptr);
     EXPECT_EQ(group->situation, k.situation);
+    EXPECT_EQ(group->contradicted, k.contradicted);
   }
   // The east wall's faces close the storey's outline as an extruded wall does: 10 x 6 within the outer
   // faces.
@@ -774,19 +788,22 @@ TEST(IfcSituations, ExtrudedWallPlacedAcrossIsProbedAcrossItsFootprint) {
 
 // The two-room box by what the model says of its walls. Said interior, the outer walls (one side outside the
 // outline, the other in a room or on a storey with rooms) are asked with the exterior found against the
-// model's word; said nothing, asked with the exterior found; said exterior, exterior. The middle wall, rooms
-// on both sides, is interior whatever the model says; without rooms and said nothing, both its sides within
-// the heated storey's outline, it is asked with the interior found.
+// model's word; said nothing, asked with the exterior found; said exterior, exterior. The middle wall, both
+// its sides within the heated storey's outline (rooms on both sides, or the storey holding walls without
+// spaces), is interior where the model says interior or, between rooms, nothing; said exterior, it is asked
+// with the interior found against the model's word, rooms or none; without rooms and said nothing, asked
+// with the interior found.
 TEST(IfcSituations, WallOnTheOutlineByWhatTheModelSays) {
   constexpr TIfcSituation X = TIfcSituation::Exterior, I = TIfcSituation::Interior,
                           U = TIfcSituation::Unknown;
   const struct {
     std::optional<bool> external;
     bool rooms;
-    TIfcSituation outer, outerContradicted, outerFound, middle, middleFound;
+    TIfcSituation outer, outerContradicted, outerFound, middle, middleContradicted, middleFound;
   } cases[] = {
-      {false, true, U, X, U, I, U},        {false, false, U, X, U, I, U},        {true, true, X, U, U, I, U},
-      {std::nullopt, true, U, U, X, I, U}, {std::nullopt, false, U, U, X, U, I},
+      {false, true, U, X, U, I, U, U},        {false, false, U, X, U, I, U, U},
+      {true, true, X, U, U, U, I, U},         {true, false, X, U, U, U, I, U},
+      {std::nullopt, true, U, U, X, I, U, U}, {std::nullopt, false, U, U, X, U, U, I},
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(testing::Message() << "external " << (k.external ? int(*k.external) : -1) << " rooms "
@@ -806,7 +823,7 @@ TEST(IfcSituations, WallOnTheOutlineByWhatTheModelSays) {
         EXPECT_EQ(e.sidesOutside, 1);
       }
       EXPECT_EQ(g->situation, middle ? k.middle : k.outer);
-      EXPECT_EQ(g->contradicted, middle ? U : k.outerContradicted);
+      EXPECT_EQ(g->contradicted, middle ? k.middleContradicted : k.outerContradicted);
       EXPECT_EQ(g->found, middle ? k.middleFound : k.outerFound);
     }
     EXPECT_EQ(outer, 4);

@@ -699,8 +699,7 @@ void TfmIfcImport::showGroup(int r) {
   const QStringList& situations = FSituationTexts;
   QString situationTip;
   if (g.situation == TIfcSituation::Unknown && g.contradicted != TIfcSituation::Unknown)
-    situationTip = translated("IfcMissingContradicted", "le modèle le dit intérieur ; trouvé :") + u' ' +
-                   IfcSituationText(g.contradicted);
+    situationTip = IfcContradictionText(g.contradicted);
   if (g.situation == TIfcSituation::Unknown && g.proposed != TIfcSituation::Unknown)
     situationTip =
         translated("IfcMissingNoHeatedSide", "aucun local chauffé de part et d'autre ; proposé :") + u' ' +
