@@ -13,6 +13,7 @@
 #include <optional>
 
 #include "IfcHostileFiles.h"
+#include "IfcHostileGeometryFiles.h"
 #include "uDicoText.h"
 #include "uIfcGeometry.h"
 #include "uIfcModel.h"
@@ -543,6 +544,14 @@ TEST_P(IfcHostileElement, IsMeasuredOrNamedInARemarkAndTheRestIsRead) {
 }
 
 namespace {
+// The remark of an element refused for the union of its outlines, up to the figures it gives.
+QString unionRefused() {
+  return translated("IfcOutlineOperationOverBudget",
+                    "%1 de contours de %2 et %3 points trop longue pour la lecture : surface inconnue.")
+      .arg(translated("IfcOutlineUnion", "union"))
+      .section(u'%', 0, 0);
+}
+
 QString tooManySolids() {
   return translated("IfcTooManySolids",
                     "corps de trop de solides (plus de %1 solides et courbes) : surface inconnue.")
@@ -588,7 +597,24 @@ INSTANTIATE_TEST_SUITE_P(
         // budget before they are built. Run 1,000 times round: that square.
         THostileElement{"face_run_round_a_square_1500000_times", unitSquareRunRound(6000000), 200,
                         std::nullopt, overBudget()},
-        THostileElement{"face_run_round_a_square_1000_times", unitSquareRunRound(4000), 200, 1.0, {}}),
+        THostileElement{"face_run_round_a_square_1000_times", unitSquareRunRound(4000), 200, 1.0, {}},
+        // Two combs of 3 teeth, 6 m long, crossed: each 5.5 m² of spine and 18 m² of teeth, 9 m² where
+        // their teeth cross counted once.
+        THostileElement{"crossed_combs_3_teeth", slabOfCrossedCombs(3), 200, 2 * (5.5 + 18) - 9, {}},
+        // The same at 37, 55 and 109 KB: thousands of crossings, a hole in the union at nearly each; the
+        // union passes the slab's budget of steps.
+        THostileElement{"crossed_combs_37_kb", slabOfCrossedCombs(crossedCombTeethFor(37'000)), 200,
+                        std::nullopt, unionRefused()},
+        THostileElement{"crossed_combs_55_kb", slabOfCrossedCombs(crossedCombTeethFor(55'000)), 200,
+                        std::nullopt, unionRefused()},
+        THostileElement{"crossed_combs_109_kb", slabOfCrossedCombs(crossedCombTeethFor(109'000)), 200,
+                        std::nullopt, unionRefused()},
+        // A wall 501 m long and 3 m high less 1,000 openings of 0.25 m² in two rows whose boxes touch.
+        THostileElement{"wall_with_1000_staggered_openings",
+                        wallWithStaggeredOpenings(1000),
+                        300,
+                        501 * 3 - 1000 * 0.25,
+                        {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Slabs mapping one body through a scale have the body's solids scaled: 0.25 m thick becomes 0.5 m, as the

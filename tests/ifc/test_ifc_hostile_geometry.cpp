@@ -1,11 +1,10 @@
-// The IFC reader on files whose outlines make the polygon operations long: each element is measured, or
-// refused with a remark that names the operation, within its budget, and a reading asked to stop stops in
-// the middle of an operation. The cost of the big ones is measured by bench/ifc-import.
+// The IFC reader on files whose outlines make the polygon operations long: a reading asked to stop stops in
+// the middle of an operation. Whether each such element is measured or refused with a remark is in the table
+// of test_ifc_hostile.cpp; the cost of the big ones is measured by bench/ifc-import.
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
-#include <optional>
 #include <thread>
 
 #include "IfcHostileGeometryFiles.h"
@@ -18,66 +17,9 @@ using namespace ifctest;
 
 namespace {
 
-// The remark of an element refused for the union of its outlines, up to the figures it gives.
-QString unionRefused() {
-  return translated("IfcOutlineOperationOverBudget",
-                    "%1 de contours de %2 et %3 points trop longue pour la lecture : surface inconnue.")
-      .arg(translated("IfcOutlineUnion", "union"))
-      .section(u'%', 0, 0);
-}
-
 QString readCancelled() {
   return translated("IfcReadCancelled", "la lecture a été annulée.");
 }
-
-struct TLongOutline {
-  const char* name;
-  QByteArray bytes;
-  int entity;                  // the element looked at
-  std::optional<double> area;  // its area, m²; none when it has none
-  bool refused;                // a remark naming the element says its union was refused
-};
-
-class IfcLongOutline : public testing::TestWithParam<TLongOutline> {};
-
-TEST_P(IfcLongOutline, IsMeasuredOrRefusedWithARemark) {
-  const TLongOutline& c = GetParam();
-  TIfcModel m;
-  QString error;
-  ASSERT_TRUE(ReadIfcModelFromBytes(c.bytes, QStringLiteral("t.ifc"), m, error)) << error.toStdString();
-  const auto e = std::find_if(m.elements.begin(), m.elements.end(),
-                              [&](const TIfcElement& x) { return x.entity == c.entity; });
-  ASSERT_NE(e, m.elements.end());
-  if (c.area) {
-    ASSERT_TRUE(e->area.known()) << m.remarks.join('\n').toStdString();
-    EXPECT_NEAR(e->area.value, *c.area, 1e-6 * *c.area);
-  } else {
-    EXPECT_FALSE(e->area.known()) << e->area.value;
-  }
-  const QString named = QStringLiteral("#%1 ").arg(c.entity);
-  const bool said = std::any_of(m.remarks.begin(), m.remarks.end(), [&](const QString& r) {
-    return r.startsWith(named) && r.contains(unionRefused());
-  });
-  EXPECT_EQ(said, c.refused) << m.remarks.join('\n').toStdString();
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Files, IfcLongOutline,
-    testing::Values(
-        // Two combs of 3 teeth, 6 m long, crossed: each 5.5 m² of spine and 18 m² of teeth, 9 m² where
-        // their teeth cross counted once.
-        TLongOutline{"crossed_combs_3_teeth", slabOfCrossedCombs(3), 200, 2 * (5.5 + 18) - 9, false},
-        // The same at 37, 55 and 109 KB: thousands of crossings, a hole in the union at nearly each.
-        TLongOutline{"crossed_combs_37_kb", slabOfCrossedCombs(crossedCombTeethFor(37'000)), 200,
-                     std::nullopt, true},
-        TLongOutline{"crossed_combs_55_kb", slabOfCrossedCombs(crossedCombTeethFor(55'000)), 200,
-                     std::nullopt, true},
-        TLongOutline{"crossed_combs_109_kb", slabOfCrossedCombs(crossedCombTeethFor(109'000)), 200,
-                     std::nullopt, true},
-        // A wall 501 m long and 3 m high less 1,000 openings of 0.25 m² in two rows.
-        TLongOutline{"wall_with_1000_staggered_openings", wallWithStaggeredOpenings(1000), 300,
-                     501 * 3 - 1000 * 0.25, false}),
-    [](const auto& info) { return std::string(info.param.name); });
 
 // A reading asked to stop while the union of a slab's outlines is being built stops in that union: its
 // outline throws the reading's cancellation, and a whole reading of it reports that it was cancelled, with
