@@ -645,6 +645,9 @@ void TfmIfcImport::AfterTranslate() {
   QStringList storeys;
   for (const TIfcEraStorey& st : FPlan.eraStoreys) storeys << IfcEraStoreyText(st);
   storeys << FPlan.envelopeGaps;
+  // Many lines (a model of hundreds of storeys) are not wrapped: the notes scroll, and a wrapped label of
+  // thousands of words takes long to measure.
+  FEraStoreys->setWordWrap(storeys.size() <= kIfcNotesLines);
   FEraStoreys->setText(storeys.join(u'\n'));
   FEraStoreys->setVisible(!storeys.isEmpty());
   showNotes();
