@@ -302,6 +302,9 @@ std::optional<double> IfcGroupUValue(const TIfcModel& model, const TIfcImportPla
 // The same of every group of the plan, in its order, the library looked up once for all of them.
 std::vector<std::optional<double>> IfcGroupUValues(const TIfcModel& model, const TIfcImportPlan& plan,
                                                    const TMaterialList* registry);
+// The same of the groups first to first + count - 1 of the plan (those it has), in its order.
+std::vector<std::optional<double>> IfcGroupUValues(const TIfcModel& model, const TIfcImportPlan& plan,
+                                                   const TMaterialList* registry, size_t first, size_t count);
 // The model materials without library match (TIfcMaterialChoice::libraryId empty, no air) whose
 // placeholder values count in the U-value of a group's construction of the plan (IfcGroupUValue): those of
 // its layers of some thickness, by name, each once in the construction's order. Empty for a window, a door,

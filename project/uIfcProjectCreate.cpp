@@ -334,13 +334,21 @@ std::optional<double> IfcGroupUValue(const TIfcModel& model, const TIfcImportPla
 
 std::vector<std::optional<double>> IfcGroupUValues(const TIfcModel& model, const TIfcImportPlan& plan,
                                                    const TMaterialList* registry) {
+  return IfcGroupUValues(model, plan, registry, 0, plan.groups.size());
+}
+
+std::vector<std::optional<double>> IfcGroupUValues(const TIfcModel& model, const TIfcImportPlan& plan,
+                                                   const TMaterialList* registry, size_t first,
+                                                   size_t count) {
+  const size_t end = first + std::min(count, plan.groups.size() - std::min(first, plan.groups.size()));
+  std::vector<std::optional<double>> out;
+  if (end <= first) return out;
   const std::shared_ptr<const TLibraryIndex> libraryHeld = libraryIndexOf(registry);
   const TLibraryIndex& library = *libraryHeld;
   TUValueProject uProject;
-  std::vector<std::optional<double>> out;
-  out.reserve(plan.groups.size());
-  for (const TIfcElementGroup& g : plan.groups)
-    out.push_back(groupUValue(model, plan, g, registry, library, uProject));
+  out.reserve(end - first);
+  for (size_t g = first; g < end; ++g)
+    out.push_back(groupUValue(model, plan, plan.groups[g], registry, library, uProject));
   return out;
 }
 

@@ -1,6 +1,7 @@
 // Opening the review of an IFC import: the dialog (TfmIfcImport) made on the plan of a model, given the
-// model (its groups' U-values computed) and the two choosers, shown and painted once, as the main window
-// opens it after reading a model. The model is duplex.ifc copied 40 and 150 times into one (each copy's
+// model (its groups' U-values computed) and the two choosers, shown and painted once, its groups' rows then
+// filled to the last (a large model's in slices between the window's events), as the main window opens it
+// after reading a model. The model is duplex.ifc copied 40 and 150 times into one (each copy's
 // entity numbers moved past the previous copy's), read and planned once with the shipped library, outside
 // the measure. All of it runs on the window's thread: what it takes, the window waits (target: 100 ms).
 // Run by hand:
@@ -124,6 +125,8 @@ void BM_OpenIfcReview(benchmark::State& state) {
       review.show();
       review.repaint();
       QApplication::processEvents();
+      // A large model's rows filled in slices between the events, to the last.
+      while (review.property("filling").toBool()) QApplication::processEvents();
       state.PauseTiming();
       review.hide();
     }

@@ -53,6 +53,13 @@ QComboBox* openChoice(QTableWidget* table, int row, int column) {
   return qobject_cast<QComboBox*>(table->indexWidget(table->model()->index(row, column)));
 }
 
+// Waits as a user waits until the review has filled its tables (a large model's rows come in slices);
+// true once they are complete.
+bool waitFilled(TfmIfcImport& d) {
+  constexpr int kFillTimeoutMs = 20000;
+  return QTest::qWaitFor([&] { return !d.property("filling").toBool(); }, kFillTimeoutMs);
+}
+
 // The rows whose situation the model leaves open ("? to be specified"), as the review shows them.
 QList<int> openRows(TfmIfcImport& d) {
   QList<int> rows;
@@ -227,6 +234,7 @@ TEST_F(MainRoadIfc, ImportsAModelThroughTheReview) {
   bool okRefusedWhileOpen = false;
   QStringList unmatched;  // the materials the review shows left out of the LCA
   onModal<TfmIfcImport>([&](TfmIfcImport& d) {
+    ASSERT_TRUE(waitFilled(d));
     QApplication::processEvents();
     groups = d.groupsTable()->rowCount();
     const QList<int> open = openRows(d);
@@ -308,6 +316,7 @@ TEST_F(MainRoadIfc, CancelAndBadFilesLeaveTheOpenProject) {
   openAnswer = modelFile();
   bool shown = false;
   onModal<TfmIfcImport>([&](TfmIfcImport& d) {
+    ASSERT_TRUE(waitFilled(d));
     shown = true;
     QTest::keyClick(&d, Qt::Key_Escape);
   });
@@ -325,6 +334,7 @@ TEST_F(MainRoadIfc, CancelAndBadFilesLeaveTheOpenProject) {
     return text.contains(saveQuestion) ? mbCancel : mbYes;
   });
   onModal<TfmIfcImport>([&](TfmIfcImport& d) {
+    ASSERT_TRUE(waitFilled(d));
     answerOpenQuestions(d);
     QTest::mouseClick(d.okButton(), Qt::LeftButton);
   });
@@ -369,6 +379,7 @@ TEST_F(MainRoadIfc, DuplexWallTurnedRoundAndBackInTheReview) {
   QStringList outsides;
   QString missing, eraStoreys, boardThickness;
   onModal<TfmIfcImport>([&](TfmIfcImport& d) {
+    ASSERT_TRUE(waitFilled(d));
     QApplication::processEvents();
     missing = d.missingLabel()->text();
     for (int r = 0; r < d.materialsTable()->rowCount(); ++r)
@@ -433,6 +444,7 @@ TEST_F(MainRoadIfc, ReviewWholeInEveryLanguage) {
     QApplication::processEvents();
     bool shown = false;
     onModal<TfmIfcImport>([&](TfmIfcImport& d) {
+      ASSERT_TRUE(waitFilled(d));
       shown = true;
       QApplication::processEvents();
       EXPECT_EQ(d.windowTitle(), translated("fmIfcImport", "Importer un modèle IFC"));
@@ -458,6 +470,7 @@ TEST_F(MainRoadIfc, UnmatchedMaterialIsLeftOutOfTheLCAAndSaidSo) {
   answer = mbYes;
   QString shownOrigin, shownU, uTip, note;
   onModal<TfmIfcImport>([&](TfmIfcImport& d) {
+    ASSERT_TRUE(waitFilled(d));
     QApplication::processEvents();
     for (int r = 0; r < d.materialsTable()->rowCount(); ++r)
       if (d.materialsTable()->item(r, TfmIfcImport::mcName)->text() == "Unobtainium")
@@ -555,6 +568,7 @@ TEST_F(MainRoadIfc, LargeModelReadsBehindAProgressThatCancels) {
   {
     TShownWindows watch({{"TfmIfcImport", [&](QWidget& w) {
                             auto& d = static_cast<TfmIfcImport&>(w);
+                            EXPECT_TRUE(waitFilled(d));
                             walls = 0;
                             for (int r = 0; r < d.groupsTable()->rowCount(); ++r)
                               if (d.groupsTable()->item(r, TfmIfcImport::gcKind)->text() ==
@@ -628,47 +642,60 @@ TEST_F(MainRoadIfc, LargeModelIsPlannedAsideAndCancelledAnywhere) {
   }
 }
 
-// The review of 40 duplexes (2,280 walls) opens on the window's thread: the longest wait of the window's
-// event loop from its last round before the review shows (the review made and filled) to half a second after
-// (its first painting in it) is reported; every wall of the model is in its table.
+// The review of 40 and of 150 duplexes (2,280 and 8,550 walls) opens on the window's thread: the longest wait
+// of the window's event loop from its last round before the review shows (the review made, its first rows
+// filled) until its tables are complete (the other rows filled in slices) is reported; every wall of the
+// model is then in its table, and OK waits for the tables.
 TEST_F(MainRoadIfc, LargeModelReviewOpensWhileTheWindowGoesOn) {
-  constexpr int kCopies = 40;
   constexpr int kDuplexWalls = 57;
-  const QString file = work + "duplex x40.ifc";
-  ASSERT_TRUE(writeRepeatedDuplex(file, kCopies));
-  openAnswer = file;
-  QElapsedTimer clock;
-  clock.start();
-  std::vector<qint64> rounds;
-  QTimer timer;
-  timer.setInterval(TLoopWatch::kTickMs);
-  QObject::connect(&timer, &QTimer::timeout, [&] { rounds.push_back(clock.elapsed()); });
-  timer.start();
-  qint64 shownAt = -1;
-  int walls = 0;
-  TShownWindows watch({{"TfmIfcImport", [&](QWidget& w) {
-                          QTest::qWait(500);
-                          auto& d = static_cast<TfmIfcImport&>(w);
-                          for (int r = 0; r < d.groupsTable()->rowCount(); ++r)
-                            if (d.groupsTable()->item(r, TfmIfcImport::gcKind)->text() ==
-                                IfcGroupKindText(TIfcElementGroup::Kind::Wall))
-                              walls += d.groupsTable()->item(r, TfmIfcImport::gcCount)->text().toInt();
-                          d.reject();
-                        }}});
-  watch.onShow = [&](const QString& name) {
-    if (name == "TfmIfcImport") shownAt = clock.elapsed();
-  };
-  window->action("ac__ImportIfc")->trigger();
-  timer.stop();
-  ASSERT_GE(shownAt, 0);
-  EXPECT_EQ(walls, kCopies * kDuplexWalls);
-  // From the last round before the review showed (made and filled before it shows).
-  const auto first = std::find_if(rounds.begin(), rounds.end(), [&](qint64 t) { return t > shownAt; });
-  ASSERT_TRUE(first != rounds.begin() && first != rounds.end());
-  qint64 longest = 0;
-  for (auto t = first; t != rounds.end(); ++t) longest = std::max(longest, *t - *(t - 1));
-  std::cout << "[ measured ] duplex x" << kCopies << ": longest wait of the window's event loop while the "
-            << "review opens: " << longest << " ms\n";
+  for (const int copies : {40, 150}) {
+    SCOPED_TRACE(copies);
+    const QString file = work + QStringLiteral("duplex x%1.ifc").arg(copies);
+    ASSERT_TRUE(writeRepeatedDuplex(file, copies));
+    openAnswer = file;
+    QElapsedTimer clock;
+    clock.start();
+    std::vector<qint64> rounds;
+    QTimer timer;
+    timer.setInterval(TLoopWatch::kTickMs);
+    QObject::connect(&timer, &QTimer::timeout, [&] { rounds.push_back(clock.elapsed()); });
+    timer.start();
+    qint64 shownAt = -1, completeAt = -1;
+    int walls = 0;
+    bool okWhileFilling = false;
+    TShownWindows watch({{"TfmIfcImport", [&](QWidget& w) {
+                            auto& d = static_cast<TfmIfcImport&>(w);
+                            okWhileFilling = d.property("filling").toBool() && d.okButton()->isEnabled();
+                            if (!waitFilled(d)) return;
+                            completeAt = clock.elapsed();
+                            QTest::qWait(TLoopWatch::kTickMs * 3);  // a round after the last slice
+                            for (int r = 0; r < d.groupsTable()->rowCount(); ++r)
+                              if (d.groupsTable()->item(r, TfmIfcImport::gcKind)->text() ==
+                                  IfcGroupKindText(TIfcElementGroup::Kind::Wall))
+                                walls += d.groupsTable()->item(r, TfmIfcImport::gcCount)->text().toInt();
+                            d.reject();
+                          }}});
+    watch.onShow = [&](const QString& name) {
+      if (name == "TfmIfcImport") shownAt = clock.elapsed();
+    };
+    window->action("ac__ImportIfc")->trigger();
+    timer.stop();
+    ASSERT_GE(shownAt, 0);
+    ASSERT_GE(completeAt, shownAt) << "the review's tables were not completed";
+    EXPECT_FALSE(okWhileFilling);
+    EXPECT_EQ(walls, copies * kDuplexWalls);
+    // From the last round before the review showed (made before it shows) to the first after its tables were
+    // complete.
+    const auto first = std::find_if(rounds.begin(), rounds.end(), [&](qint64 t) { return t > shownAt; });
+    ASSERT_TRUE(first != rounds.begin() && first != rounds.end());
+    qint64 longest = 0;
+    for (auto t = first; t != rounds.end() && *(t - 1) <= completeAt; ++t)
+      longest = std::max(longest, *t - *(t - 1));
+    std::cout << "[ measured ] duplex x" << copies << ": longest wait of the window's event loop from the "
+              << "review's opening until its tables are complete: " << longest << " ms (complete "
+              << completeAt - shownAt << " ms after it showed)\n";
+    QFile::remove(file);
+  }
 }
 
 // The window closed while a model is read (the program asked to end), before its progress shows and once it
@@ -710,6 +737,7 @@ TEST_F(MainRoadIfc, ChooseAndReplaceGoThroughTheLibrarySearches) {
   QString materialName, materialId, proposalShown, originShown;
   bool chooserShown = false, searchShown = false;
   onModal<TfmIfcImport>([&](TfmIfcImport& d) {
+    ASSERT_TRUE(waitFilled(d));
     QApplication::processEvents();
     QTableWidget* groups = d.groupsTable();
     int row = -1;
@@ -825,6 +853,7 @@ TEST_F(MainRoadIfc, DuplexRoofLeavesOutOnlyItsUnmatchedLayers) {
   answer = mbYes;
   QStringList unmatched, marked, computed;
   onModal<TfmIfcImport>([&](TfmIfcImport& d) {
+    ASSERT_TRUE(waitFilled(d));
     QApplication::processEvents();
     for (int r = 0; r < d.materialsTable()->rowCount(); ++r)
       if (d.materialsTable()->item(r, TfmIfcImport::mcOrigin)->text() ==
@@ -957,6 +986,7 @@ TEST_F(MainRoadIfc, DuplexRoofLeavesOutOnlyItsUnmatchedLayers) {
   QStringList offered;
   installEditorCommands();
   onModal<TfmIfcImport>([&](TfmIfcImport& d) {
+    ASSERT_TRUE(waitFilled(d));
     onModal<TfmMaterialSearch>([&](TfmMaterialSearch& search) {
       QTest::mouseClick(search.bb__ClearFilter, Qt::LeftButton);
       for (const TMaterial* m : search.visibleMaterials()) offered << m->DisplayName();
@@ -1025,6 +1055,7 @@ TEST_F(MainRoadIfc, UndoAfterAnImportKeepsTheModelUnsaved) {
   openAnswer = modelFile("duplex.ifc");
   answer = mbYes;
   onModal<TfmIfcImport>([&](TfmIfcImport& d) {
+    ASSERT_TRUE(waitFilled(d));
     QApplication::processEvents();
     answerOpenQuestions(d);
     ASSERT_TRUE(d.okButton()->isEnabled());
@@ -1083,6 +1114,7 @@ TEST_F(MainRoadIfc, DuplexBearingLayersSetAndClearedInTheReview) {
   const QString roofName = "Basic Roof:Live Roof over Wood Joist Flat Roof";
   QString wallShown;
   onModal<TfmIfcImport>([&](TfmIfcImport& d) {
+    ASSERT_TRUE(waitFilled(d));
     QApplication::processEvents();
     auto bearing = [&](const QString& name) -> QComboBox* {
       for (int r = 0; r < d.groupsTable()->rowCount(); ++r)
@@ -1193,6 +1225,7 @@ TEST_F(MainRoadIfcScreen, HundredStoreysKeepOkAndCancelOnScreen) {
   openAnswer = file;
   bool shown = false;
   onModal<TfmIfcImport>([&](TfmIfcImport& d) {
+    ASSERT_TRUE(waitFilled(d));
     shown = true;
     QApplication::processEvents();
     // One line per storey, and the lines that say the envelope is open (the tower has no roof).
@@ -1227,6 +1260,7 @@ TEST_F(MainRoadIfcScreen, EveryColumnShowsInEveryLanguage) {
       QApplication::processEvents();
       bool shown = false;
       onModal<TfmIfcImport>([&](TfmIfcImport& d) {
+        ASSERT_TRUE(waitFilled(d));
         shown = true;
         QApplication::processEvents();
         const QStringList faults = offScreen(d);

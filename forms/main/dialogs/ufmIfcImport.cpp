@@ -55,6 +55,10 @@ constexpr int kIfcWrappedRowMargins = 8;  // px about a row's wrapped lines, as 
 constexpr int kIfcMeasureWidth =
     100000;  // px, wider than any text of a cell  // px above and below a row's wrapped lines together
 constexpr double kMaxArea = 1e7;  // m²
+// The groups' rows filled with the review (more than a screen shows), and in each slice after: a slice takes
+// a few milliseconds to some tens on a loaded machine.
+constexpr int kIfcFirstRows = 80;
+constexpr int kIfcSliceRows = 250;
 const QColor kMarkColour(0xb0, 0x00, 0x20);
 
 using TCellKind = TfmIfcImport::TCellKind;
@@ -530,6 +534,13 @@ TfmIfcImport::TfmIfcImport(TIfcImportPlan& plan, const TMaterialList* registry, 
   FNotes->setMaximumHeight(kIfcNotesLines * fontMetrics().lineSpacing());
   layout->addWidget(FNotes);
 
+  // The rows past the first filled in slices, each between the window's events; with the dialog, the slices
+  // end.
+  FFill = new QTimer(this);
+  FFill->setSingleShot(true);
+  FFill->setInterval(0);
+  connect(FFill, &QTimer::timeout, this, [this] { fillSlice(kIfcSliceRows); });
+
   FButtons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
   FButtons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("bb__Ok"));
   FButtons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("bb__Cancel"));
@@ -634,6 +645,9 @@ void TfmIfcImport::AfterTranslate() {
   QStringList storeys;
   for (const TIfcEraStorey& st : FPlan.eraStoreys) storeys << IfcEraStoreyText(st);
   storeys << FPlan.envelopeGaps;
+  // Many lines (a model of hundreds of storeys) are not wrapped: the notes scroll, and a wrapped label of
+  // thousands of words takes long to measure.
+  FEraStoreys->setWordWrap(storeys.size() <= kIfcNotesLines);
   FEraStoreys->setText(storeys.join(u'\n'));
   FEraStoreys->setVisible(!storeys.isEmpty());
   showNotes();
@@ -649,14 +663,49 @@ QString TfmIfcImport::materialName(const QString& id) const {
 
 void TfmIfcImport::fillGroups() {
   FSituationTexts.clear();  // in the active language
-  FGroups->setRowCount(int(FPlan.groups.size()));
-  {
-    // The cells filled without a signal each (thousands of rows); the table is painted anew once.
+  // The table grows with the slices (a table of thousands of rows takes long to show): at first, the rows
+  // filled at once.
+  FGroups->setRowCount(std::min(FGroups->rowCount(), int(FPlan.groups.size())));
+  FFilled = 0;
+  fillSlice(kIfcFirstRows);
+  // Until the last slice, the columns as wide as the first rows' texts.
+  if (filling()) fitGroupColumns();
+}
+
+bool TfmIfcImport::filling() const {
+  return FFilled < int(FPlan.groups.size());
+}
+
+// The next rows of the groups' table, up to that many, with their U-values; the next slice asked for, or,
+// after the last, the columns fitted to every row and OK enabled (when the plan lacks nothing).
+void TfmIfcImport::fillSlice(int rows) {
+  const int first = FFilled;
+  const int end = std::min(int(FPlan.groups.size()), first + std::max(rows, 1));
+  if (end > FGroups->rowCount()) FGroups->setRowCount(end);
+  if (end > first) {
+    // The library looked up once for the slice.
+    const std::vector<std::optional<double>> u =
+        FModel ? IfcGroupUValues(*FModel, FPlan, FRegistry, size_t(first), size_t(end - first))
+               : std::vector<std::optional<double>>();
+    // The cells filled without a signal each; the table is painted anew once.
     const QSignalBlocker quiet(FGroups->model());
-    for (int r = 0; r < int(FPlan.groups.size()); ++r) showGroup(r);
+    for (int r = first; r < end; ++r) {
+      showGroup(r);
+      fillUValues(r, size_t(r - first) < u.size() ? u[size_t(r - first)] : std::nullopt);
+    }
   }
-  fillAllUValues();
+  FFilled = std::max(FFilled, end);
+  FGroups->viewport()->update();
+  if (filling()) {
+    FFill->start();
+    return;
+  }
+  FFill->stop();
+  showPlaceholderNote();
   fitGroupColumns();
+  if (isVisible()) fitColumnsToWidth();
+  updateState();
+  emit filled();
 }
 
 int TfmIfcImport::bearingConstruction(int group) const {
@@ -746,13 +795,16 @@ void TfmIfcImport::showGroup(int r) {
 
 // The rows of every group of a construction of the model (its outside and bearing layers show on each).
 void TfmIfcImport::showGroupsOf(int construction) {
-  for (int r = 0; r < int(FPlan.groups.size()); ++r)
+  // The rows not filled yet show it when they are.
+  for (int r = 0; r < FFilled && r < int(FPlan.groups.size()); ++r)
     if (bearingConstruction(r) == construction) showGroup(r);
 }
 
 void TfmIfcImport::cellChosen(const QModelIndex& index, int choice) {
   const int r = index.row();
-  if (index.model() != FGroups->model() || r < 0 || r >= int(FPlan.groups.size()) || choice < 0) return;
+  if (index.model() != FGroups->model() || r < 0 || r >= FFilled || r >= int(FPlan.groups.size()) ||
+      choice < 0)
+    return;
   TIfcElementGroup& g = FPlan.groups[size_t(r)];
   switch (index.column()) {
     case gcConstruction:
@@ -791,7 +843,7 @@ void TfmIfcImport::cellPressed(const QModelIndex& index) {
     if (index.column() == mcReplace) replaceMaterial(r);
     return;
   }
-  if (index.model() != FGroups->model() || r < 0 || r >= int(FPlan.groups.size())) return;
+  if (index.model() != FGroups->model() || r < 0 || r >= FFilled || r >= int(FPlan.groups.size())) return;
   if (index.column() == gcConstruction) chooseConstruction(r);
   if (index.column() == gcOutside) turnRound(bearingConstruction(r));
 }
@@ -829,14 +881,16 @@ void TfmIfcImport::fillUValues(int group) {
   showPlaceholderNote();
 }
 
-// Every group's U, the library looked up once for all of them.
+// The U of every group whose row is filled, the library looked up once for all of them (the other rows get
+// theirs when they are filled).
 void TfmIfcImport::fillAllUValues() {
+  const int rows = std::min({FFilled, FGroups->rowCount(), int(FPlan.groups.size())});
   const std::vector<std::optional<double>> u =
-      FModel ? IfcGroupUValues(*FModel, FPlan, FRegistry) : std::vector<std::optional<double>>();
+      FModel && rows > 0 ? IfcGroupUValues(*FModel, FPlan, FRegistry, 0, size_t(rows))
+                         : std::vector<std::optional<double>>();
   {
     const QSignalBlocker quiet(FGroups->model());
-    for (int r = 0; r < FGroups->rowCount() && r < int(FPlan.groups.size()); ++r)
-      fillUValues(r, size_t(r) < u.size() ? u[size_t(r)] : std::nullopt);
+    for (int r = 0; r < rows; ++r) fillUValues(r, size_t(r) < u.size() ? u[size_t(r)] : std::nullopt);
   }
   FGroups->viewport()->update();
   showPlaceholderNote();
@@ -924,7 +978,8 @@ void TfmIfcImport::fillMaterials() {
 
 void TfmIfcImport::updateState() {
   QStringList missing = IfcPlanMissing(FPlan);
-  okButton()->setEnabled(missing.isEmpty());
+  // The plan is created once the user has seen every row.
+  okButton()->setEnabled(missing.isEmpty() && !filling());
   // Of a long list, the first lines and the last (the energy reference area, when it is missing) are shown:
   // the table marks every open situation.
   if (missing.size() > kIfcMissingShown) {
@@ -978,7 +1033,7 @@ void TfmIfcImport::replaceMaterial(int material) {
 }
 
 void TfmIfcImport::okClicked() {
-  if (!IfcPlanMissing(FPlan).isEmpty()) return;
+  if (filling() || !IfcPlanMissing(FPlan).isEmpty()) return;
   TTharmelServices* s = dmTharmel();
   const QStringList out = IfcLayersOutOfLCA(FPlan, FRegistry, s ? s->LCAGetDataVersion() : datKBOB2022v7);
   if (!out.isEmpty()) {

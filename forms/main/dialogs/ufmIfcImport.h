@@ -18,7 +18,9 @@
 // The tables hold no widget per cell: a cell that takes a choice (situation, frame, bearing layer) opens its
 // list when it is clicked (or F2 pressed on it), and a cell that acts (choose a construction, turn round,
 // replace a material) is painted as a button and acts when it is clicked (or the space bar pressed on it);
-// so a model of thousands of groups opens at once.
+// so a model of thousands of groups opens at once. The groups' rows are filled in slices: those a screen
+// shows at once, the others in slices between the window's events (the window answers all along); OK waits
+// until every row is filled ("filling" false, then filled()).
 
 #include <QDialog>
 
@@ -34,10 +36,12 @@ class QLabel;
 class QPushButton;
 class QScrollArea;
 class QTableWidget;
+class QTimer;
 class TMaterialList;
 
 class TfmIfcImport : public QDialog {
   Q_OBJECT
+  Q_PROPERTY(bool filling READ filling NOTIFY filled)
 
  public:
   // Chooses a library material (the material search); true with its identifier (TMaterial::id).
@@ -93,8 +97,16 @@ class TfmIfcImport : public QDialog {
   // The texts in the active language.
   void AfterTranslate();
 
+  // Whether rows of the groups' table remain to be filled (a large model's, between the window's events).
+  bool filling() const;
+
+ signals:
+  // Every row of the groups' table is filled, its columns fitted.
+  void filled();
+
  private:
   void fillGroups();
+  void fillSlice(int rows);
   void showGroup(int group);
   void showGroupsOf(int construction);
   void fillMaterials();
@@ -142,4 +154,6 @@ class TfmIfcImport : public QDialog {
   std::vector<int> FGroupLeast, FMaterialLeast;  // the least width each column narrows to
   std::vector<int> FGroupCutLeast;               // the least width the name and construction are cut to
   QStringList FSituationTexts;                   // the situations' texts, in their order
+  int FFilled = 0;                               // the groups' rows filled, from the first
+  QTimer* FFill = nullptr;                       // asks for the next slice of rows
 };
