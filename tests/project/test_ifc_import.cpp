@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <span>
 
 #include "TestPaths.h"
 #include "uConstruction.h"
@@ -124,6 +125,13 @@ const TIfcElementGroup* groupOf(const TIfcImportPlan& plan, int element) {
   return nullptr;
 }
 
+// A library record by its key in data-src/matdb/materials.csv: the library's identifiers are the name-based
+// UUIDs (version 5) of the keys in the library's own namespace.
+QString libraryRecord(const char* key) {
+  static const QUuid kNamespace(QStringLiteral("{2f6c1a9e-8d3b-4f47-b0e5-6a9c3d1e7f24}"));
+  return QUuid::createUuidV5(kNamespace, QString::fromLatin1(key)).toString(QUuid::WithoutBraces).toUpper();
+}
+
 // The shipped library of the program folder.
 class IfcImportOnLibrary : public ::testing::Test {
  protected:
@@ -134,6 +142,23 @@ class IfcImportOnLibrary : public ::testing::Test {
   QString recordOf(const QString& materialId) const {
     const TMaterial* m = registry.FindMaterial(materialId);
     return m && m->ParentMaterial() ? m->ParentMaterial()->id.toUpper() : QString();
+  }
+
+  // A material name on a one-layer wall and the library record it must be proposed.
+  struct NamedProposal {
+    const char* name;
+    double thickness;  // m
+    const char* key;   // the library record's key; "" none
+  };
+  void expectProposals(std::span<const NamedProposal> cases) {
+    for (const NamedProposal& c : cases) {
+      SCOPED_TRACE(c.name);
+      const TIfcImportPlan plan =
+          PlanIfcImport(oneLayerWall(QString::fromUtf8(c.name), c.thickness), &registry);
+      ASSERT_EQ(plan.materials.size(), 1u);
+      EXPECT_EQ(recordOf(plan.materials[0].libraryId).toStdString(),
+                *c.key ? libraryRecord(c.key).toStdString() : std::string());
+    }
   }
 
   // A model of one element whose one layer is of the material "Site - Grass".
@@ -432,24 +457,12 @@ TEST_F(IfcImportOnLibrary, ProposesLibraryMaterialsByNameAndKind) {
   EXPECT_NEAR(double(board->FixedThickness()), 0.015, 1e-9);
 }
 
-// A library record by its key in data-src/matdb/materials.csv: the library's identifiers are the name-based
-// UUIDs (version 5) of the keys in the library's own namespace.
-QString libraryRecord(const char* key) {
-  static const QUuid kNamespace(QStringLiteral("{2f6c1a9e-8d3b-4f47-b0e5-6a9c3d1e7f24}"));
-  return QUuid::createUuidV5(kNamespace, QString::fromLatin1(key)).toString(QUuid::WithoutBraces).toUpper();
-}
-
 // Real material names (every material of the four shared models, and names whose kind word stands inside
 // another word) with the record each must get. A kind's word counts only as a whole word; air only where the
 // name means air; the library's own kinds (hollow brick, aerated and lightweight concrete, EPDM, sandstone,
 // hardwood ...) are proposed as themselves.
 TEST_F(IfcImportOnLibrary, ProposalsOfRealMaterialNames) {
-  struct Case {
-    const char* name;
-    double thickness;  // m
-    const char* key;   // the library record's key; "" none
-  };
-  const Case cases[] = {
+  const NamedProposal cases[] = {
       // duplex.ifc
       {"Ceramic Tile", 0.01, "ceramic-tile"},
       {"Concrete - Cast In Situ", 0.2, "concrete-normal"},
@@ -547,14 +560,7 @@ TEST_F(IfcImportOnLibrary, ProposalsOfRealMaterialNames) {
       {"Dampfbremse", 0.0002, "vapour-barrier-pe"},
       {"Perlite", 0.04, "perlite-board"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const TIfcImportPlan plan =
-        PlanIfcImport(oneLayerWall(QString::fromUtf8(c.name), c.thickness), &registry);
-    ASSERT_EQ(plan.materials.size(), 1u);
-    EXPECT_EQ(recordOf(plan.materials[0].libraryId).toStdString(),
-              *c.key ? libraryRecord(c.key).toStdString() : std::string());
-  }
+  expectProposals(cases);
 }
 
 // Names as exporters write them (Revit's "Category - Material" and "Material, Particular", ArchiCAD's and
@@ -562,12 +568,7 @@ TEST_F(IfcImportOnLibrary, ProposalsOfRealMaterialNames) {
 // names the material decides, not any word of it, each given the library record a building physicist
 // would take. The library has no row of timber cladding: lapped boards are its softwood.
 TEST_F(IfcImportOnLibrary, ProposalsByTheNamesHead) {
-  struct Case {
-    const char* name;
-    double thickness;  // m
-    const char* key;   // the library record's key; "" none
-  };
-  const Case cases[] = {
+  const NamedProposal cases[] = {
       // The part after the category or before the finish names the material.
       {"Concrete, Sand/Cement Screed", 0.065, "cement-screed"},
       {"Bloque de Mampostería - Acabado", 0.15, "concrete-block"},
@@ -632,14 +633,7 @@ TEST_F(IfcImportOnLibrary, ProposalsByTheNamesHead) {
       {"Concrete - Air entrained", 0.2, "concrete-normal"},
       {"Misc. Air Layers - Air Space", 0.025, "air-vertical-unventilated-20"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const TIfcImportPlan plan =
-        PlanIfcImport(oneLayerWall(QString::fromUtf8(c.name), c.thickness), &registry);
-    ASSERT_EQ(plan.materials.size(), 1u);
-    EXPECT_EQ(recordOf(plan.materials[0].libraryId).toStdString(),
-              *c.key ? libraryRecord(c.key).toStdString() : std::string());
-  }
+  expectProposals(cases);
 }
 
 TEST_F(IfcImportOnLibrary, RemembersTheUsersChoicesForTheNextImport) {
