@@ -68,6 +68,18 @@ QString model(const char* name) {
   return testsupport::fixturesDir() + "/ifc/" + name;
 }
 
+// Writes to path the fixture model name with records added at the end of its data section.
+bool writeWithRecords(const char* name, const QByteArray& records, const QString& path) {
+  QFile in(model(name));
+  if (!in.open(QIODevice::ReadOnly)) return false;
+  QByteArray bytes = in.readAll();
+  const qsizetype end = bytes.indexOf("ENDSEC;", bytes.indexOf("DATA;"));
+  if (end < 0) return false;
+  bytes.insert(end, records);
+  QFile out(path);
+  return out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size();
+}
+
 // The fields of a CSV line (quoted fields with doubled quotes).
 QStringList csvFields(const QString& line) {
   QStringList fields;
@@ -290,22 +302,13 @@ TEST_F(IfcTool, HouseOpeningsBySizesWrittenInTheFile) {
 // external (a storey-less model: no outline, no rooms) stops --building with the plan's line for the area
 // and status 1, nothing on standard output.
 TEST_F(IfcTool, BuildingWithoutEnergyReferenceAreaStops) {
-  QFile wall(model("two-layer-wall.ifc"));
-  ASSERT_TRUE(wall.open(QIODevice::ReadOnly));
-  QByteArray bytes = wall.readAll();
   const QByteArray external =
       "#200= IFCPROPERTYSINGLEVALUE('IsExternal',$,IFCBOOLEAN(.T.),$);\n"
       "#201= IFCPROPERTYSET('0P',$,'Pset_WallCommon',$,(#200));\n"
       "#202= IFCRELDEFINESBYPROPERTIES('0R',$,$,$,(#59),#201);\n";
-  const qsizetype end = bytes.indexOf("ENDSEC;", bytes.indexOf("DATA;"));
-  ASSERT_GT(end, 0);
-  bytes.insert(end, external);
   QTemporaryDir dir;
   const QString path = dir.filePath("external-wall.ifc");
-  QFile out(path);
-  ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-  out.write(bytes);
-  out.close();
+  ASSERT_TRUE(writeWithRecords("two-layer-wall.ifc", external, path));
   const ToolRun run = runTool({path, QStringLiteral("--building")});
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_TRUE(run.out.isEmpty()) << run.out.toStdString();
@@ -324,9 +327,6 @@ TEST_F(IfcTool, BuildingWithoutEnergyReferenceAreaStops) {
 // ends with status 3 once the building is printed.
 TEST_F(IfcTool, LeftOutOfTheBuildingByHand) {
   const double uByHand = 1.0 / (0.13 + 0.20 / 2.3 + 0.16 / 1.0 + 0.04);
-  QFile wall(model("wall-unknown-material.ifc"));
-  ASSERT_TRUE(wall.open(QIODevice::ReadOnly));
-  QByteArray bytes = wall.readAll();
   const QByteArray added =
       "#200= IFCPROPERTYSINGLEVALUE('IsExternal',$,IFCBOOLEAN(.T.),$);\n"
       "#201= IFCPROPERTYSET('0000P10000000000000000',$,'Pset_WallCommon',$,(#200));\n"
@@ -343,15 +343,9 @@ TEST_F(IfcTool, LeftOutOfTheBuildingByHand) {
       "#212= IFCQUANTITYAREA('NetFloorArea',$,$,40.,$);\n"
       "#213= IFCELEMENTQUANTITY('0000Q10000000000000000',$,'Qto_SpaceBaseQuantities',$,$,(#212));\n"
       "#214= IFCRELDEFINESBYPROPERTIES('0000P30000000000000000',$,$,$,(#210),#213);\n";
-  const qsizetype end = bytes.indexOf("ENDSEC;", bytes.indexOf("DATA;"));
-  ASSERT_GT(end, 0);
-  bytes.insert(end, added);
   QTemporaryDir dir;
   const QString path = dir.filePath("two-walls.ifc");
-  QFile out(path);
-  ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-  out.write(bytes);
-  out.close();
+  ASSERT_TRUE(writeWithRecords("wall-unknown-material.ifc", added, path));
 
   const ToolRun run = runTool({path, QStringLiteral("--building")});
   ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
