@@ -287,18 +287,17 @@ void BM_ReadWallWithStaggeredOpenings(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadWallWithStaggeredOpenings)->Arg(100'000)->Unit(benchmark::kMillisecond);
 
-// How soon a reading stops once asked to while a slab's outlines are united: the crossed combs of 37 KB,
-// the cancel flag set after 20 ms of reading; "stopped after ms" as in BM_CancelledRead.
-void BM_CancelledUnion(benchmark::State& state) {
-  constexpr auto kReadFor = std::chrono::milliseconds(20);
-  const QByteArray bytes = ifctest::slabOfCrossedCombs(ifctest::crossedCombTeethFor(37'000));
+// Reads bytes as often as the benchmark asks, setting the cancel flag after readFor each time: the time from
+// then to the reader's return is the counter "stopped after ms" (the worst), and "cancelled" is 1 where every
+// read reported its cancel.
+void readCancelledAfter(benchmark::State& state, const QByteArray& bytes, std::chrono::milliseconds readFor) {
   double worst = 0;
   bool cancelled = true;
   for (auto _ : state) {
     TIfcReadProgress progress;
     std::chrono::steady_clock::time_point asked;
     std::thread canceller([&] {
-      std::this_thread::sleep_for(kReadFor);
+      std::this_thread::sleep_for(readFor);
       asked = std::chrono::steady_clock::now();
       progress.cancel = true;
     });
@@ -313,33 +312,23 @@ void BM_CancelledUnion(benchmark::State& state) {
   state.counters["stopped after ms"] = worst;
   state.counters["cancelled"] = cancelled ? 1 : 0;
 }
+
+// How soon a reading stops once asked to while a slab's outlines are united: the crossed combs of 37 KB,
+// the cancel flag set after 20 ms of reading.
+void BM_CancelledUnion(benchmark::State& state) {
+  readCancelledAfter(state, ifctest::slabOfCrossedCombs(ifctest::crossedCombTeethFor(37'000)),
+                     std::chrono::milliseconds(20));
+}
 BENCHMARK(BM_CancelledUnion)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // How soon a reading stops once asked to: the cancel flag is set after 200 ms of reading a hostile file
 // (0: the polyline of 10 million references, 1: the wall of 100,000 openings, 2: the slabs of 2^16 squares
-// apart), and the time from then to the reader's return is the counter "stopped after ms".
+// apart).
 void BM_CancelledRead(benchmark::State& state) {
-  constexpr auto kReadFor = std::chrono::milliseconds(200);
   const QByteArray bytes = state.range(0) == 0   ? ifctest::polylineOfPointReferences(10'000'000)
                            : state.range(0) == 1 ? ifctest::wallWithManyOpenings(100'000)
                                                  : ifctest::slabsOfASquareGrid(2, 16, 2);
-  double worst = 0;
-  for (auto _ : state) {
-    TIfcReadProgress progress;
-    std::chrono::steady_clock::time_point asked;
-    std::thread canceller([&] {
-      std::this_thread::sleep_for(kReadFor);
-      asked = std::chrono::steady_clock::now();
-      progress.cancel = true;
-    });
-    TIfcModel model;
-    QString error;
-    ReadIfcModelFromBytes(bytes, QStringLiteral("hostile.ifc"), model, error, &progress);
-    const auto returned = std::chrono::steady_clock::now();
-    canceller.join();
-    worst = std::max(worst, std::chrono::duration<double, std::milli>(returned - asked).count());
-  }
-  state.counters["stopped after ms"] = worst;
+  readCancelledAfter(state, bytes, std::chrono::milliseconds(200));
 }
 BENCHMARK(BM_CancelledRead)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
