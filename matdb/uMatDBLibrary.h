@@ -157,7 +157,13 @@ class TMaterialsDB {
   bool CanModify() const { return FCanModify; }
   void SetCanModify(bool b) { FCanModify = b; }
   bool Modified() const { return FModified; }
-  void SetModified(bool b) { FModified = b; }
+  // Marking the library modified counts as an edit of its records (a name, a layer, a value changed in
+  // place): whoever keeps what it read of the records reads them again when the count differs.
+  void SetModified(bool b) {
+    FModified = b;
+    if (b) ++FEdits;
+  }
+  quint64 Edits() const { return FEdits; }
 
  private:
   // Builds the document; raises on failure.
@@ -173,6 +179,7 @@ class TMaterialsDB {
   int FVersion = 0;
   bool FCanModify;
   bool FModified = false;
+  quint64 FEdits = 0;
   QString FPrivateKey, FPublicKey;
   std::vector<std::unique_ptr<TBasicMaterialDB>> FMatList;
   QString FLoadedSig;

@@ -590,6 +590,7 @@ std::shared_ptr<const TLibraryIndex> libraryIndexOf(const TMaterialList* registr
     const TMaterialsDB* db = registry->MaterialsDBFromIndex(i);
     state.push_back(quint64(quintptr(db)));
     state.push_back(db ? quint64(db->Count()) : 0);
+    state.push_back(db ? db->Edits() : 0);
   }
   static std::mutex mutex;
   static std::vector<quint64> keptState;

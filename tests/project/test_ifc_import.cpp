@@ -705,6 +705,26 @@ TEST_F(IfcImportOnLibrary, EarlierImportsRecordsAreNeverProposedWhateverTheCaseO
   EXPECT_EQ(plan.materials[0].origin, TIfcMatchOrigin::None);
 }
 
+// A library record given the model's material name in place (as the material editor does, marking its
+// library modified) is proposed by that name at the next import: what the imports keep of the library's
+// names is read again.
+TEST_F(IfcImportOnLibrary, RecordRenamedInPlaceIsProposedByItsNewName) {
+  const TIfcModel model = grassLayerModel();
+  const TIfcImportPlan before = PlanIfcImport(model, &registry);
+  ASSERT_EQ(before.materials.size(), 1u);
+  ASSERT_TRUE(before.materials[0].libraryId.isEmpty());
+
+  int listId = -1;
+  auto* record = dynamic_cast<TSimpleMaterialDB*>(registry.FindMaterialDB(libraryRecord("softwood"), listId));
+  ASSERT_NE(record, nullptr);
+  record->addName("fr", QString(), "Site - Grass");
+  registry.MaterialsDBFromIndex(listId)->SetModified(true);
+
+  const TIfcImportPlan after = PlanIfcImport(model, &registry);
+  ASSERT_EQ(after.materials.size(), 1u);
+  EXPECT_EQ(recordOf(after.materials[0].libraryId).toStdString(), libraryRecord("softwood").toStdString());
+}
+
 TEST_F(IfcImportOnLibrary, LayerSetGivesTheConstructionTypedByHand) {
   SampleModel m;
   m.wall(0, true, 10);
