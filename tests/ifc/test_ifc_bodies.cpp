@@ -685,6 +685,39 @@ TEST(IfcBodies, WallWithAStepMeasuredOnBothItsFaces) {
   }
 }
 
+// Walls 5 long whose top slopes across their thickness (a roof's slope), drawn in section and run 5 along
+// x: the top of the middle plane is the mean of the two faces' tops, however the faces between them lie.
+// Inner face 2.9 high, the slope rising to 3.1 at 0.2 deep, then a notch down to the outer leaf's 3.0: seen
+// from outside 3.1 (the leaf and the face behind the notch), from inside 2.9 (the slope hides the rest):
+// 5 x 3 = 15. The same slope over a plinth 0.5 thick and 0.5 high: 15. A top that steps level in both
+// faces (inner leaf 3.1, outer 3.0) is a step, seen 3.1 high from either side: 15.5.
+TEST(IfcBodies, WallTopSlopedAcrossItsThicknessIsNoStep) {
+  const TOutline notch{{0, 0}, {0.3, 0}, {0.3, 3.0}, {0.2, 3.0}, {0.2, 3.1}, {0, 2.9}};
+  const TStepCase cases[] = {
+      {"slope, no notch", {{0, 0}, {0.3, 0}, {0.3, 3.1}, {0, 2.9}}, true, 0, 0, 15},
+      {"slope, then a notch down to the outer leaf", notch, true, 0, 0, 15},
+      {"slope and notch, an opening through it", notch, true, -0.1, 0.4, 13.5},
+      {"slope over a plinth",
+       {{0, 0}, {0.5, 0}, {0.5, 0.5}, {0.2, 0.5}, {0.2, 3.1}, {0, 2.9}},
+       true,
+       0,
+       0,
+       15},
+      {"level step in both faces",
+       {{0, 0}, {0.3, 0}, {0.3, 3.0}, {0.2, 3.0}, {0.2, 3.1}, {0, 3.1}},
+       true,
+       0,
+       0,
+       15.5},
+  };
+  for (const TStepCase& c : cases) {
+    const QByteArray opening =
+        c.openingY1 > c.openingY0 ? openingThrough(1000, {3, 1, 1, 1.5}, c.openingY0, c.openingY1) : "";
+    const TIfcModel m = readBodies(profileWall(c.outline, kSection, 5) + opening);
+    EXPECT_NEAR(byEntity(m, 100).area.value, c.area, 1e-6) << c.name;
+  }
+}
+
 namespace {
 
 // An opening element #id voiding the wall #100 drawn without a body, filled by a window of overall size
