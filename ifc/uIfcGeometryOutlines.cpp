@@ -371,6 +371,51 @@ bool slantedThrough(const TIfcShape& hole, const TIfcPlane& p) {
                      [&](const TIfcSolid& s) { return std::abs(dot(s.direction, p.n)) < kParallelCosine; });
 }
 
+// A piece of a hole reaches into a plate where it overlaps the plate's thickness by more than this (m).
+constexpr double kIntoPlate = 1e-4;
+
+// Whether the points of a piece of a hole overlap the plate's thickness, across the plane's middle.
+template <class Points>
+bool reachesInto(const TIfcPlane& p, Points&& eachPoint) {
+  double lo = 1e300, hi = -1e300;
+  eachPoint([&](const TVec3& q) {
+    const double at = dot(sub(q, p.origin), p.n);
+    lo = std::min(lo, at);
+    hi = std::max(hi, at);
+  });
+  const double half = p.thickness / 2;
+  return std::min(hi, half) - std::max(lo, -half) > kIntoPlate;
+}
+
+// A hole less its pieces (extrusions, breps) that lie wholly in front of or behind the plate: they cut none
+// of its faces. The hole itself where every piece reaches into the plate, or the plate is a surface.
+const TIfcShape& piecesInto(const TIfcShape& hole, const TIfcPlane& p, TIfcShape& kept) {
+  if (!(p.thickness > 2 * kIntoPlate)) return hole;
+  std::vector<bool> solids, breps;
+  for (const TIfcSolid& s : hole.solids)
+    solids.push_back(reachesInto(p, [&](auto&& visit) {
+      eachFacet(s, [&](const TIfcFacet& f) {
+        for (const TVec3& q : f.loops.front()) visit(q);
+      });
+    }));
+  for (const TIfcBrep& b : hole.faceSets)
+    breps.push_back(reachesInto(p, [&](auto&& visit) {
+      for (const TIfcFacet& f : b.faces)
+        for (const TVec3& q : f.loops.front()) visit(q);
+    }));
+  auto all = [](const std::vector<bool>& v) {
+    return std::all_of(v.begin(), v.end(), [](bool b) { return b; });
+  };
+  if (all(solids) && all(breps)) return hole;
+  kept = TIfcShape();
+  kept.removed = hole.removed;
+  for (std::size_t k = 0; k < solids.size(); ++k)
+    if (solids[k]) kept.solids.push_back(hole.solids[k]);
+  for (std::size_t k = 0; k < breps.size(); ++k)
+    if (breps[k]) kept.faceSets.push_back(hole.faceSets[k]);
+  return kept;
+}
+
 }  // namespace
 
 TIfcOutline TIfcGeometry::outline(const TIfcShape& body, const TIfcPlane& plane,
@@ -381,10 +426,13 @@ TIfcOutline TIfcGeometry::outline(const TIfcShape& body, const TIfcPlane& plane,
   std::vector<TRegion> holeParts;
   TIfcShape slanted;
   for (const TIfcBody& h : holes) {
-    TRegion outline = projection(*h, plane);
+    // Only the pieces of the hole that reach into the plate: one lying wholly in front of it cuts nothing.
+    TIfcShape kept;
+    const TIfcShape& into = piecesInto(*h, plane, kept);
+    TRegion outline = projection(into, plane);
     if (holeOutlines) holeOutlines->push_back(wholeOutline(outline));
-    if (slantedThrough(*h, plane))
-      slanted.removed.push_back(*h);
+    if (slantedThrough(into, plane))
+      slanted.removed.push_back(into);
     else
       holeParts.push_back(std::move(outline));
   }

@@ -775,3 +775,70 @@ TEST(IfcBodies, OpeningWithoutBodyTakenOffUnlessTheFacesLackIt) {
     EXPECT_NEAR(byEntity(m, 100).area.value, c.area, 1e-6) << c.name;
   }
 }
+
+namespace {
+
+// A box of an opening's body: the rectangle r in the wall's plane, from y0 to y1 across it.
+struct TOpeningBox {
+  TRect r;
+  double y0, y1;
+};
+
+// An opening element #id voiding the wall #100, its body one extrusion per box; filled (when asked) by a
+// window of the first box's size.
+QByteArray openingOfBoxes(int id, const std::vector<TOpeningBox>& boxes, bool filled) {
+  auto n = [](double v) { return QByteArray::number(v, 'f', 6); };
+  auto at = [&](int k) { return "#" + QByteArray::number(id + k); };
+  const QByteArray tag = QByteArray::number(id);
+  QByteArray items, d;
+  for (std::size_t k = 0; k < boxes.size(); ++k) {
+    const TOpeningBox& b = boxes[k];
+    const int item = 10 + 4 * int(k);
+    items += (k ? "," : "") + at(item);
+    d += at(item) + "=IFCEXTRUDEDAREASOLID(" + at(item + 1) + "," + at(item + 2) + ",#13," + n(b.y1 - b.y0) +
+         ");\n" + at(item + 1) + "=IFCRECTANGLEPROFILEDEF(.AREA.,$,$," + n(b.r.w) + "," + n(b.r.h) + ");\n" +
+         at(item + 2) + "=IFCAXIS2PLACEMENT3D(" + at(item + 3) + ",#16,#17);\n" + at(item + 3) +
+         "=IFCCARTESIANPOINT((" + n(b.r.x0 + b.r.w / 2) + "," + n(b.y0) + "," + n(b.r.z0 + b.r.h / 2) +
+         "));\n";
+  }
+  d += at(0) + "=IFCOPENINGELEMENT('0O" + tag + "',$,$,$,$," + at(1) + "," + at(2) + ",$,$);\n" + at(1) +
+       "=IFCLOCALPLACEMENT(#101,#11);\n" + at(2) + "=IFCPRODUCTDEFINITIONSHAPE($,$,(" + at(3) + "));\n" +
+       at(3) + "=IFCSHAPEREPRESENTATION($,'Body','SweptSolid',(" + items + "));\n" + at(4) +
+       "=IFCRELVOIDSELEMENT('0V" + tag + "',$,$,$,#100," + at(0) + ");\n";
+  if (filled)
+    d += at(5) + "=IFCWINDOW('0N" + tag + "',$,'Window',$,$,$,$,$," + n(boxes.front().r.h) + "," +
+         n(boxes.front().r.w) + ");\n" + at(6) + "=IFCRELFILLSELEMENT('0F" + tag + "',$,$,$," + at(0) + "," +
+         at(5) + ");\n";
+  return d;
+}
+
+struct TOpeningBoxCase {
+  const char* name;
+  std::vector<TOpeningBox> boxes;
+  bool filled;
+  double area;
+};
+
+}  // namespace
+
+// A wall 5 long, 0.3 thick (y 0 to 0.3), 3 high loses of an opening only what cuts it: a box through it
+// 1 x 1.5, 13.5, whatever other box of the opening lies wholly in front of it; a window's opening lying
+// wholly in front of or behind the wall, nothing, 15; one through the wall's end, half over it, 0.75 off,
+// 14.25; one drawn within the wall's thickness, 13.5.
+TEST(IfcBodies, OpeningTakenOffOnlyWhereItCutsTheWall) {
+  const TRect window{1, 1, 1, 1.5}, other{3, 1, 1, 1}, atEnd{4.5, 1, 1, 1.5};
+  const TOpeningBoxCase cases[] = {
+      {"through", {{window, -0.1, 0.4}}, false, 13.5},
+      {"through, a box wholly in front", {{window, -0.1, 0.4}, {other, 0.5, 0.8}}, false, 13.5},
+      {"through, a box in front touching the face", {{window, -0.1, 0.4}, {other, 0.3, 0.6}}, false, 13.5},
+      {"filled, wholly in front", {{window, 0.5, 0.8}}, true, 15},
+      {"filled, wholly behind", {{window, -0.6, -0.2}}, true, 15},
+      {"half over the wall's end", {{atEnd, -0.1, 0.4}}, false, 14.25},
+      {"filled, within the thickness", {{window, 0.1, 0.2}}, true, 13.5},
+  };
+  for (const TOpeningBoxCase& c : cases) {
+    const TIfcModel m = readBodies(profileWall({{0, 0}, {5, 0}, {5, 0.3}, {0, 0.3}}, "#11", 3) +
+                                   openingOfBoxes(1000, c.boxes, c.filled));
+    EXPECT_NEAR(byEntity(m, 100).area.value, c.area, 1e-6) << c.name;
+  }
+}
