@@ -842,3 +842,30 @@ TEST(IfcBodies, OpeningTakenOffOnlyWhereItCutsTheWall) {
     EXPECT_NEAR(byEntity(m, 100).area.value, c.area, 1e-6) << c.name;
   }
 }
+
+struct TThinWallCase {
+  const char* name;
+  TPoint3 a, b, c;  // the box's edges: along the wall, up its big faces, across it
+  double area;
+};
+
+// A wall drawn as a brep box is measured on its two big faces, whichever way they face: 20 mm thin, 1 long
+// and 1.039 across its big faces, upright, lying level or leaning 45°, 1.039; never on an edge face (0.02 x
+// 1). A low wall 10 long, 0.3 high and 0.4 thick, whose level faces are larger than its upright ones but no
+// thinner across, is measured upright: 3.
+TEST(IfcBodies, ThinWallMeasuredOnItsBigFaces) {
+  const double lean = 1.039 / std::sqrt(2.0), across = 0.02 / std::sqrt(2.0);
+  const TThinWallCase cases[] = {
+      {"upright", {1, 0, 0}, {0, 0, 1.039}, {0, 0.02, 0}, 1.039},
+      {"lying level", {1, 0, 0}, {0, 1.039, 0}, {0, 0, 0.02}, 1.039},
+      {"leaning 45°", {1, 0, 0}, {0, lean, lean}, {0, across, -across}, 1.039},
+      {"low and thick", {10, 0, 0}, {0, 0, 0.3}, {0, 0.4, 0}, 3},
+  };
+  for (const TThinWallCase& c : cases) {
+    int id = 300;
+    QByteArray faces;
+    const QByteArray boxes = box(id, {0, 0, 1}, c.a, c.b, c.c, faces);
+    const TIfcModel m = readBodies(brepProduct("#200=IFCWALL('0W',$,'W',$,$,#12,#201,$,$);\n", boxes, faces));
+    EXPECT_NEAR(byEntity(m, 200).area.value, c.area, 1e-6) << c.name;
+  }
+}
