@@ -869,3 +869,22 @@ TEST(IfcBodies, ThinWallMeasuredOnItsBigFaces) {
     EXPECT_NEAR(byEntity(m, 200).area.value, c.area, 1e-6) << c.name;
   }
 }
+
+// The inner leaf of a two-leaf wall, a brep 5 x 3, 0.15 thick, already cut for its own opening 1.0 x 1.3
+// round the frame of a window 1.2 x 1.5 overall that fills the opening, drawn without a body: the leaf
+// lacks the opening's own 1.3, not the window's 1.8: 13.7, whether the window has a body (placed at its
+// lower corner when it has none).
+TEST(IfcBodies, InnerLeafLosesItsOpeningNotTheWindowsSize) {
+  const TRect hole{2.1, 1.1, 1.0, 1.3}, window{2, 1, 1.2, 1.5};
+  for (const bool fillerBody : {true, false}) {
+    QByteArray faces;
+    const QByteArray body = cutWallFaces(5, 0.15, 3, {hole}, false, faces);
+    QByteArray opening = unshapedOpening(1000, window, fillerBody);
+    // Without a body, the window placed at its lower corner, its z up, as such a window is found by.
+    if (!fillerBody)
+      opening.replace("=IFCCARTESIANPOINT((2.600000,0.05,1.750000));", "=IFCCARTESIANPOINT((2.,0.,1.));")
+          .replace("=IFCAXIS2PLACEMENT3D(#1006,#16,#17);", "=IFCAXIS2PLACEMENT3D(#1006,$,$);");
+    const TIfcModel m = readBodies(brepWall(faces, false) + body + opening);
+    EXPECT_NEAR(byEntity(m, 100).area.value, 13.7, 1e-6) << (fillerBody ? "window's body" : "no body");
+  }
+}
