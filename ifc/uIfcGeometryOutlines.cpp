@@ -258,12 +258,50 @@ std::vector<std::vector<std::size_t>> planesOf(const std::vector<TPlaneFace>& fa
   return planes;
 }
 
-// Marks seen the faces of each plane that shows past the planes nearer the front (or the back) than it.
+// A face of a body at a slant to the plane (a top sloping across the thickness): its outline on the plane
+// and the span of its offsets from the plane.
+struct TSlantFace {
+  TRegion region;
+  double lo = 0, hi = 0;
+};
+
+// The faces of a body neither within parallelCosine of the plane nor square to it.
+std::vector<TSlantFace> slantFaces(const TIfcShape& body, const TIfcPlane& plane, double parallelCosine) {
+  std::vector<TSlantFace> faces;
+  TCutParts cutParts;
+  eachFace(body, [&](const TIfcFacet& f, const std::vector<TIfcCut>& cuts) {
+    const TVec3 n = newell(f.loops.front());
+    const double twice = norm(n);
+    if (twice < 2 * kNoArea || !(std::abs(dot(n, plane.n)) / twice < parallelCosine)) return;
+    TSlantFace slant{faceRegion(f, cuts, plane, cutParts), 1e300, -1e300};
+    if (slant.region.empty()) return;  // square to the plane
+    for (const TVec3& q : f.loops.front()) {
+      const double at = dot(sub(q, plane.origin), plane.n);
+      slant.lo = std::min(slant.lo, at);
+      slant.hi = std::max(slant.hi, at);
+    }
+    faces.push_back(std::move(slant));
+  });
+  return faces;
+}
+
+// Marks seen the faces of each plane that shows past the planes nearer the front (or the back) than it and
+// past the slanted faces wholly nearer that side than it: a top sloping across the thickness hides from the
+// lower face's side the faces behind it, as a face parallel to the plane does.
 void markSeen(const std::vector<TPlaneFace>& faces, const std::vector<std::vector<std::size_t>>& planes,
-              bool fromFront, std::vector<bool>& seen) {
+              const std::vector<TSlantFace>& slants, bool fromFront, std::vector<bool>& seen) {
   TRegion covered;
+  std::vector<bool> hiding(slants.size(), false);
   for (std::size_t p = 0; p < planes.size(); ++p) {
     const std::vector<std::size_t>& plane = planes[fromFront ? p : planes.size() - 1 - p];
+    const double at = faces[plane.front()].offset;
+    std::vector<TRegion> nearer;
+    for (std::size_t k = 0; k < slants.size(); ++k)
+      if (!hiding[k] && (fromFront ? slants[k].lo >= at - kSamePlane : slants[k].hi <= at + kSamePlane)) {
+        hiding[k] = true;
+        nearer.push_back(slants[k].region);
+      }
+    if (!nearer.empty()) covered = unionOf(covered, merged(std::move(nearer)));
     std::vector<TRegion> parts;
     for (const std::size_t k : plane) parts.push_back(faces[k].region);
     const TRegion here = merged(std::move(parts));
@@ -286,12 +324,13 @@ std::pair<std::vector<bool>, std::vector<bool>> sidesByPlace(const std::vector<T
 }
 
 // The side or sides each face belongs to by the sides its plane is seen from: a thin part's face lying on or
-// past the middle plane counts on the side it faces.
+// past the middle plane counts on the side it faces; a face behind a slanted one is not seen past it.
 std::pair<std::vector<bool>, std::vector<bool>> sidesBySight(
-    const std::vector<TPlaneFace>& faces, const std::vector<std::vector<std::size_t>>& planes) {
+    const std::vector<TPlaneFace>& faces, const std::vector<std::vector<std::size_t>>& planes,
+    const std::vector<TSlantFace>& slants) {
   std::vector<bool> front(faces.size(), false), back(faces.size(), false);
-  markSeen(faces, planes, true, front);
-  markSeen(faces, planes, false, back);
+  markSeen(faces, planes, slants, true, front);
+  markSeen(faces, planes, slants, false, back);
   return {front, back};
 }
 
@@ -332,6 +371,51 @@ bool slantedThrough(const TIfcShape& hole, const TIfcPlane& p) {
                      [&](const TIfcSolid& s) { return std::abs(dot(s.direction, p.n)) < kParallelCosine; });
 }
 
+// A piece of a hole reaches into a plate where it overlaps the plate's thickness by more than this (m).
+constexpr double kIntoPlate = 1e-4;
+
+// Whether the points of a piece of a hole overlap the plate's thickness, across the plane's middle.
+template <class Points>
+bool reachesInto(const TIfcPlane& p, Points&& eachPoint) {
+  double lo = 1e300, hi = -1e300;
+  eachPoint([&](const TVec3& q) {
+    const double at = dot(sub(q, p.origin), p.n);
+    lo = std::min(lo, at);
+    hi = std::max(hi, at);
+  });
+  const double half = p.thickness / 2;
+  return std::min(hi, half) - std::max(lo, -half) > kIntoPlate;
+}
+
+// A hole less its pieces (extrusions, breps) that lie wholly in front of or behind the plate: they cut none
+// of its faces. The hole itself where every piece reaches into the plate, or the plate is a surface.
+const TIfcShape& piecesInto(const TIfcShape& hole, const TIfcPlane& p, TIfcShape& kept) {
+  if (!(p.thickness > 2 * kIntoPlate)) return hole;
+  std::vector<bool> solids, breps;
+  for (const TIfcSolid& s : hole.solids)
+    solids.push_back(reachesInto(p, [&](auto&& visit) {
+      eachFacet(s, [&](const TIfcFacet& f) {
+        for (const TVec3& q : f.loops.front()) visit(q);
+      });
+    }));
+  for (const TIfcBrep& b : hole.faceSets)
+    breps.push_back(reachesInto(p, [&](auto&& visit) {
+      for (const TIfcFacet& f : b.faces)
+        for (const TVec3& q : f.loops.front()) visit(q);
+    }));
+  auto all = [](const std::vector<bool>& v) {
+    return std::all_of(v.begin(), v.end(), [](bool b) { return b; });
+  };
+  if (all(solids) && all(breps)) return hole;
+  kept = TIfcShape();
+  kept.removed = hole.removed;
+  for (std::size_t k = 0; k < solids.size(); ++k)
+    if (solids[k]) kept.solids.push_back(hole.solids[k]);
+  for (std::size_t k = 0; k < breps.size(); ++k)
+    if (breps[k]) kept.faceSets.push_back(hole.faceSets[k]);
+  return kept;
+}
+
 }  // namespace
 
 TIfcOutline TIfcGeometry::outline(const TIfcShape& body, const TIfcPlane& plane,
@@ -342,10 +426,13 @@ TIfcOutline TIfcGeometry::outline(const TIfcShape& body, const TIfcPlane& plane,
   std::vector<TRegion> holeParts;
   TIfcShape slanted;
   for (const TIfcBody& h : holes) {
-    TRegion outline = projection(*h, plane);
+    // Only the pieces of the hole that reach into the plate: one lying wholly in front of it cuts nothing.
+    TIfcShape kept;
+    const TIfcShape& into = piecesInto(*h, plane, kept);
+    TRegion outline = projection(into, plane);
     if (holeOutlines) holeOutlines->push_back(wholeOutline(outline));
-    if (slantedThrough(*h, plane))
-      slanted.removed.push_back(*h);
+    if (slantedThrough(into, plane))
+      slanted.removed.push_back(into);
     else
       holeParts.push_back(std::move(outline));
   }
@@ -362,7 +449,7 @@ TIfcOutline TIfcGeometry::outline(const TIfcShape& body, const TIfcPlane& plane,
   TSide front = sideOf(faces, inFront, body, plane, !stepped, keepFaces),
         back = sideOf(faces, inBack, body, plane, !stepped, keepFaces);
   if (stepped && !sameOutline(front.gross, back.gross)) {
-    const auto [seenFront, seenBack] = sidesBySight(faces, planes);
+    const auto [seenFront, seenBack] = sidesBySight(faces, planes, slantFaces(body, plane, parallelCosine));
     front = sideOf(faces, seenFront, body, plane, false, keepFaces);
     back = sideOf(faces, seenBack, body, plane, false, keepFaces);
   }

@@ -6,10 +6,29 @@
 
 using namespace uIfcGeometryInternal;
 
+namespace {
+
+// A wall's upright faces are its edges, and it is measured on its larger faces however they lie (a thin wall
+// lying level or leaning), where those lie this many times closer together than the upright ones.
+constexpr double kEdgeSpans = 10;
+
+// The span of points along a direction.
+double spanAlong(const std::vector<TVec3>& points, const TVec3& n) {
+  double lo = 1e300, hi = -1e300;
+  for (const TVec3& q : points) {
+    lo = std::min(lo, dot(q, n));
+    hi = std::max(hi, dot(q, n));
+  }
+  return hi - lo;
+}
+
+}  // namespace
+
 std::optional<TIfcPlane> TIfcGeometry::middlePlane(const TIfcShape& body, bool upright) {
   struct TSet {
     TVec3 n;
     double area;
+    bool level;  // a normal beyond kLevelSine of level
   };
   std::vector<TSet> sets;
   double lo = 1e300, hi = -1e300;
@@ -25,17 +44,26 @@ std::optional<TIfcPlane> TIfcGeometry::middlePlane(const TIfcShape& body, bool u
     }
     if (area < kNoArea) return;
     const TVec3 u = mul(n, 1 / (2 * area));
-    if (upright && std::abs(u.z) > kLevelSine) return;
     for (TSet& s : sets)
       if (std::abs(dot(s.n, u)) >= kSameNormalCosine) {
         s.area += area;
         return;
       }
-    sets.push_back({u, area});
+    sets.push_back({u, area, std::abs(u.z) > kLevelSine});
   });
-  if (sets.empty()) return std::nullopt;
-  const TSet& best = *std::max_element(sets.begin(), sets.end(),
-                                       [](const TSet& a, const TSet& b) { return a.area < b.area; });
+  auto larger = [](const TSet& a, const TSet& b) { return a.area < b.area; };
+  // A wall on its largest upright faces, unless they are the edges of a plate lying or leaning.
+  const auto uprightEnd =
+      upright ? std::stable_partition(sets.begin(), sets.end(), [](const TSet& s) { return !s.level; })
+              : sets.end();
+  if (upright ? uprightEnd == sets.begin() : sets.empty()) return std::nullopt;
+  const TSet* chosen = &*std::max_element(sets.begin(), upright ? uprightEnd : sets.end(), larger);
+  if (upright && uprightEnd != sets.end()) {
+    const TSet& lying = *std::max_element(uprightEnd, sets.end(), larger);
+    if (lying.area > chosen->area && spanAlong(points, lying.n) * kEdgeSpans <= spanAlong(points, chosen->n))
+      chosen = &lying;
+  }
+  const TSet& best = *chosen;
   TIfcPlane p;
   p.n = best.n.z < 0 ? mul(best.n, -1) : best.n;
   const TVec3 up{0, 0, 1};

@@ -144,6 +144,8 @@ class TModelReader {
   // already lack: the body is cut for them.
   double cutFor(const std::vector<int>& fillers, const TIfcShape& body, const TIfcPlane& plane,
                 TIfcGeometry& geometry);
+  // A window or door drawn without a body as a thin box of its overall size at its placement.
+  TIfcShape sizeBox(int elementIndex, TIfcGeometry& geometry);
   std::optional<double> profileArea(int elementIndex, int entity, TIfcGeometry& geometry);
   // The plane its windows and doors are seen on: the middle plane of the host's body, else of its first part
   // that has one (a roof of slabs).

@@ -37,16 +37,43 @@ std::vector<TIfcBody> TModelReader::openingBodies(int elementIndex, TIfcGeometry
   return bodies;
 }
 
+namespace {
+
+// The depth (m) of the box a window or door without a body is drawn as from its overall size.
+constexpr double kSizeBoxDepth = 0.01;
+
+}  // namespace
+
+TIfcShape TModelReader::sizeBox(int i, TIfcGeometry& geometry) {
+  // The placement is the lower corner: the width runs along its x, the height up its z.
+  const TIfcElement& e = M.elements[std::size_t(i)];
+  const TTransform place = geometry.placement(F.args(FEntityOf[std::size_t(i)]).ref(5));
+  TIfcShape box;
+  TIfcSolid& s = box.solids.emplace_back();
+  const TVec3 &x = place.x, &z = place.z;
+  s.frame = {place.origin, x, z, {x.y * z.z - x.z * z.y, x.z * z.x - x.x * z.z, x.x * z.y - x.y * z.x}};
+  s.outer = {{0, 0}, {e.width.value, 0}, {e.width.value, e.height.value}, {0, e.height.value}};
+  s.profileArea = e.width.value * e.height.value;
+  s.perimeter = 2 * (e.width.value + e.height.value);
+  s.direction = s.frame.z;
+  s.depth = kSizeBoxDepth;
+  return box;
+}
+
 double TModelReader::cutFor(const std::vector<int>& fillers, const TIfcShape& body, const TIfcPlane& plane,
                             TIfcGeometry& geometry) {
   double cut = 0;
   for (int i : fillers) {
-    // A filler whose body cannot be read or measured is nowhere to look for: its size is taken off.
+    // A filler whose body cannot be read is looked for by its overall size from its placement: a brep
+    // already cut for the opening it fills (smaller than the window, an inner leaf round its frame) lacks
+    // the opening's own outline, and the window's size is not taken off again.
     try {
-      const TIfcBody shape = geometry.body(FEntityOf[std::size_t(i)]);
-      if (shape->solids.empty() && shape->faceSets.empty()) continue;
+      const TIfcBody own = geometry.body(FEntityOf[std::size_t(i)]);
+      const TIfcShape drawn =
+          own->solids.empty() && own->faceSets.empty() ? sizeBox(i, geometry) : TIfcShape();
+      const TIfcShape& shape = drawn.solids.empty() ? *own : drawn;
       const TIfcElement& filler = M.elements[std::size_t(i)];
-      if (TIfcGeometry::uncoveredShare(*shape, body, plane) >= kCutForFiller)
+      if (TIfcGeometry::uncoveredShare(shape, body, plane) >= kCutForFiller)
         cut += filler.width.value * filler.height.value;
     } catch (const EIfcOverBudget&) {
     } catch (const std::exception&) {

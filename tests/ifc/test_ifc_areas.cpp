@@ -83,6 +83,17 @@ TEST(IfcAreas, GableClippedByTwoRoofPlanes) {
   EXPECT_NEAR(first(m, TIfcElementKind::Wall).area.value, 24, 1e-5);
 }
 
+// A wall 5 long, 0.3 thick, drawn 3.5 high and clipped by a sloped half-space through (0, 0, 2.5) and
+// (5, 0, 3.5) (its normal points at the part cut away): 2.5 high at one end, 3.5 at the other, 5 x 3 = 15.
+TEST(IfcAreas, WallTopClippedByASlopeAlongItsLength) {
+  const TIfcModel m = readData(
+      wall(5, 0.3, 3.5, "#140") +
+      "#140=IFCBOOLEANCLIPPINGRESULT(.DIFFERENCE.,#109,#142);\n"
+      "#142=IFCHALFSPACESOLID(#143,.F.);\n#143=IFCPLANE(#144);\n#144=IFCAXIS2PLACEMENT3D(#145,#151,$);\n"
+      "#145=IFCCARTESIANPOINT((0.,0.,2.5));\n#151=IFCDIRECTION((-1.,0.,5.));\n");
+  EXPECT_NEAR(first(m, TIfcElementKind::Wall).area.value, 15, 1e-6);
+}
+
 // The knee wall of kneeWall(): 5 long, 0.3 thick, 3 high, under a roof plane z = 1 + y, bounded to x below
 // 2.5: there the middle plane (y 0.15) stops at 1.15, beyond it the wall keeps
 // its 3: 2.5 x 1.15 + 2.5 x 3 = 10.375.

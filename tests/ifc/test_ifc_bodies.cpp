@@ -685,6 +685,39 @@ TEST(IfcBodies, WallWithAStepMeasuredOnBothItsFaces) {
   }
 }
 
+// Walls 5 long whose top slopes across their thickness (a roof's slope), drawn in section and run 5 along
+// x: the top of the middle plane is the mean of the two faces' tops, however the faces between them lie.
+// Inner face 2.9 high, the slope rising to 3.1 at 0.2 deep, then a notch down to the outer leaf's 3.0: seen
+// from outside 3.1 (the leaf and the face behind the notch), from inside 2.9 (the slope hides the rest):
+// 5 x 3 = 15. The same slope over a plinth 0.5 thick and 0.5 high: 15. A top that steps level in both
+// faces (inner leaf 3.1, outer 3.0) is a step, seen 3.1 high from either side: 15.5.
+TEST(IfcBodies, WallTopSlopedAcrossItsThicknessIsNoStep) {
+  const TOutline notch{{0, 0}, {0.3, 0}, {0.3, 3.0}, {0.2, 3.0}, {0.2, 3.1}, {0, 2.9}};
+  const TStepCase cases[] = {
+      {"slope, no notch", {{0, 0}, {0.3, 0}, {0.3, 3.1}, {0, 2.9}}, true, 0, 0, 15},
+      {"slope, then a notch down to the outer leaf", notch, true, 0, 0, 15},
+      {"slope and notch, an opening through it", notch, true, -0.1, 0.4, 13.5},
+      {"slope over a plinth",
+       {{0, 0}, {0.5, 0}, {0.5, 0.5}, {0.2, 0.5}, {0.2, 3.1}, {0, 2.9}},
+       true,
+       0,
+       0,
+       15},
+      {"level step in both faces",
+       {{0, 0}, {0.3, 0}, {0.3, 3.0}, {0.2, 3.0}, {0.2, 3.1}, {0, 3.1}},
+       true,
+       0,
+       0,
+       15.5},
+  };
+  for (const TStepCase& c : cases) {
+    const QByteArray opening =
+        c.openingY1 > c.openingY0 ? openingThrough(1000, {3, 1, 1, 1.5}, c.openingY0, c.openingY1) : "";
+    const TIfcModel m = readBodies(profileWall(c.outline, kSection, 5) + opening);
+    EXPECT_NEAR(byEntity(m, 100).area.value, c.area, 1e-6) << c.name;
+  }
+}
+
 namespace {
 
 // An opening element #id voiding the wall #100 drawn without a body, filled by a window of overall size
@@ -740,5 +773,118 @@ TEST(IfcBodies, OpeningWithoutBodyTakenOffUnlessTheFacesLackIt) {
       openings += unshapedOpening(int(1000 + 20 * k), c.open[k], c.fillerBody);
     const TIfcModel m = readBodies(brepWall(faces, c.mapped) + body + openings);
     EXPECT_NEAR(byEntity(m, 100).area.value, c.area, 1e-6) << c.name;
+  }
+}
+
+namespace {
+
+// A box of an opening's body: the rectangle r in the wall's plane, from y0 to y1 across it.
+struct TOpeningBox {
+  TRect r;
+  double y0, y1;
+};
+
+// An opening element #id voiding the wall #100, its body one extrusion per box; filled (when asked) by a
+// window of the first box's size.
+QByteArray openingOfBoxes(int id, const std::vector<TOpeningBox>& boxes, bool filled) {
+  auto n = [](double v) { return QByteArray::number(v, 'f', 6); };
+  auto at = [&](int k) { return "#" + QByteArray::number(id + k); };
+  const QByteArray tag = QByteArray::number(id);
+  QByteArray items, d;
+  for (std::size_t k = 0; k < boxes.size(); ++k) {
+    const TOpeningBox& b = boxes[k];
+    const int item = 10 + 4 * int(k);
+    items += (k ? "," : "") + at(item);
+    d += at(item) + "=IFCEXTRUDEDAREASOLID(" + at(item + 1) + "," + at(item + 2) + ",#13," + n(b.y1 - b.y0) +
+         ");\n" + at(item + 1) + "=IFCRECTANGLEPROFILEDEF(.AREA.,$,$," + n(b.r.w) + "," + n(b.r.h) + ");\n" +
+         at(item + 2) + "=IFCAXIS2PLACEMENT3D(" + at(item + 3) + ",#16,#17);\n" + at(item + 3) +
+         "=IFCCARTESIANPOINT((" + n(b.r.x0 + b.r.w / 2) + "," + n(b.y0) + "," + n(b.r.z0 + b.r.h / 2) +
+         "));\n";
+  }
+  d += at(0) + "=IFCOPENINGELEMENT('0O" + tag + "',$,$,$,$," + at(1) + "," + at(2) + ",$,$);\n" + at(1) +
+       "=IFCLOCALPLACEMENT(#101,#11);\n" + at(2) + "=IFCPRODUCTDEFINITIONSHAPE($,$,(" + at(3) + "));\n" +
+       at(3) + "=IFCSHAPEREPRESENTATION($,'Body','SweptSolid',(" + items + "));\n" + at(4) +
+       "=IFCRELVOIDSELEMENT('0V" + tag + "',$,$,$,#100," + at(0) + ");\n";
+  if (filled)
+    d += at(5) + "=IFCWINDOW('0N" + tag + "',$,'Window',$,$,$,$,$," + n(boxes.front().r.h) + "," +
+         n(boxes.front().r.w) + ");\n" + at(6) + "=IFCRELFILLSELEMENT('0F" + tag + "',$,$,$," + at(0) + "," +
+         at(5) + ");\n";
+  return d;
+}
+
+struct TOpeningBoxCase {
+  const char* name;
+  std::vector<TOpeningBox> boxes;
+  bool filled;
+  double area;
+};
+
+}  // namespace
+
+// A wall 5 long, 0.3 thick (y 0 to 0.3), 3 high loses of an opening only what cuts it: a box through it
+// 1 x 1.5, 13.5, whatever other box of the opening lies wholly in front of it; a window's opening lying
+// wholly in front of or behind the wall, nothing, 15; one through the wall's end, half over it, 0.75 off,
+// 14.25; one drawn within the wall's thickness, 13.5.
+TEST(IfcBodies, OpeningTakenOffOnlyWhereItCutsTheWall) {
+  const TRect window{1, 1, 1, 1.5}, other{3, 1, 1, 1}, atEnd{4.5, 1, 1, 1.5};
+  const TOpeningBoxCase cases[] = {
+      {"through", {{window, -0.1, 0.4}}, false, 13.5},
+      {"through, a box wholly in front", {{window, -0.1, 0.4}, {other, 0.5, 0.8}}, false, 13.5},
+      {"through, a box in front touching the face", {{window, -0.1, 0.4}, {other, 0.3, 0.6}}, false, 13.5},
+      {"filled, wholly in front", {{window, 0.5, 0.8}}, true, 15},
+      {"filled, wholly behind", {{window, -0.6, -0.2}}, true, 15},
+      {"half over the wall's end", {{atEnd, -0.1, 0.4}}, false, 14.25},
+      {"filled, within the thickness", {{window, 0.1, 0.2}}, true, 13.5},
+  };
+  for (const TOpeningBoxCase& c : cases) {
+    const TIfcModel m = readBodies(profileWall({{0, 0}, {5, 0}, {5, 0.3}, {0, 0.3}}, "#11", 3) +
+                                   openingOfBoxes(1000, c.boxes, c.filled));
+    EXPECT_NEAR(byEntity(m, 100).area.value, c.area, 1e-6) << c.name;
+  }
+}
+
+struct TThinWallCase {
+  const char* name;
+  TPoint3 a, b, c;  // the box's edges: along the wall, up its big faces, across it
+  double area;
+};
+
+// A wall drawn as a brep box is measured on its two big faces, whichever way they face: 20 mm thin, 1 long
+// and 1.039 across its big faces, upright, lying level or leaning 45°, 1.039; never on an edge face (0.02 x
+// 1). A low wall 10 long, 0.3 high and 0.4 thick, whose level faces are larger than its upright ones but no
+// thinner across, is measured upright: 3.
+TEST(IfcBodies, ThinWallMeasuredOnItsBigFaces) {
+  const double lean = 1.039 / std::sqrt(2.0), across = 0.02 / std::sqrt(2.0);
+  const TThinWallCase cases[] = {
+      {"upright", {1, 0, 0}, {0, 0, 1.039}, {0, 0.02, 0}, 1.039},
+      {"lying level", {1, 0, 0}, {0, 1.039, 0}, {0, 0, 0.02}, 1.039},
+      {"leaning 45°", {1, 0, 0}, {0, lean, lean}, {0, across, -across}, 1.039},
+      {"low and thick", {10, 0, 0}, {0, 0, 0.3}, {0, 0.4, 0}, 3},
+  };
+  for (const TThinWallCase& c : cases) {
+    int id = 300;
+    QByteArray faces;
+    const QByteArray boxes = box(id, {0, 0, 1}, c.a, c.b, c.c, faces);
+    const TIfcModel m = readBodies(brepProduct("#200=IFCWALL('0W',$,'W',$,$,#12,#201,$,$);\n", boxes, faces));
+    EXPECT_NEAR(byEntity(m, 200).area.value, c.area, 1e-6) << c.name;
+  }
+}
+
+// The inner leaf of a two-leaf wall, a brep 5 x 3, 0.15 thick, already cut for its own opening 1.0 x 1.3
+// round the frame of a window 1.2 x 1.5 overall that fills the opening, drawn without a body: the leaf
+// lacks the opening's own 1.3, not the window's 1.8: 13.7, whether the window has a body (placed at its
+// lower corner when it has none).
+TEST(IfcBodies, InnerLeafLosesItsOpeningNotTheWindowsSize) {
+  const TRect hole{2.1, 1.1, 1.0, 1.3}, window{2, 1, 1.2, 1.5};
+  for (const bool fillerBody : {true, false}) {
+    QByteArray faces;
+    const QByteArray body = cutWallFaces(5, 0.15, 3, {hole}, false, faces);
+    QByteArray opening = unshapedOpening(1000, window, fillerBody);
+    // Without a body, the window placed at its lower corner, its z up, as such a window is found by.
+    if (!fillerBody)
+      opening.replace("=IFCCARTESIANPOINT((2.600000,0.05,1.750000));", "=IFCCARTESIANPOINT((2.,0.,1.));")
+          .replace("=IFCAXIS2PLACEMENT3D(#1006,#16,#17);", "=IFCAXIS2PLACEMENT3D(#1006,$,$);");
+    const TIfcModel m = readBodies(brepWall(faces, false) + body + opening);
+    EXPECT_NEAR(byEntity(m, 100).area.value, 13.7, 1e-6) << (fillerBody ? "window's body" : "no body");
   }
 }
