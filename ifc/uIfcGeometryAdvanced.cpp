@@ -214,8 +214,7 @@ class TIfcGeometry::TAdvanced {
         bsplineFacets(surface, loops, out);
         return;
       default:
-        refuseFace(translated("IfcSurfaceNotRead", "face %1 sur une surface %2 non lue")
-                       .arg(G.F.describe(face), G.F.describe(surface)));
+        refuseFace(translated("IfcSurfaceNotRead", "surface %1 non lue").arg(G.F.describe(surface)));
     }
   }
 
@@ -483,7 +482,7 @@ class TIfcGeometry::TAdvanced {
     r.frame = G.axis2Placement(a.requiredRef(0));
     const double radius = a.requiredNumber(1) * G.FScale;
     if (!(radius > 0 && radius < kFarthest))
-      refuseFace(translated("IfcCurveBadRadius", "courbe %1 de rayon hors d'un bâtiment")
+      refuseFace(translated("IfcSurfaceBadRadius", "surface %1 de rayon hors d'un bâtiment")
                      .arg(G.F.describe(surface)));
     // The loops' angles, each point's within a half turn of the one before it.
     double lo = 1e300, hi = -1e300;

@@ -118,4 +118,118 @@ std::vector<int> advancedBox(TStepWriter& w, double a, double b, double c, Top&&
   return faces;
 }
 
+// A curved wall: a quarter of a ring round the z axis between radii 4.85 and 5.15 (0.3 thick about a middle
+// radius of 5), from the x axis to the y axis, 3 high. Its sides on cylinders bounded by circles, or on
+// rational B-spline surfaces bounded by rational B-spline arcs (a quarter circle of degree 2, its middle
+// weight √2/2); its ends and its top and bottom on planes.
+inline QByteArray curvedWall(bool bsplines) {
+  constexpr double kRadius[2] = {4.85, 5.15}, kHeight = 3;
+  const double half = std::sqrt(0.5);
+  TStepWriter w(300);
+  int v[2][2][2];  // by radius, end (angle 0, π/2), height
+  for (int r = 0; r < 2; ++r)
+    for (int a = 0; a < 2; ++a)
+      for (int z = 0; z < 2; ++z)
+        v[r][a][z] = w.vertex(a == 0 ? kRadius[r] : 0, a == 0 ? 0 : kRadius[r], z * kHeight);
+  // The arcs (by radius and height), from the x axis to the y axis.
+  int arc[2][2];
+  for (int r = 0; r < 2; ++r)
+    for (int z = 0; z < 2; ++z) {
+      const double R = kRadius[r], h = z * kHeight;
+      int curve;
+      if (bsplines) {
+        curve = w.add("IFCRATIONALBSPLINECURVEWITHKNOTS(2," +
+                      TStepWriter::refs({w.point(R, 0, h), w.point(R, R, h), w.point(0, R, h)}) +
+                      ",.CIRCULAR_ARC.,.F.,.F.,(3,3),(0.,1.),.UNSPECIFIED.,(1.," + TStepWriter::n(half) +
+                      ",1.))");
+      } else {
+        curve = w.add("IFCCIRCLE(" + TStepWriter::ref(w.placement(0, 0, h)) + "," + TStepWriter::n(R) + ")");
+        // The outer arcs through a trimmed circle.
+        if (r == 1)
+          curve = w.add("IFCTRIMMEDCURVE(" + TStepWriter::ref(curve) +
+                        ",(IFCPARAMETERVALUE(0.)),(IFCPARAMETERVALUE(1.5707963)),.T.,.PARAMETER.)");
+      }
+      arc[r][z] = w.edge(v[r][0][z], v[r][1][z], curve);
+    }
+  int up[2][2];  // by radius and end
+  for (int r = 0; r < 2; ++r)
+    for (int a = 0; a < 2; ++a)
+      up[r][a] = w.edge(v[r][a][0], v[r][a][1],
+                        w.line(a == 0 ? kRadius[r] : 0, a == 0 ? 0 : kRadius[r], 0, 0, 0, 1));
+  int across[2][2];  // by end and height, from the inner radius out
+  for (int a = 0; a < 2; ++a)
+    for (int z = 0; z < 2; ++z) {
+      auto at = [&](int r) {
+        return std::array<double, 3>{a == 0 ? kRadius[r] : 0, a == 0 ? 0 : kRadius[r], z * kHeight};
+      };
+      across[a][z] = w.straight(v[0][a][z], v[1][a][z], at(0), at(1));
+    }
+  std::vector<int> faces;
+  for (int r = 0; r < 2; ++r) {
+    const double R = kRadius[r];
+    int surface;
+    if (bsplines) {
+      auto column = [&](double x, double y) {
+        return "(" + TStepWriter::ref(w.point(x, y, 0)) + "," + TStepWriter::ref(w.point(x, y, kHeight)) +
+               ")";
+      };
+      surface = w.add("IFCRATIONALBSPLINESURFACEWITHKNOTS(2,1,(" + column(R, 0) + "," + column(R, R) + "," +
+                      column(0, R) +
+                      "),.CYLINDRICAL_SURF.,.F.,.F.,.F.,(3,3),(2,2),(0.,1.),(0.,1.),.UNSPECIFIED.,"
+                      "((1.,1.),(" +
+                      TStepWriter::n(half) + "," + TStepWriter::n(half) + "),(1.,1.)))");
+    } else {
+      surface = w.add("IFCCYLINDRICALSURFACE(#11," + TStepWriter::n(R) + ")");
+    }
+    faces.push_back(
+        w.face({{arc[r][0], true}, {up[r][1], true}, {arc[r][1], false}, {up[r][0], false}}, surface));
+  }
+  for (int z = 0; z < 2; ++z)
+    faces.push_back(w.face(
+        {{arc[1][z], true}, {across[1][z], false}, {arc[0][z], false}, {across[0][z], true}}, w.plane()));
+  for (int a = 0; a < 2; ++a)
+    faces.push_back(w.face({{across[a][0], true}, {up[1][a], true}, {across[a][1], false}, {up[0][a], false}},
+                           w.plane()));
+  return advancedProduct("#200=IFCWALL('0W',$,'Wall',$,$,#12,#201,$,.NOTDEFINED.);\n", w, faces);
+}
+
+// A slab #200 4 x 3, 0.2 thick, whose top is a B-spline surface of degrees p and q through nu x nv control
+// points spread evenly over it (the last row of nvLast points), with the multiplicities and knots given as
+// written: where they agree, its top is the rectangle 4 x 3 whatever its degrees.
+inline QByteArray bsplineTopSlab(int p, int q, int nu, int nv, const QByteArray& uMults,
+                                 const QByteArray& uKnots, const QByteArray& vMults, const QByteArray& vKnots,
+                                 int nvLast = -1) {
+  TStepWriter w(300);
+  const auto faces = advancedBox(w, 4, 3, 0.2, [&](int v00, int v10, int v11, int v01) {
+    const int front = w.edge(v00, v10, w.line(0, 0, 0.2, 1, 0, 0));
+    const int back = w.edge(v01, v11, w.line(0, 3, 0.2, 1, 0, 0));
+    const int right = w.edge(v10, v11, w.line(4, 0, 0.2, 0, 1, 0));
+    const int left = w.edge(v00, v01, w.line(0, 0, 0.2, 0, 1, 0));
+    QByteArray rows;
+    for (int i = 0; i < nu; ++i) {
+      std::vector<int> row;
+      const int count = i == nu - 1 && nvLast >= 0 ? nvLast : nv;
+      for (int j = 0; j < count; ++j) row.push_back(w.point(4.0 * i / (nu - 1), 3.0 * j / (nv - 1), 0.2));
+      rows += (rows.isEmpty() ? "" : ",") + TStepWriter::refs(row);
+    }
+    const int surface = w.add("IFCBSPLINESURFACEWITHKNOTS(" + QByteArray::number(p) + "," +
+                              QByteArray::number(q) + ",(" + rows + "),.UNSPECIFIED.,.F.,.F.,.F.," + uMults +
+                              "," + vMults + "," + uKnots + "," + vKnots + ",.UNSPECIFIED.)");
+    return w.face({{front, true}, {right, true}, {back, false}, {left, false}}, surface);
+  });
+  return advancedProduct("#200=IFCSLAB('0L',$,'Slab',$,$,#12,#201,$,.FLOOR.);\n", w, faces);
+}
+
+// The same with spans knot spans of clamped uniform knots in each direction, both of degree p.
+inline QByteArray bsplineTopSlabOfSpans(int p, int spans) {
+  QByteArray mults = "(" + QByteArray::number(p + 1), knots = "(0.";
+  for (int k = 1; k < spans; ++k) {
+    mults += ",1";
+    knots += "," + QByteArray::number(k) + ".";
+  }
+  mults += "," + QByteArray::number(p + 1) + ")";
+  knots += "," + QByteArray::number(spans) + ".)";
+  return bsplineTopSlab(p, p, p + spans, p + spans, mults, knots, mults, knots);
+}
+
 }  // namespace ifctest
