@@ -309,14 +309,19 @@ std::optional<TModelReader::TMeasure> TModelReader::curtainWallArea(int i, const
     }
     body = whole;
   }
-  // The plane they span: their faces projected on their common middle plane and merged, each place once.
+  // The plane they span: every face of theirs projected on their common middle plane and merged, each place
+  // once (panes one behind the other, frames over the panels' edges, whichever side of the plane they lie
+  // on); less what its openings take from its sides.
   const auto plane = TIfcGeometry::middlePlane(*body, true);
   if (!plane) return std::nullopt;
   double unshaped = 0;
   const std::vector<TIfcBody> holes = openingBodies(i, geometry, unshaped);
-  const TIfcOutline outline = TIfcGeometry::outline(*body, *plane, holes);
-  FOpeningsOff[std::size_t(i)] = outline.gross - outline.net + unshaped;
-  return TMeasure{std::max(0.0, outline.net - unshaped), outline.gross, TIfcSource::Geometry};
+  const double gross = TIfcGeometry::silhouette(*body, *plane).net;
+  const double cut = holes.empty() ? 0
+                                   : std::max(0.0, TIfcGeometry::outline(*body, *plane, {}).net -
+                                                       TIfcGeometry::outline(*body, *plane, holes).net);
+  FOpeningsOff[std::size_t(i)] = cut + unshaped;
+  return TMeasure{std::max(0.0, gross - cut - unshaped), gross, TIfcSource::Geometry};
 }
 
 TModelReader::TMeasure TModelReader::measureAssembly(int i, TIfcGeometry& geometry) {
