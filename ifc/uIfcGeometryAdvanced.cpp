@@ -367,8 +367,8 @@ class TIfcGeometry::TAdvanced {
   }
 
   // A B-spline curve (Degree, ControlPointsList, CurveForm, ClosedCurve, SelfIntersect, KnotMultiplicities,
-  // Knots, KnotSpec; rational: WeightsData) as a polyline from its first parameter to its last, each knot
-  // span split until its pieces lie flat.
+  // Knots and the kind of its knots; rational: WeightsData) as a polyline from its first parameter to its
+  // last, each knot span split until its pieces lie flat.
   void bspline(int c, std::vector<TVec3>& line) {
     const TStepArgs a = G.F.args(c);
     const QString what = G.F.describe(c);
@@ -591,9 +591,9 @@ class TIfcGeometry::TAdvanced {
   }
 
   // A B-spline surface (UDegree, VDegree, ControlPointsList, SurfaceForm, UClosed, VClosed, SelfIntersect,
-  // UMultiplicities, VMultiplicities, UKnots, VKnots, KnotSpec; rational: WeightsData): its face's loops
-  // taken to (u, v) by the nearest point of the surface, cut at kStripsPerDegree lines per degree and knot
-  // span in each direction, each piece's corners on the surface.
+  // UMultiplicities, VMultiplicities, UKnots, VKnots and the kind of its knots; rational: WeightsData): its
+  // face's loops taken to (u, v) by the nearest point of the surface, cut at kStripsPerDegree lines per
+  // degree and knot span in each direction, each piece's corners on the surface.
   void bsplineFacets(int surface, const std::vector<std::vector<TVec3>>& loops, std::vector<TIfcFacet>& out) {
     const TStepArgs a = G.F.args(surface);
     const QString what = G.F.describe(surface);
