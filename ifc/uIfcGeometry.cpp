@@ -1,6 +1,7 @@
 // ifc/uIfcGeometry.cpp — placements, the budget of a reading, the items of a representation and the body
 // of each product; profiles, faces, cuts, plates and outlines are in uIfcGeometryProfiles.cpp,
-// uIfcGeometryFaces.cpp, uIfcGeometryCuts.cpp, uIfcGeometryPlates.cpp and uIfcGeometryOutlines.cpp.
+// uIfcGeometryFaces.cpp, uIfcGeometryCuts.cpp, uIfcGeometryPlates.cpp and uIfcGeometryOutlines.cpp, advanced
+// breps in uIfcGeometryAdvanced.cpp.
 #include "uIfcGeometry.h"
 
 #include "uIfcGeometryInternal.h"
@@ -382,10 +383,16 @@ void TIfcGeometry::item(int index, const TTransform& frame, TIfcShape& shape, in
       ++shape.breps;
       return;
     }
+    case TStepType::IfcAdvancedBrep:
+    case TStepType::IfcAdvancedBrepWithVoids:
     case TStepType::IfcTriangulatedFaceSet:
     case TStepType::IfcPolygonalFaceSet: {
       TIfcBrep brep;
-      if (!indexedFaces(index, frame, shape, brep)) return;
+      const TStepType type = F.type(index);
+      if (type == TStepType::IfcAdvancedBrep || type == TStepType::IfcAdvancedBrepWithVoids
+              ? !advancedBrep(index, frame, shape, brep)
+              : !indexedFaces(index, frame, shape, brep))
+        return;
       shape.faceSets.push_back(std::move(brep));
       ++shape.breps;
       return;

@@ -68,6 +68,7 @@ struct TIfcSolid {
 struct TIfcBrep {
   std::vector<TIfcFacet> faces;
   std::vector<TIfcCut> cuts;
+  bool curved = false;  // some of its faces are facets of a curved surface (an advanced brep's)
 };
 
 // What an element's body representation holds, as far as the import measures it.
@@ -318,6 +319,10 @@ class TIfcGeometry {
   // The faces of a triangulated or polygonal face set into brep; false, saying why in shape's problem and
   // adding nothing, when an index names no point or a face has fewer than 3 points.
   bool indexedFaces(int faceSetIndex, const TTransform& frame, TIfcShape& shape, TIfcBrep& brep);
+  // The faces of an advanced brep into brep (in facets where they are curved), their areas into shape;
+  // false, saying why in shape's problem and adding nothing, when a face cannot be read.
+  bool advancedBrep(int index, const TTransform& frame, TIfcShape& shape, TIfcBrep& brep);
+  class TAdvanced;  // reads the faces of an advanced brep
   // A product's body representation (a shape representation named Body, else the first without a name; -1
   // when none) and its ObjectPlacement, read once.
   struct TProductBody {

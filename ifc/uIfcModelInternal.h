@@ -178,6 +178,9 @@ class TModelReader {
   TMeasure measurePlate(int elementIndex, int entity, TIfcGeometry& geometry);
   void measureAssemblies(TIfcGeometry& geometry);
   TMeasure measureAssembly(int elementIndex, TIfcGeometry& geometry);
+  // A curtain wall's area: the plane its own body, else its panels and frames, span (all their faces
+  // projected on their common middle plane and merged), less its openings; none when they have no face.
+  std::optional<TMeasure> curtainWallArea(int elementIndex, const TIfcBody& own, TIfcGeometry& geometry);
   void weighQuantities();
   TQuantityCause causeOf(int elementIndex, const TMeasure& measure) const;
   void remarkDisagreements(TQuantityCause cause, const std::vector<TDisagreement>& list);

@@ -200,6 +200,16 @@ TModelReader::TMeasure TModelReader::measurePlate(int i, int entity, TIfcGeometr
     return {};
   }
   keepThrough(shape, *plane, holes, openings);
+  // A body curved into facets (an advanced brep's cylinder or B-spline surface) has no one middle plane:
+  // each of its plates on its own, added up, as thick as they are.
+  if (!plan &&
+      std::any_of(shape.faceSets.begin(), shape.faceSets.end(), [](const TIfcBrep& b) { return b.curved; }))
+    if (const std::vector<TIfcPlane> plates = TIfcGeometry::platePlanes(shape); !plates.empty()) {
+      if (plates.front().thickness > 0) e.thickness = {plates.front().thickness, TIfcSource::Geometry};
+      const double gross = TIfcGeometry::platesArea(shape, {}), net = TIfcGeometry::platesArea(shape, holes);
+      FOpeningsOff[std::size_t(i)] = gross - net + unshaped;
+      return {std::max(0.0, net - unshaped), gross, TIfcSource::Geometry};
+    }
   // A brep already cut for a window or door whose opening has no body has lost its area.
   if (!fillers.empty()) unshaped -= cutFor(fillers, shape, *plane, geometry);
   std::vector<TIfcOutline> holeOutlines;
@@ -306,6 +316,41 @@ void TModelReader::measureAssemblies(TIfcGeometry& geometry) {
   }
 }
 
+std::optional<TModelReader::TMeasure> TModelReader::curtainWallArea(int i, const TIfcBody& own,
+                                                                    TIfcGeometry& geometry) {
+  // Its own body, else its panels and frames (elements of their own or not) as one body.
+  TIfcBody body = own;
+  if (own->solids.empty() && own->faceSets.empty()) {
+    std::vector<int> entities;
+    for (int p : M.elements[std::size_t(i)].parts) entities.push_back(FEntityOf[std::size_t(p)]);
+    if (const auto parts = FPartEntities.find(i); parts != FPartEntities.end())
+      entities.insert(entities.end(), parts->second.begin(), parts->second.end());
+    auto whole = std::make_shared<TIfcShape>();
+    for (int p : entities) {
+      const TIfcBody part = geometry.body(p);
+      geometry.budget().build(IfcShapeBytes(*part));  // held together with the other parts
+      whole->solids.insert(whole->solids.end(), part->solids.begin(), part->solids.end());
+      whole->faceSets.insert(whole->faceSets.end(), part->faceSets.begin(), part->faceSets.end());
+      whole->removed.insert(whole->removed.end(), part->removed.begin(), part->removed.end());
+      whole->breps += part->breps;
+    }
+    body = whole;
+  }
+  // The plane they span: every face of theirs projected on their common middle plane and merged, each place
+  // once (panes one behind the other, frames over the panels' edges, whichever side of the plane they lie
+  // on); less what its openings take from its sides.
+  const auto plane = TIfcGeometry::middlePlane(*body, true);
+  if (!plane) return std::nullopt;
+  double unshaped = 0;
+  const std::vector<TIfcBody> holes = openingBodies(i, geometry, unshaped);
+  const double gross = TIfcGeometry::silhouette(*body, *plane).net;
+  const double cut = holes.empty() ? 0
+                                   : std::max(0.0, TIfcGeometry::outline(*body, *plane, {}).net -
+                                                       TIfcGeometry::outline(*body, *plane, holes).net);
+  FOpeningsOff[std::size_t(i)] = cut + unshaped;
+  return TMeasure{std::max(0.0, gross - cut - unshaped), gross, TIfcSource::Geometry};
+}
+
 TModelReader::TMeasure TModelReader::measureAssembly(int i, TIfcGeometry& geometry) {
   // Each solid of a body on its own middle plane, each brep on the planes of its plates: a pitched roof's
   // sides slope apart. A body of one solid or one brep, nothing taken away from it, is measured as it is.
@@ -332,6 +377,8 @@ TModelReader::TMeasure TModelReader::measureAssembly(int i, TIfcGeometry& geomet
   };
   TIfcElement& e = M.elements[std::size_t(i)];
   const TIfcBody own = geometry.body(FEntityOf[std::size_t(i)]);
+  if (e.kind == TIfcElementKind::CurtainWall)
+    if (const auto area = curtainWallArea(i, own, geometry)) return *area;
   if (!own->solids.empty() || !own->faceSets.empty()) {
     // A roof drawn by a body of its own is as thick as its plates (the slopes of a brep), else as its one
     // solid or brep across its middle plane.

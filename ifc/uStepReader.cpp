@@ -137,6 +137,20 @@ constexpr TTypeName kTypeNames[] = {
     {"IFCINDEXEDPOLYGONALFACE", TStepType::IfcIndexedPolygonalFace},
     {"IFCINDEXEDPOLYGONALFACEWITHVOIDS", TStepType::IfcIndexedPolygonalFaceWithVoids},
     {"IFCCARTESIANPOINTLIST3D", TStepType::IfcCartesianPointList3D},
+    {"IFCADVANCEDBREP", TStepType::IfcAdvancedBrep},
+    {"IFCADVANCEDBREPWITHVOIDS", TStepType::IfcAdvancedBrepWithVoids},
+    {"IFCADVANCEDFACE", TStepType::IfcAdvancedFace},
+    {"IFCEDGELOOP", TStepType::IfcEdgeLoop},
+    {"IFCORIENTEDEDGE", TStepType::IfcOrientedEdge},
+    {"IFCEDGECURVE", TStepType::IfcEdgeCurve},
+    {"IFCVERTEXPOINT", TStepType::IfcVertexPoint},
+    {"IFCELLIPSE", TStepType::IfcEllipse},
+    {"IFCBSPLINECURVEWITHKNOTS", TStepType::IfcBSplineCurveWithKnots},
+    {"IFCRATIONALBSPLINECURVEWITHKNOTS", TStepType::IfcRationalBSplineCurveWithKnots},
+    {"IFCCYLINDRICALSURFACE", TStepType::IfcCylindricalSurface},
+    {"IFCBSPLINESURFACEWITHKNOTS", TStepType::IfcBSplineSurfaceWithKnots},
+    {"IFCRATIONALBSPLINESURFACEWITHKNOTS", TStepType::IfcRationalBSplineSurfaceWithKnots},
+    {"IFCSURFACEOFLINEAREXTRUSION", TStepType::IfcSurfaceOfLinearExtrusion},
 };
 
 // The first bytes of text (up to 8) as one number.

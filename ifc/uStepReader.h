@@ -122,6 +122,20 @@ enum class TStepType : std::uint16_t {
   IfcIndexedPolygonalFace,
   IfcIndexedPolygonalFaceWithVoids,
   IfcCartesianPointList3D,
+  IfcAdvancedBrep,
+  IfcAdvancedBrepWithVoids,
+  IfcAdvancedFace,
+  IfcEdgeLoop,
+  IfcOrientedEdge,
+  IfcEdgeCurve,
+  IfcVertexPoint,
+  IfcEllipse,
+  IfcBSplineCurveWithKnots,
+  IfcRationalBSplineCurveWithKnots,
+  IfcCylindricalSurface,
+  IfcBSplineSurfaceWithKnots,
+  IfcRationalBSplineSurfaceWithKnots,
+  IfcSurfaceOfLinearExtrusion,
   Count
 };
 

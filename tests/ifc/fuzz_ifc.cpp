@@ -8,6 +8,7 @@
 #include <random>
 
 #include "ByteMutation.h"
+#include "IfcAdvancedFiles.h"
 #include "IfcFaceSetFiles.h"
 #include "IfcHostileFiles.h"
 #include "IfcHostileGeometryFiles.h"
@@ -88,7 +89,10 @@ TEST(FuzzIfcReader, SurvivesMutatedHostileFiles) {
       ifcFile("IFC4", kMetre, faceSetWallWithOpening()),
       unitSquareRunRound(4 * 300),
       slabOfCrossedCombs(6),
-      wallWithStaggeredOpenings(20)};
+      wallWithStaggeredOpenings(20),
+      ifcFile("IFC4", kMetre, curvedWall(false)),
+      ifcFile("IFC4", kMetre, curvedWall(true)),
+      ifcFile("IFC4", kMetre, bsplineTopSlabOfSpans(3, 2))};
   std::mt19937 rng(125);
   for (const QByteArray& seed : seeds)
     for (int i = 0; i < kRounds / 10; ++i) {

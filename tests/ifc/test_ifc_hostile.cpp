@@ -12,6 +12,7 @@
 #include <numbers>
 #include <optional>
 
+#include "IfcAdvancedFiles.h"
 #include "IfcHostileFiles.h"
 #include "IfcHostileGeometryFiles.h"
 #include "uDicoText.h"
@@ -557,6 +558,10 @@ QString tooManySolids() {
                     "corps de trop de solides (plus de %1 solides et courbes) : surface inconnue.")
       .arg(200000);
 }
+// The text of a B-spline's fault after the entity it names (its %1).
+QString bsplineFault(const char* key, const char* french) {
+  return translated(key, french).section(QStringLiteral("%1"), 1).section(u'%', 0, 0);
+}
 QString overBudget() {
   // The figure of megabytes depends on the file's size: the text before it.
   return translated("IfcElementOverBudget", "géométrie de plus de %1 Mo : surface inconnue.")
@@ -609,6 +614,41 @@ INSTANTIATE_TEST_SUITE_P(
                         std::nullopt, unionRefused()},
         THostileElement{"crossed_combs_109_kb", slabOfCrossedCombs(crossedCombTeethFor(109'000)), 200,
                         std::nullopt, unionRefused()},
+        // The top of a slab 4 x 3 drawn by a B-spline surface: 12 m² where its knots agree with its degrees
+        // and control points, else the slab refused with a remark that says why.
+        THostileElement{"bspline_top_of_3_by_3_spans",
+                        ifcFile("IFC4", kMetre, bsplineTopSlabOfSpans(3, 3)),
+                        200,
+                        12.0,
+                        {}},
+        THostileElement{
+            "bspline_knots_disagree",
+            ifcFile("IFC4", kMetre, bsplineTopSlab(2, 1, 3, 2, "(3,2)", "(0.,1.)", "(2,2)", "(0.,1.)")), 200,
+            std::nullopt,
+            bsplineFault("IfcBSplineBadKnots",
+                         "%1 dont les nœuds ne s'accordent pas au degré et aux points de contrôle")},
+        THostileElement{
+            "bspline_more_knots_than_multiplicities",
+            ifcFile("IFC4", kMetre, bsplineTopSlab(2, 1, 3, 2, "(3,3)", "(0.,0.5,1.)", "(2,2)", "(0.,1.)")),
+            200, std::nullopt,
+            bsplineFault("IfcBSplineBadKnots",
+                         "%1 dont les nœuds ne s'accordent pas au degré et aux points de contrôle")},
+        THostileElement{
+            "bspline_degree_1000",
+            ifcFile("IFC4", kMetre, bsplineTopSlab(1000, 1, 3, 2, "(3,3)", "(0.,1.)", "(2,2)", "(0.,1.)")),
+            200, std::nullopt, bsplineFault("IfcBSplineBadDegree", "%1 de degré hors de 1 à %2")},
+        THostileElement{
+            "bspline_rows_of_unequal_counts",
+            ifcFile("IFC4", kMetre, bsplineTopSlab(2, 1, 3, 2, "(3,3)", "(0.,1.)", "(2,2)", "(0.,1.)", 3)),
+            200, std::nullopt,
+            bsplineFault("IfcBSplineRows", "%1 dont les rangées de points de contrôle diffèrent")},
+        // Degree 15 both ways over 8 x 8 knot spans: 481 x 481 points of 256 terms each, past the slab's
+        // budget before one is made.
+        THostileElement{"bspline_degree_15_over_8_by_8_spans",
+                        ifcFile("IFC4", kMetre, bsplineTopSlabOfSpans(15, 8)), 200, std::nullopt,
+                        translated("IfcTessellationOverBudget",
+                                   "surfaces courbes de plus de %1 points : surface inconnue.")
+                            .section(u'%', 0, 0)},
         // A wall 501 m long and 3 m high less 1,000 openings of 0.25 m² in two rows whose boxes touch.
         THostileElement{"wall_with_1000_staggered_openings",
                         wallWithStaggeredOpenings(1000),
