@@ -1,7 +1,7 @@
 // ifc/uIfcModelLayerSides.cpp — the direction of each element's layers in the world: the layer set usage
-// turned by the element's placement (a slab's or roof's fitted to its body), else the way most of the file's
-// elements of its kind with a usage lay theirs; and which end of a floor's or roof's layers faces the
-// outside.
+// turned by the element's placement (a slab's or roof's by its body's extrusion's position), else the way
+// most of the file's elements of its kind with a usage lay theirs; and which end of a floor's or roof's
+// layers faces the outside.
 #include "uIfcModel.h"
 
 #include "uIfcModelInternal.h"
@@ -67,11 +67,7 @@ std::optional<TVec3> TModelReader::conventionalLayers(int i, TIfcGeometry& geome
                             : TLayerUsage{int(most - count.begin()) / 2 + 1, (most - count.begin()) % 2 == 1};
   }
   const TTransform place = geometry.placement(F.args(FEntityOf[std::size_t(i)]).ref(5));
-  const TVec3 axis = FWallUsage->axis == 1 ? place.x : FWallUsage->axis == 3 ? place.z : place.y;
-  const double length = std::sqrt(dot(axis, axis));
-  if (!(length > 0)) return std::nullopt;
-  const double sense = FWallUsage->positive ? 1 / length : -1 / length;
-  return TVec3{axis.x * sense, axis.y * sense, axis.z * sense};
+  return unit(axisOf(place, FWallUsage->axis), !FWallUsage->positive);
 }
 
 std::optional<TVec3> TModelReader::slabLayerDirection(int i, TIfcGeometry& geometry) {

@@ -809,8 +809,8 @@ TEST_F(IfcLayoutOnLibrary, DuplexExteriorWallHasItsBrickOutside) {
   EXPECT_GE(found, 1);
 }
 
-// The duplex's green roof: its layer set is written grass first, stacked downwards from the roof's
-// placement (AXIS3, NEGATIVE): the grass is on top, outside.
+// The duplex's green roof: its layer set is written grass first, stacked downwards (AXIS3, NEGATIVE) from the
+// plane of its slab's extrusion, whose position's z axis points up: the grass is on top, outside.
 TEST(IfcLayerSides, DuplexGreenRoofHasItsGrassOutside) {
   const TIfcModel model = readShared("duplex.ifc");
   const TIfcImportPlan plan = PlanIfcImport(model, nullptr);
