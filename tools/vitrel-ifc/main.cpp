@@ -215,9 +215,9 @@ std::optional<QString> topLayerOf(const TIfcImportPlan& plan, const TIfcElementG
   if ((!roof && group.kind != TIfcElementGroup::Kind::Floor) || !group.libraryConstruction.isEmpty())
     return std::nullopt;
   if (group.construction < 0 || group.construction >= int(plan.constructions.size())) return std::nullopt;
-  const QString name = plan.constructions[size_t(group.construction)].topLayerName(roof);
   const TIfcConstructionPlan& c = plan.constructions[size_t(group.construction)];
   if (c.layerSet < 0 && c.proposedLayers.empty()) return std::nullopt;
+  const QString& name = c.topLayerName(roof);
   return name.isEmpty() ? std::nullopt : std::optional<QString>(name);
 }
 
