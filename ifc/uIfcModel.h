@@ -118,11 +118,14 @@ struct TIfcElement {
   int partOf = -1;  // the element this one is aggregated into, -1 none
   // Which end of its layer set (or its aggregate's) faces the outside: from the layer set usage
   // (LayerSetDirection and DirectionSense; OffsetFromReferenceLine moves the layers but does not turn them)
-  // turned into the world by the element's placement (a wall whose layer set has no usage: the axis and
-  // sense most of the file's walls with a usage take, else IFC's default, from the reference line towards
-  // the placement's +y), against the building's inside for a wall (the side its storey's outline lies on;
-  // where both sides lie within it or neither, the side of a space, else the side towards the centre of the
-  // outline), up for a roof, down for a floor.
+  // turned into the world by the element's placement, a slab's or roof's by the position of its body's
+  // extrusion (a slab extruded down from its top turns its usage upside down); a wall whose layer set has no
+  // usage: the axis and sense most of the file's walls with a usage take, else IFC's default, from the
+  // reference line towards the placement's +y; a slab or roof without usage: the way most of the file's
+  // slabs and roofs with a usage (of two layers or more) lay theirs, first layer on top or at the bottom,
+  // else Unknown. Against the building's inside for a wall (the side its storey's outline lies on; where both
+  // sides lie within it or neither, the side of a space, else the side towards the centre of the outline),
+  // up for a roof, down for a floor.
   TIfcLayerSide layerSide = TIfcLayerSide::Unknown;
   std::optional<double> centreZ;  // height of the body's centre (m), where the body was read
   // The heights of the body's lowest and highest points in the world (m), where the body was read (an

@@ -53,6 +53,12 @@ constexpr double kMaxArea = kMaxLength * kMaxLength;
 
 bool isPart(TStepType t);
 
+// A layer direction within this of the horizontal (z component) tells neither up nor down.
+constexpr double kLevelComponent = 0.1;
+
+// A roof, a slab the model types a roof, or a part of a roof.
+bool isRoofElement(const TIfcModel& m, const TIfcElement& e);
+
 // A layer of air by its name: "Air Space", "Luftschicht", "lame d'air", "cámara de aire". Words are runs of
 // ASCII letters, digits and '_'; a name that is no valid UTF-16 names nothing.
 bool namesAir(const QString& name);
@@ -119,6 +125,18 @@ class TModelReader {
   // placement; IFC's default (from the axis towards the placement's +y) where no wall has one. None for a
   // wall without layer set.
   std::optional<TVec3> conventionalLayers(int i, TIfcGeometry& geometry);
+  // The world direction from the first layer of the element's layer set to the last, as its usage states
+  // it: the usage's axis of the placement of the element holding the usage, in the usage's sense; the
+  // offset from the reference line moves the layers but does not turn them. None without usage.
+  std::optional<TVec3> layerDirection(int i, TIfcGeometry& geometry);
+  // The same of a slab or roof: the usage's axis of its body's extrusion's position (the profile's plane and
+  // its normal: a slab extruded down from its top has that normal down), the element's placement where the
+  // body has no extrusion or is not read.
+  std::optional<TVec3> slabLayerDirection(int i, TIfcGeometry& geometry);
+  // Which end of each floor's and roof's layers faces the outside (see TIfcElement::layerSide): its layers'
+  // direction (slabLayerDirection) in world z; without usage, the way most of the file's floors and roofs
+  // with a usage lay theirs (first layer on top or at the bottom). Unknown where neither tells.
+  void sideOfSlabs(TIfcGeometry& geometry);
   void checkFigures();
   void checkLayerScale();
   double checkedUnit(const TStepArgs& unit, double scale, double least, double most) const;
@@ -254,6 +272,9 @@ class TModelReader {
   };
   std::unordered_map<int, TLayerUsage> FUsageOf;  // element index -> its layer set usage
   std::optional<TLayerUsage> FWallUsage;          // the usage most walls take, found once when needed
+  // The layer set usage of an element, else of its aggregate where it takes the aggregate's layer set
+  // (holder: the element whose usage it is); null without usage.
+  const TLayerUsage* usageOf(int i, int& holder) const;
   std::vector<int> FQuantityRank;    // element index -> rank of its area's name (the net figure first)
   std::vector<bool> FQuantityGross;  // element index -> its area is a gross figure, openings not taken off
   bool FAreaUnitDeclared = false;    // the file's unit assignment names an area unit

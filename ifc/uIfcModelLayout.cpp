@@ -22,19 +22,12 @@ constexpr double kSpaceProbesAlong[] = {0, -0.5, 0.5, -1.0, 1.0};
 // The spaces' plan has this many times fewer cells than the outline's: a probe 0.1 m beyond a wall's face
 // needs no finer cells.
 constexpr double kSpaceGridCoarser = 16;
-// A layer direction within this of the horizontal (z component) tells neither up nor down.
-constexpr double kLevelComponent = 0.1;
 // The cells of all the storeys' grids together, and the roof tests of one storey, at most: a model of many
 // storeys gets coarser grids, and the floor under low roofs is sampled on fewer cells (each then counting
 // for the cells it stands for).
 constexpr double kModelCells = 16e6;
 constexpr double kMinStoreyCells = 1e4;
 constexpr double kRoofTests = 5e7;
-
-bool isRoofElement(const TIfcModel& m, const TIfcElement& e) {
-  if (e.kind == TIfcElementKind::Roof || e.slabType == TIfcSlabType::Roof) return true;
-  return e.partOf >= 0 && m.elements[std::size_t(e.partOf)].kind == TIfcElementKind::Roof;
-}
 
 }  // namespace
 
@@ -358,26 +351,6 @@ std::optional<TWallMiddle> wallMiddleOfSolids(const std::vector<TIfcSolid>& soli
 
 namespace uIfcModelInternal {
 
-std::optional<TVec3> TModelReader::conventionalLayers(int i, TIfcGeometry& geometry) {
-  const TIfcElement& e = M.elements[std::size_t(i)];
-  if (e.layerSet < 0 || e.kind != TIfcElementKind::Wall) return std::nullopt;
-  if (!FWallUsage) {
-    std::array<int, 6> count{};  // by axis (1..3) and sense
-    for (const auto& [element, usage] : FUsageOf)
-      if (M.elements[std::size_t(element)].kind == TIfcElementKind::Wall)
-        ++count[std::size_t((usage.axis - 1) * 2 + int(usage.positive))];
-    const auto most = std::max_element(count.begin(), count.end());
-    FWallUsage = *most == 0 ? TLayerUsage{}
-                            : TLayerUsage{int(most - count.begin()) / 2 + 1, (most - count.begin()) % 2 == 1};
-  }
-  const TTransform place = geometry.placement(F.args(FEntityOf[std::size_t(i)]).ref(5));
-  const TVec3 axis = FWallUsage->axis == 1 ? place.x : FWallUsage->axis == 3 ? place.z : place.y;
-  const double length = std::sqrt(axis.x * axis.x + axis.y * axis.y + axis.z * axis.z);
-  if (!(length > 0)) return std::nullopt;
-  const double sense = FWallUsage->positive ? 1 / length : -1 / length;
-  return TVec3{axis.x * sense, axis.y * sense, axis.z * sense};
-}
-
 void TModelReader::sideOfWalls(TIfcGeometry& geometry, const TIfcPlanGrid& outline,
                                const std::vector<std::vector<TVec2>>& spacePrints,
                                const std::vector<std::size_t>& onStorey,
@@ -562,25 +535,8 @@ void TModelReader::readLayout(TIfcGeometry& geometry) {
     return roofBodies[r.body]->solids[r.solid];
   };
 
-  // The world direction from the first layer of the element's layer set to the last: the usage's axis of
-  // the element's placement (or its aggregate's, whose layer set it takes) in the usage's sense; the
-  // offset from the reference line moves the layers but does not turn them.
-  auto layerDirection = [&](int i) -> std::optional<TVec3> {
-    int holder = i;
-    auto usage = FUsageOf.find(holder);
-    const TIfcElement& e = M.elements[std::size_t(i)];
-    if (usage == FUsageOf.end() && e.layerSet < 0 && e.partOf >= 0) {
-      holder = e.partOf;
-      usage = FUsageOf.find(holder);
-    }
-    if (usage == FUsageOf.end()) return std::nullopt;
-    const TTransform place = geometry.placement(F.args(entityOf[std::size_t(holder)]).ref(5));
-    const TVec3 axis = usage->second.axis == 1 ? place.x : usage->second.axis == 3 ? place.z : place.y;
-    const double length = std::sqrt(axis.x * axis.x + axis.y * axis.y + axis.z * axis.z);
-    if (!(length > 0)) return std::nullopt;
-    const double sense = usage->second.positive ? 1 / length : -1 / length;
-    return TVec3{axis.x * sense, axis.y * sense, axis.z * sense};
-  };
+  // The world direction from the first layer of the element's layer set to the last, as its usage states it.
+  auto layerDirection = [&](int i) { return this->layerDirection(i, geometry); };
   // The spaces' footprints on each storey's plan.
   std::vector<std::vector<std::vector<TVec2>>> spacePrints(M.storeys.size());
   for (int s : F.ofType(TStepType::IfcSpace)) {
@@ -640,19 +596,7 @@ void TModelReader::readLayout(TIfcGeometry& geometry) {
         M.elements[i].withinOutline = grid->enclosed(slabCentre[i]->x, slabCentre[i]->y);
   }
 
-  // Roofs and floors: up and down.
-  for (std::size_t i = 0; i < n; ++i) {
-    TIfcElement& e = M.elements[i];
-    const bool roof = isRoofElement(M, e);
-    if (!roof && e.kind != TIfcElementKind::Slab) continue;
-    const auto d = layerDirection(int(i));
-    if (!d || std::abs(d->z) <= kLevelComponent) continue;
-    // A roof's outside is up; a floor's is below (the ground, the outside air or the space under it).
-    if (roof)
-      e.layerSide = d->z > 0 ? TIfcLayerSide::LastOutside : TIfcLayerSide::FirstOutside;
-    else
-      e.layerSide = d->z > 0 ? TIfcLayerSide::FirstOutside : TIfcLayerSide::LastOutside;
-  }
+  sideOfSlabs(geometry);
 }
 
 }  // namespace uIfcModelInternal

@@ -98,10 +98,20 @@ struct TIfcConstructionPlan {
   // taken as the interior one). The user may turn it round.
   bool outsideFirst = false;
   bool sideFromModel = false;
+  // Of a floor's or roof's layer set whose side nothing in the model tells: the side guessed from the kinds
+  // of its end layers (a roof's covering, a floor's finish lie up; a ceiling's plaster, the blinding under a
+  // ground slab lie down), none where they tell nothing. sideGuessed() while outsideFirst is still that
+  // guess.
+  std::optional<bool> guessedOutsideFirst;
+  bool sideGuessed() const { return guessedOutsideFirst && *guessedOutsideFirst == outsideFirst; }
   // The names of the set's first and last layers of some thickness (their material, else the layer's name,
   // else an air layer); empty for a single material.
   QString firstLayerName, lastLayerName;
   const QString& outsideLayerName() const { return outsideFirst ? firstLayerName : lastLayerName; }
+  // The layer lying on top of a roof (its outside one) or of a floor (its inside one) of this construction.
+  const QString& topLayerName(bool roof) const {
+    return roof == outsideFirst ? firstLayerName : lastLayerName;
+  }
   // The name of each layer of the set in the set's order (empty for a layer without thickness); the
   // material's name for a single material.
   QStringList layerNames;
@@ -235,6 +245,9 @@ struct TIfcNamedLayer {
 // GB/PB plasterboard, Scr screed, Felt roofing felt). Empty where the name spells fewer than two layers, or
 // a thickness of an abbreviation it does not know (the name would leave a layer out).
 std::vector<TIfcNamedLayer> IfcLayersNamedBy(const QString& typeName);
+// The name of an element's type as the model spells it: its element type's, else (a type the model writes
+// no entity of) its ObjectType.
+QString IfcSpelledTypeName(const TIfcElement& e);
 
 // Takes the build-up proposed for each group whose build-up is unknown (see
 // TIfcElementGroup::proposedConstruction), as the review does when the user accepts the proposals; the groups

@@ -40,8 +40,9 @@ class TIfcPlanIndex {
   int layerSetConstruction(const TIfcElement& e);
   // The construction of one material (plan material), made at its first use.
   int singleMaterialConstruction(int material);
-  // The build-up proposed for an element whose materials (plan materials, more than one) come without
-  // thicknesses: the layers its type's name spells (IfcLayersNamedBy), each of the first of the materials not
+  // The build-up proposed for an element whose materials (plan materials, more than one; a slab's or roof's
+  // one) come without thicknesses: the layers its type's name spells (IfcLayersNamedBy of
+  // IfcSpelledTypeName; outside first, a floor's top first), each of the first of the materials not
   // yet taken whose name tells the layer's kind, else of a material named after the kind; made at its first
   // use for the type's name and materials; -1 when the name spells no layers.
   int buildUpProposal(const TIfcElement& e, const std::vector<int>& materials);

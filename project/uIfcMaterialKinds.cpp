@@ -182,7 +182,10 @@ const std::vector<std::pair<QString, QString>>& kindTable() {
       {"vapour barrier|vapor barrier|vapour retarder|vapor retarder|*dampfsperre|*dampfbremse|pare vapeur|"
        "barriere vapeur|freno vapore|barriera vapore|barrera vapor",
        records({kVapourBarrier})},
-      {"bitumen|bitum*|*bitumen|bituminous|membrane|*abdichtung|etancheite|impermeabil*|membrana|asphalt",
+      // Roofing felt is bitumen felt.
+      {"bitumen|bitum*|*bitumen|bituminous|membrane|*abdichtung|etancheite|impermeabil*|membrana|asphalt|"
+       "felt|"
+       "dachpappe",
        records({kBitumenMembrane})},
       {"alumin*|allumin*", records({kAluminium})},
       {"stainless|edelstahl|chromnickelstahl|inox|inoxydable|inossidabile|inoxidable",

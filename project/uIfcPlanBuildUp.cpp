@@ -56,6 +56,10 @@ bool tellsNamedLayerKind(const QString& materialName, const TIfcNamedLayer& laye
 
 }  // namespace
 
+QString IfcSpelledTypeName(const TIfcElement& e) {
+  return e.typeName.trimmed().isEmpty() ? e.objectType : e.typeName;
+}
+
 std::vector<TIfcNamedLayer> IfcLayersNamedBy(const QString& typeName) {
   static const QRegularExpression separators(QStringLiteral("[-_:;,/\\s]+"));
   static const QRegularExpression layerWord(QStringLiteral("^(\\d+(?:[.]\\d+)?)([A-Za-z]+)$"));
@@ -80,15 +84,17 @@ std::vector<TIfcNamedLayer> IfcLayersNamedBy(const QString& typeName) {
 // element's materials (not yet taken by an earlier layer) whose name tells its kind, else a material named
 // after its kind; outside first, as names spell them.
 int TIfcPlanIndex::buildUpProposal(const TIfcElement& e, const std::vector<int>& materials) {
-  const std::vector<TIfcNamedLayer> named = IfcLayersNamedBy(e.typeName);
+  const QString typeName = IfcSpelledTypeName(e);
+  const std::vector<TIfcNamedLayer> named = IfcLayersNamedBy(typeName);
   if (named.empty()) return -1;
-  QString key = normalised(e.typeName);
+  QString key = normalised(typeName);
   for (int m : materials) key += u'#' + QString::number(m);
   if (const auto seen = FProposalOf.find(key); seen != FProposalOf.end()) return seen.value();
 
   TIfcConstructionPlan cp;
-  cp.name = e.typeName.trimmed();
-  cp.outsideFirst = true;
+  cp.name = typeName.trimmed();
+  // Names spell a build-up from its outside, a floor's from its top: a floor's first layer is its inside.
+  cp.outsideFirst = !(e.kind == TIfcElementKind::Slab && e.slabType != TIfcSlabType::Roof);
   std::vector<bool> taken(materials.size(), false);
   for (const TIfcNamedLayer& l : named) {
     int material = -1;

@@ -278,8 +278,12 @@ void IfcPlanGroups(TIfcPlanIndex& index, const std::vector<TIfcElementSituation>
         }
         if (distinct.size() == 1 || e.kind == TIfcElementKind::CurtainWall)
           k.material = distinct.empty() ? -1 : distinct.front();
-        // A curtain wall's materials are those of its panels and mullions, no build-up of layers.
-        if (distinct.size() > 1 && e.kind != TIfcElementKind::CurtainWall) {
+        // A curtain wall's materials are those of its panels and mullions, no build-up of layers. A slab or
+        // roof of one material without layers whose type's name spells a build-up is that build-up (a roof
+        // bound to its screed alone), proposed as well.
+        const bool plate = e.kind == TIfcElementKind::Slab || e.kind == TIfcElementKind::Roof;
+        if ((distinct.size() > 1 && e.kind != TIfcElementKind::CurtainWall) ||
+            (distinct.size() == 1 && plate && !IfcLayersNamedBy(IfcSpelledTypeName(e)).empty())) {
           k.buildUp = true;
           k.proposal = index.buildUpProposal(e, distinct);
         }
@@ -318,10 +322,10 @@ void IfcPlanGroups(TIfcPlanIndex& index, const std::vector<TIfcElementSituation>
         group.name = k.type;
         // Elements with one material get a construction of that material only where their thickness is
         // known; else the user chooses one.
-        if (k.material >= 0 && e.thickness.known() && e.thickness.value > 0) {
+        if (k.material >= 0 && !k.buildUp && e.thickness.known() && e.thickness.value > 0) {
           group.construction = index.singleMaterialConstruction(k.material);
           group.name = plan.materials[size_t(k.material)].name;
-        } else if (k.material >= 0) {
+        } else if (k.material >= 0 && !k.buildUp) {
           plan.remarks << translated("IfcRemarkNoThickness",
                                      "Un seul matériau, épaisseur inconnue (ni couche ni corps mesuré), "
                                      "construction à choisir :") +

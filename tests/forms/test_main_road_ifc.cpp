@@ -434,6 +434,50 @@ TEST_F(MainRoadIfc, DuplexWallTurnedRoundAndBackInTheReview) {
   EXPECT_TRUE(found);
 }
 
+// The Revit 2015 house in the review: its ground floor, whose extrusion runs down from its finished level,
+// shows its screed on top; the ceiling, whose layers no usage orders, shows its stud layer on top, guessed
+// from the materials (its plasterboard lies down). Each turns round and back by its button, the guess said
+// only while the side is the guessed one.
+TEST_F(MainRoadIfc, FloorTopTurnedRoundAndBackInTheReview) {
+  openAnswer = modelFile("revit2015_ifc4_house.ifc");
+  const QString guessed = translated("IfcTopGuessed", "(supposée d'après les matériaux)");
+  QStringList floorTops, ceilingTops;
+  onModal<TfmIfcImport>([&](TfmIfcImport& d) {
+    ASSERT_TRUE(waitFilled(d));
+    QApplication::processEvents();
+    const auto rowOf = [&](const QString& name) {
+      for (int r = 0; r < d.groupsTable()->rowCount(); ++r)
+        if (d.groupsTable()->item(r, TfmIfcImport::gcName)->text().startsWith(name)) return r;
+      return -1;
+    };
+    for (const auto& [name, tops] : {std::pair{QString("Floor:Floor-Grnd-Susp"), &floorTops},
+                                     std::pair{QString("Compound Ceiling:Plain"), &ceilingTops}}) {
+      const int row = rowOf(name);
+      ASSERT_GE(row, 0) << name.toStdString();
+      *tops << d.groupsTable()->item(row, TfmIfcImport::gcOutside)->text();
+      for (int click = 0; click < 2; ++click) {
+        clickCell(d.groupsTable(), row, TfmIfcImport::gcOutside);
+        ASSERT_TRUE(cellShown(d.groupsTable(), row, TfmIfcImport::gcOutside));
+        *tops << d.groupsTable()->item(row, TfmIfcImport::gcOutside)->text();
+      }
+    }
+    d.reject();
+  });
+  window->action("ac__ImportIfc")->trigger();
+  EXPECT_EQ(dm->project(), house);
+  const QString top = translated("IfcTopLayer", "en haut : %1");
+  ASSERT_EQ(floorTops.size(), 3);
+  EXPECT_TRUE(floorTops[0].startsWith(top.arg("Concrete, Sand/Cement Screed"))) << floorTops[0].toStdString();
+  EXPECT_FALSE(floorTops[0].contains(guessed));
+  EXPECT_TRUE(floorTops[1].startsWith(top.arg("Concrete, Precast"))) << floorTops[1].toStdString();
+  EXPECT_EQ(floorTops[2], floorTops[0]);
+  ASSERT_EQ(ceilingTops.size(), 3);
+  EXPECT_TRUE(ceilingTops[0].startsWith(top.arg("Metal Stud Layer") + ' ' + guessed))
+      << ceilingTops[0].toStdString();
+  EXPECT_FALSE(ceilingTops[1].contains(guessed)) << ceilingTops[1].toStdString();
+  EXPECT_EQ(ceilingTops[2], ceilingTops[0]);
+}
+
 // The review whole in each language, saved as a picture.
 TEST_F(MainRoadIfc, ReviewWholeInEveryLanguage) {
   ASSERT_TRUE(QFileInfo::exists(modelFile(kSpanishModel)));

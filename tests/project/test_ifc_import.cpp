@@ -592,6 +592,8 @@ TEST_F(IfcImportOnLibrary, ProposalsByTheNamesHead) {
       {"Metal - Aluminum", 0.002, "aluminium"},
       {"Membrane - Bitumen", 0.004, "bitumen-membrane"},
       {"Roofing - Asphalt Shingle", 0.004, "bitumen-membrane"},
+      {"Felt", 0.004, "bitumen-membrane"},
+      {"Roofing Felt", 0.004, "bitumen-membrane"},
       {"Roofing - Clay Tile", 0.02, "clay-roof-tile"},
       {"Glass - Clear", 0.006, "float-glass"},
       {"Gravel", 0.05, "gravel"},

@@ -303,8 +303,8 @@ TEST_F(IfcBuildUpOnLibrary, RoofOfOneMaterialTakesItsBodysThickness) {
 // The shared Revit 2015 house
 
 // Its three exterior walls (a material list of four materials without thicknesses) were 290 mm of solid
-// brick (U 1.894 and 1.618); they are asked with the build-up their type's name spells, and its roof (one
-// material without thickness, which got no construction) gets a construction of its body's thickness.
+// brick (U 1.894 and 1.618); they are asked with the build-up their type's name spells, and so is its roof
+// (one material without thickness, once taken as its body's thickness of that material).
 TEST_F(IfcBuildUpOnLibrary, Revit2015HouseWallsAndRoof) {
   TIfcModel model;
   QString error;
@@ -332,15 +332,25 @@ TEST_F(IfcBuildUpOnLibrary, Revit2015HouseWallsAndRoof) {
     EXPECT_NEAR(*u, 0.3957, 0.001);  // as the wall of the test above, beside the stated 0.236
     EXPECT_NEAR(g.statedUMax, 0.236, 0.0005);
   }
-  // The roof of one material (a brep whose plates measure 0.128 m across) gets one layer of that thickness.
+  // The roof of one material (a brep whose plates measure 0.128 m across), whose type's name (its
+  // ObjectType: the model writes no type entity) spells felt 4, insulation 150, screed 50, concrete 150 and
+  // plaster 12 mm, is that build-up, its one material the screed: the felt outside (on top), the plaster
+  // inside; no longer 0.128 m of screed alone.
   int roofs = 0;
   for (const TIfcElementGroup& g : plan.groups)
     if (g.kind == TIfcElementGroup::Kind::Roof) {
       ++roofs;
+      EXPECT_TRUE(g.buildUpUnknown);
       ASSERT_GE(g.construction, 0) << g.name.toStdString();
-      const auto l = layers(model, plan, plan.constructions[size_t(g.construction)]);
-      ASSERT_EQ(l.size(), 1u);
-      EXPECT_NEAR(l[0].first, 0.128, 0.001);
+      const TIfcConstructionPlan& c = plan.constructions[size_t(g.construction)];
+      EXPECT_EQ(IfcBuildUpText(plan, c).toStdString(),
+                "4 mm Felt, 150 mm Insulation, 50 mm Concrete, Sand/Cement Screed, 150 mm Concrete, 12 mm "
+                "Plaster");
+      EXPECT_EQ(c.topLayerName(true).toStdString(), "Felt");
+      const auto l = layers(model, plan, c);
+      ASSERT_EQ(l.size(), 5u);
+      const double inward[] = {0.012, 0.150, 0.050, 0.150, 0.004};
+      for (size_t k = 0; k < l.size(); ++k) EXPECT_NEAR(l[k].first, inward[k], 1e-6) << k;
     }
   EXPECT_EQ(roofs, 1);
 }

@@ -429,6 +429,87 @@ QByteArray pairModel(std::optional<bool> external = true, bool rooms = true, boo
   return w.file();
 }
 
+// How a floor's or roof's layer set is bound to it: through a layer set usage (AXIS3) of either sense, or
+// the set bound alone.
+enum class TSlabBond { Positive, Negative, Alone };
+
+// One floor or roof of slabsModel: a slab 4 x 3 in plan and 0.3 thick whose top lies at the given height;
+// its placement at that top, its z axis up or turned down (x along world x); its body extruded 0.3 from its
+// extrusion's position, which lies at the slab's top with its z axis down in the world (extruded down, as
+// exporters write a floor from its finished level) or at its underside with its z axis up; its layer set of
+// the two named materials, 0.1 and 0.2 thick, in that order.
+struct TSlabSpec {
+  const char* name;
+  bool roof;  // an IfcRoof, else an IfcSlab of type FLOOR
+  double top;
+  bool placementDown, extrudedDown;
+  TSlabBond bond;
+  const char* first;
+  const char* last;
+};
+
+// One storey at level 0 holding the slabs (see TSlabSpec), each of a layer set of its own.
+QByteArray slabsModel(const std::vector<TSlabSpec>& slabs) {
+  TBoxWriter w;
+  const int building = w.add("IFCBUILDING('0B',$,'Slabs',$,$,$,$,$,.ELEMENT.,$,$,$)");
+  const int storey = w.add("IFCBUILDINGSTOREY('0S',$,'Ground',$,$,$,$,$,.ELEMENT.,0.)");
+  w.add(QStringLiteral("IFCRELAGGREGATES('0A1',$,$,$,#1,(#%1))").arg(building));
+  w.add(QStringLiteral("IFCRELAGGREGATES('0A2',$,$,$,#%1,(#%2))").arg(building).arg(storey));
+  const int xAxis = w.direction(1, 0, 0), up = w.direction(0, 0, 1), down = w.direction(0, 0, -1);
+  const int profile =
+      w.add(QStringLiteral("IFCRECTANGLEPROFILEDEF(.AREA.,$,#%1,4.,3.)")
+                .arg(w.add(QStringLiteral("IFCAXIS2PLACEMENT2D(#%1,$)").arg(w.point(0, 0, 0)))));
+  QStringList contained;
+  int k = 0;
+  for (const TSlabSpec& s : slabs) {
+    ++k;
+    const int place = w.add(QStringLiteral("IFCLOCALPLACEMENT($,#%1)")
+                                .arg(w.placement3(w.point(0, 0, s.top), s.placementDown ? down : up, xAxis)));
+    // The extrusion's position in the placement's frame: at its origin (the top) or 0.3 under it, its z
+    // axis down or up in the world.
+    const double under = s.placementDown ? 0.3 : -0.3;
+    const bool localUp = s.extrudedDown == s.placementDown;
+    const int position =
+        w.placement3(s.extrudedDown ? w.point(0, 0, 0) : w.point(0, 0, under), localUp ? up : down, xAxis);
+    const int solid =
+        w.add(QStringLiteral("IFCEXTRUDEDAREASOLID(#%1,#%2,#%3,0.3)").arg(profile).arg(position).arg(up));
+    const int e = w.add((s.roof ? QStringLiteral("IFCROOF('0E%1',$,'%2',$,$,#%3,#%4,$,.NOTDEFINED.)")
+                                : QStringLiteral("IFCSLAB('0E%1',$,'%2',$,$,#%3,#%4,$,.FLOOR.)"))
+                            .arg(k)
+                            .arg(QString::fromLatin1(s.name))
+                            .arg(place)
+                            .arg(w.shape(solid)));
+    contained << w.ref(e);
+    const int first = w.add(QStringLiteral("IFCMATERIAL('%1',$,$)").arg(QString::fromLatin1(s.first)));
+    const int last = w.add(QStringLiteral("IFCMATERIAL('%1',$,$)").arg(QString::fromLatin1(s.last)));
+    const int set = w.add(QStringLiteral("IFCMATERIALLAYERSET((#%1,#%2),'%3',$)")
+                              .arg(w.add(QStringLiteral("IFCMATERIALLAYER(#%1,0.1,$,$,$,$,$)").arg(first)))
+                              .arg(w.add(QStringLiteral("IFCMATERIALLAYER(#%1,0.2,$,$,$,$,$)").arg(last)))
+                              .arg(QString::fromLatin1(s.name)));
+    const int bound = s.bond == TSlabBond::Alone
+                          ? set
+                          : w.add(QStringLiteral("IFCMATERIALLAYERSETUSAGE(#%1,.AXIS3.,%2,0.,$)")
+                                      .arg(set)
+                                      .arg(s.bond == TSlabBond::Positive ? ".POSITIVE." : ".NEGATIVE."));
+    w.add(QStringLiteral("IFCRELASSOCIATESMATERIAL('0M%1',$,$,$,(#%2),#%3)").arg(k).arg(e).arg(bound));
+  }
+  w.add(QStringLiteral("IFCRELCONTAINEDINSPATIALSTRUCTURE('0C',$,$,$,(%1),#%2)")
+            .arg(contained.join(u','))
+            .arg(storey));
+  return w.file();
+}
+
+// The construction of the group of the elements of that name; null where there is none.
+const TIfcConstructionPlan* constructionOf(const TIfcImportPlan& plan, const QString& name,
+                                           bool* roof = nullptr) {
+  for (const TIfcElementGroup& g : plan.groups)
+    if (g.name.startsWith(name) && g.construction >= 0) {
+      if (roof) *roof = g.kind == TIfcElementGroup::Kind::Roof;
+      return &plan.constructions[size_t(g.construction)];
+    }
+  return nullptr;
+}
+
 TIfcModel readBytes(const QByteArray& bytes) {
   TIfcModel model;
   QString error;
@@ -539,6 +620,127 @@ TEST(IfcLayerSides, WallWithoutUsageTakesItsPlacementAndTheFilesSense) {
       }
 }
 
+// Which layer of a floor or roof lies on top: the usage's layers start at the plane of the body's extrusion's
+// position and run along its z axis (POSITIVE) or against it (NEGATIVE), whatever way the element's
+// placement is turned. By hand, of each slab (first layer 0.1, second 0.2):
+//  extruded down (the position's z down in the world): POSITIVE runs down from the top, the first layer on
+//   top; NEGATIVE runs up, the first layer at the bottom;
+//  extruded up (z up): POSITIVE runs up, the first layer at the bottom; NEGATIVE runs down, first on top.
+// A roof's top is its outside, a floor's its inside.
+TEST(IfcLayerSides, FloorOrRoofTopFromItsUsageAndItsExtrusion) {
+  struct Case {
+    const char* what;
+    TSlabSpec slab;
+    const char* top;
+  };
+  const Case cases[] = {
+      {"floor written top first, NEGATIVE, its placement upside down",
+       {"Floor", false, 0, true, false, TSlabBond::Negative, "Cement screed", "Concrete"},
+       "Cement screed"},
+      {"floor written top first, NEGATIVE",
+       {"Floor", false, 0, false, false, TSlabBond::Negative, "Cement screed", "Concrete"},
+       "Cement screed"},
+      {"floor extruded down from its top, POSITIVE",
+       {"Floor", false, 0, false, true, TSlabBond::Positive, "Cement screed", "Concrete"},
+       "Cement screed"},
+      {"floor extruded down, its placement upside down, NEGATIVE",
+       {"Floor", false, 0, true, true, TSlabBond::Negative, "Concrete", "Cement screed"},
+       "Cement screed"},
+      {"floor written bottom first, POSITIVE",
+       {"Floor", false, 0, false, false, TSlabBond::Positive, "Concrete", "Cement screed"},
+       "Cement screed"},
+      {"roof extruded down from its top, POSITIVE",
+       {"Roof", true, 3, false, true, TSlabBond::Positive, "Bitumen membrane", "Concrete"},
+       "Bitumen membrane"},
+      {"roof written top first, NEGATIVE, its placement upside down",
+       {"Roof", true, 3, true, false, TSlabBond::Negative, "Bitumen membrane", "Concrete"},
+       "Bitumen membrane"},
+      {"roof written bottom first, POSITIVE, its placement upside down",
+       {"Roof", true, 3, true, false, TSlabBond::Positive, "Concrete", "Bitumen membrane"},
+       "Bitumen membrane"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const TIfcModel model = readBytes(slabsModel({c.slab}));
+    const TIfcImportPlan plan = PlanIfcImport(model, nullptr);
+    bool roof = false;
+    const TIfcConstructionPlan* k = constructionOf(plan, c.slab.name, &roof);
+    ASSERT_NE(k, nullptr);
+    EXPECT_EQ(roof, c.slab.roof);
+    EXPECT_TRUE(k->sideFromModel);
+    EXPECT_FALSE(k->sideGuessed());
+    EXPECT_EQ(k->topLayerName(roof).toStdString(), c.top);
+  }
+}
+
+// A roof whose layer set is bound without usage lays its layers as most of the file's floors with a usage
+// do: two floors extruded down from their tops with POSITIVE usages lay their first layers on top (the
+// roof's first layer on top too); written bottom first (extruded up, POSITIVE), at the bottom. The roof's
+// materials tell no kind: the file's habit decides, nothing is guessed.
+TEST(IfcLayerSides, RoofWithoutUsageTakesTheWayOfTheFilesSlabs) {
+  for (const bool topFirst : {true, false}) {
+    SCOPED_TRACE(topFirst ? "the file's floors top first" : "the file's floors bottom first");
+    const TSlabSpec floor{"Floor",         false,     0, false, topFirst, TSlabBond::Positive,
+                          "Cement screed", "Concrete"};
+    TSlabSpec upper = floor;
+    upper.name = "Upper floor";
+    upper.top = 3;
+    const TIfcModel model = readBytes(
+        slabsModel({floor,
+                    upper,
+                    {"Roof", true, 6, false, true, TSlabBond::Alone, "Roof sheet one", "Roof sheet two"}}));
+    const TIfcImportPlan plan = PlanIfcImport(model, nullptr);
+    const TIfcConstructionPlan* roof = constructionOf(plan, "Roof");
+    ASSERT_NE(roof, nullptr);
+    EXPECT_TRUE(roof->sideFromModel);
+    EXPECT_FALSE(roof->sideGuessed());
+    EXPECT_EQ(roof->topLayerName(true).toStdString(), topFirst ? "Roof sheet one" : "Roof sheet two");
+  }
+}
+
+// In a file without any usage, a floor's or roof's top is guessed from the kinds of its end layers, and
+// said to be guessed: a floor's screed lies up, a roof's tiles lie over its concrete, the plaster of a
+// ceiling lies down; two ends of one kind tell nothing (the first layer stays the inside one, as for any
+// set whose side nothing tells). Turned round, the side is the user's, no longer the guess.
+TEST(IfcLayerSides, FloorOrRoofWithoutAnyUsageJudgedByItsLayersKinds) {
+  struct Case {
+    TSlabSpec slab;
+    const char* top;  // empty: nothing guessed
+  };
+  const Case cases[] = {
+      {{"Floor", false, 0, false, false, TSlabBond::Alone, "Concrete", "Cement screed"}, "Cement screed"},
+      {{"Floor", false, 0, false, false, TSlabBond::Alone, "Ceramic tile", "Gypsum plaster"}, "Ceramic tile"},
+      {{"Roof", true, 3, false, false, TSlabBond::Alone, "Concrete", "Clay roof tile"}, "Clay roof tile"},
+      {{"Roof", true, 3, false, false, TSlabBond::Alone, "Gypsum plaster", "Mineral wool"}, "Mineral wool"},
+      {{"Floor", false, 0, false, false, TSlabBond::Alone, "Concrete", "Concrete"}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.slab.first) + " / " + c.slab.last);
+    const TIfcModel model = readBytes(slabsModel({c.slab}));
+    TIfcImportPlan plan = PlanIfcImport(model, nullptr);
+    bool roof = false;
+    const TIfcConstructionPlan* found = constructionOf(plan, c.slab.name, &roof);
+    ASSERT_NE(found, nullptr);
+    TIfcConstructionPlan& k = plan.constructions[size_t(found - plan.constructions.data())];
+    EXPECT_FALSE(k.sideFromModel);
+    const bool guessed = *c.top != 0;
+    EXPECT_EQ(k.sideGuessed(), guessed);
+    const QString said = translated("IfcRemarkTopGuessed",
+                                    "Couche du dessus supposée d'après les matériaux "
+                                    "(le modèle ne dit pas le sens des couches) :");
+    EXPECT_EQ(plan.remarks.filter(said).size(), guessed ? 1 : 0) << plan.remarks.join('\n').toStdString();
+    if (!guessed) {
+      EXPECT_EQ(k.topLayerName(roof).toStdString(), roof ? c.slab.last : c.slab.first);
+      continue;
+    }
+    EXPECT_EQ(k.topLayerName(roof).toStdString(), c.top);
+    k.outsideFirst = !k.outsideFirst;
+    EXPECT_FALSE(k.sideGuessed());
+    k.outsideFirst = !k.outsideFirst;
+    EXPECT_TRUE(k.sideGuessed());
+  }
+}
+
 // The layers go into the construction from the interior: the last one is the outside one, and turning the
 // construction round in the review swaps them.
 TEST_F(IfcLayoutOnLibrary, ConstructionListsTheLayersFromTheInterior) {
@@ -607,8 +809,8 @@ TEST_F(IfcLayoutOnLibrary, DuplexExteriorWallHasItsBrickOutside) {
   EXPECT_GE(found, 1);
 }
 
-// The duplex's green roof: its layer set is written grass first, stacked downwards from the roof's
-// placement (AXIS3, NEGATIVE): the grass is on top, outside.
+// The duplex's green roof: its layer set is written grass first, stacked downwards (AXIS3, NEGATIVE) from the
+// plane of its slab's extrusion, whose position's z axis points up: the grass is on top, outside.
 TEST(IfcLayerSides, DuplexGreenRoofHasItsGrassOutside) {
   const TIfcModel model = readShared("duplex.ifc");
   const TIfcImportPlan plan = PlanIfcImport(model, nullptr);

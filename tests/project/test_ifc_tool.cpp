@@ -13,8 +13,10 @@
 #include <QTemporaryDir>
 
 #include <cmath>
+#include <iterator>
 #include <optional>
 #include <set>
+#include <vector>
 
 #include "TestPaths.h"
 #include "uGlazing.h"
@@ -273,6 +275,43 @@ TEST_F(IfcTool, TestWallByHandInCsvAndJson) {
   EXPECT_NEAR(o.value("U").toDouble(), uByHand, kPrinted);
   EXPECT_EQ(o.value("load_bearing_layer").toString(), QString::fromUtf8("Béton armé"));
   EXPECT_EQ(o.value("U_placeholder"), QJsonValue(false));
+}
+
+// The layer on top of each floor and roof of the Revit 2015 house as --json gives it: the ground floor and
+// the simple floor, whose extrusions run down from their finished levels, their screed; the roof, the felt of
+// the build-up its type's name spells; the ceilings, whose layers no usage orders, their stud layer above the
+// board, guessed from the materials and said so; none for walls, windows and doors.
+TEST_F(IfcTool, TopLayerOfFloorsAndRoofs) {
+  const ToolRun run = runTool({model("revit2015_ifc4_house.ifc"), QStringLiteral("--json")});
+  ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+  const struct {
+    const char* name;  // the start of the elements' names
+    const char* top;
+    bool guessed;
+  } cases[] = {
+      {"Floor:Floor-Grnd-Susp", "Concrete, Sand/Cement Screed", false},
+      {"Floor:Simple floor", "Concrete, Sand/Cement Screed", false},
+      {"Basic Roof:Roof_Flat", "Felt", false},
+      {"Compound Ceiling:Plain", "Metal Stud Layer", true},
+  };
+  std::vector<int> seen(std::size(cases), 0);
+  for (const QString& line : run.out.split(u'\n', Qt::SkipEmptyParts)) {
+    const QJsonObject o = QJsonDocument::fromJson(line.toUtf8()).object();
+    const QString name = o.value("name").toString();
+    size_t k = 0;
+    while (k < std::size(cases) && !name.startsWith(cases[k].name)) ++k;
+    SCOPED_TRACE(name.toStdString());
+    if (k == std::size(cases)) {
+      if (o.value("type").toString() != "IFCSLAB" && o.value("type").toString() != "IFCROOF") {
+        EXPECT_TRUE(o.value("top_layer").isNull());
+      }
+      continue;
+    }
+    ++seen[k];
+    EXPECT_EQ(o.value("top_layer").toString().toStdString(), cases[k].top);
+    EXPECT_EQ(o.value("top_layer_guessed").toBool(), cases[k].guessed);
+  }
+  for (size_t k = 0; k < std::size(cases); ++k) EXPECT_GE(seen[k], 1) << cases[k].name;
 }
 
 // The program-made house's door and windows by the sizes the file writes on them (OverallHeight ×

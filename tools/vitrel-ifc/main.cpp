@@ -25,7 +25,9 @@
 // null where the plan has none: a window, a door, a construction of which no layer bears), U_placeholder
 // (true where the U-value counts a material without library match with its placeholder values) and lca:
 // the element's share (by area) of its project element's impacts over the study period, one number per
-// indicator (null while the plan lacks what the project needs).
+// indicator (null while the plan lacks what the project needs); top_layer (a floor's or roof's layer on top
+// as the review shows it, null for other elements and constructions without layers) and top_layer_guessed
+// (true, only where that layer was guessed from the layers' kinds).
 //
 // With --building, one JSON object instead: the building as the project made of the plan computes it (see
 // printBuilding).
@@ -186,7 +188,9 @@ struct TRow {
   std::optional<double> u;
   bool uPlaceholder = false;  // the U-value counts placeholder values
   std::optional<QString> loadBearingLayer;
-  std::optional<TLCAImpacts> lca;  // the element's share of its project element's impacts
+  std::optional<QString> topLayer;  // a floor's or roof's layer on top
+  bool topGuessed = false;          // that layer guessed from the layers' kinds
+  std::optional<TLCAImpacts> lca;   // the element's share of its project element's impacts
 };
 
 QString fixed(const std::optional<double>& v, int decimals) {
@@ -200,6 +204,20 @@ std::optional<QString> loadBearingLayerOf(const TIfcImportPlan& plan, const TIfc
   if (group.isOpening() || !group.libraryConstruction.isEmpty()) return std::nullopt;
   if (group.construction < 0 || group.construction >= int(plan.constructions.size())) return std::nullopt;
   const QString name = plan.constructions[size_t(group.construction)].bearingLayerName();
+  return name.isEmpty() ? std::nullopt : std::optional<QString>(name);
+}
+
+// The layer on top of a floor's or roof's construction of the model, as the review shows it
+// (TIfcConstructionPlan::topLayerName); none for other groups, a library construction, a group without
+// construction, or one of a single material.
+std::optional<QString> topLayerOf(const TIfcImportPlan& plan, const TIfcElementGroup& group) {
+  const bool roof = group.kind == TIfcElementGroup::Kind::Roof;
+  if ((!roof && group.kind != TIfcElementGroup::Kind::Floor) || !group.libraryConstruction.isEmpty())
+    return std::nullopt;
+  if (group.construction < 0 || group.construction >= int(plan.constructions.size())) return std::nullopt;
+  const TIfcConstructionPlan& c = plan.constructions[size_t(group.construction)];
+  if (c.layerSet < 0 && c.proposedLayers.empty()) return std::nullopt;
+  const QString& name = c.topLayerName(roof);
   return name.isEmpty() ? std::nullopt : std::optional<QString>(name);
 }
 
@@ -338,6 +356,8 @@ std::vector<TRow> rowsOf(const TIfcModel& model, const TIfcImportPlan& plan, con
       row.u = uOfGroup[size_t(g)];
       row.uPlaceholder = row.u && placeholderOfGroup[size_t(g)];
       row.loadBearingLayer = loadBearingLayerOf(plan, group);
+      row.topLayer = topLayerOf(plan, group);
+      row.topGuessed = row.topLayer && plan.constructions[size_t(group.construction)].sideGuessed();
       if (built) row.lca = shareOf(group, row, built->recordOfGroup[size_t(g)]);
     }
     rows.push_back(std::move(row));
@@ -384,6 +404,9 @@ void printJson(const std::vector<TRow>& rows, const TBuilt* built) {
     o.insert(QStringLiteral("U_placeholder"), r.uPlaceholder);
     o.insert(QStringLiteral("load_bearing_layer"),
              r.loadBearingLayer ? QJsonValue(*r.loadBearingLayer) : QJsonValue(QJsonValue::Null));
+    o.insert(QStringLiteral("top_layer"),
+             r.topLayer ? QJsonValue(*r.topLayer) : QJsonValue(QJsonValue::Null));
+    if (r.topGuessed) o.insert(QStringLiteral("top_layer_guessed"), true);
     o.insert(QStringLiteral("lca"), r.lca && built ? QJsonValue(jsonImpacts(*r.lca, built->indicators))
                                                    : QJsonValue(QJsonValue::Null));
     printLine(QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact)));

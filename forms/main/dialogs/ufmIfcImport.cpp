@@ -620,7 +620,7 @@ void TfmIfcImport::AfterTranslate() {
                           translated("IfcColStatedU", "U du modèle") + QStringLiteral("\n[W/(m²·K)]"),
                           translated("IfcColComputedU", "U calculé") + QStringLiteral("\n[W/(m²·K)]"),
                           translated("IfcColSituation", "Situation"),
-                          translated("IfcColOutside", "Couche extérieure"),
+                          translated("IfcColOutside", "Couche extérieure / du dessus"),
                           translated("IfcColBearing", "Couche porteuse")};
   QStringList materialTitles{translated("IfcColMaterial", "Matériau du modèle"),
                              translated("IfcColUsedBy", "Utilisé par"),
@@ -757,11 +757,20 @@ void TfmIfcImport::showGroup(int r) {
     situationTip = translated("IfcMissingFound", "le modèle n'en dit rien ; trouvé :") + u' ' +
                    IfcSituationText(g.found);
   choiceCell(FGroups, r, gcSituation, situations, int(g.situation), situationTip);
-  // The outside layer of a construction of the model, and the button that turns it round; the bearing
-  // layer: none or one of its layers (by name), the current one saying where it comes from.
+  // The outside layer of a construction of the model (of a floor or roof: the layer on top, said where it
+  // was guessed from the layers' kinds), and the button that turns it round; the bearing layer: none or one
+  // of its layers (by name), the current one saying where it comes from.
   const int c = bearingConstruction(r);
   const TIfcConstructionPlan* cp = c >= 0 ? &FPlan.constructions[size_t(c)] : nullptr;
-  if (cp && cp->layerSet >= 0 && !cp->outsideLayerName().isEmpty())
+  const bool roof = g.kind == TIfcElementGroup::Kind::Roof;
+  if (cp && cp->layerSet >= 0 && !cp->outsideLayerName().isEmpty() &&
+      (roof || g.kind == TIfcElementGroup::Kind::Floor)) {
+    QString top = translated("IfcTopLayer", "en haut : %1").arg(cp->topLayerName(roof));
+    if (cp->sideGuessed()) top += u' ' + translated("IfcTopGuessed", "(supposée d'après les matériaux)");
+    buttonCell(FGroups, r, gcOutside, top + QStringLiteral("  ⇄"), true,
+               translated("IfcTurnRoundTop", "Retourner : %1 en haut")
+                   .arg(roof != cp->outsideFirst ? cp->firstLayerName : cp->lastLayerName));
+  } else if (cp && cp->layerSet >= 0 && !cp->outsideLayerName().isEmpty())
     buttonCell(FGroups, r, gcOutside, cp->outsideLayerName() + QStringLiteral("  ⇄"), true,
                translated("IfcTurnRound", "Retourner : %1 à l'extérieur")
                    .arg(cp->outsideFirst ? cp->lastLayerName : cp->firstLayerName));
