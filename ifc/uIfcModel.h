@@ -17,8 +17,9 @@ enum class TIfcSlabType { Other, BaseSlab, Floor, Roof, Landing };
 enum class TIfcSource { None, Quantity, Geometry, WidthHeight };
 // Which end of an element's layer set faces the outside of the building (see TIfcElement::layerSide).
 enum class TIfcLayerSide { Unknown, FirstOutside, LastOutside };
-// What a storey's outline was taken from: the outer faces of its walls, its slabs' outlines, or nothing.
-enum class TIfcOutlineSource { None, Walls, Slabs };
+// What a storey's outline was taken from: the outer faces of its walls (and curtain walls), the same closed
+// by its rooms where the walls leave a gap, its slabs' outlines, or nothing.
+enum class TIfcOutlineSource { None, Walls, Slabs, WallsAndSpaces };
 
 struct TIfcFigure {
   double value = 0;
