@@ -244,10 +244,8 @@ void TModelReader::addSlabVoids(int i, TIfcGeometry& geometry,
 
 }  // namespace uIfcModelInternal
 
-namespace {
+namespace uIfcModelInternal {
 
-// A faceted body's footprint: the outer loops of its faces that are not vertical, seen from above (together
-// they cover what the body covers: each vertical line through it crosses such a face).
 std::vector<std::vector<TVec2>> facetFootprints(const TIfcShape& body) {
   std::vector<std::vector<TVec2>> out;
   for (const TIfcBrep& b : body.faceSets)
@@ -265,6 +263,10 @@ std::vector<std::vector<TVec2>> facetFootprints(const TIfcShape& body) {
     }
   return out;
 }
+
+}  // namespace uIfcModelInternal
+
+namespace {
 
 // Where a product's body comes from (its representation and the frame placing it), with what the plan takes
 // it as; none when it has no body representation.
