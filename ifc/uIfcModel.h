@@ -8,6 +8,8 @@
 #include <optional>
 #include <vector>
 
+#include "uIfcGeometry.h"
+
 enum class TIfcSchema { Ifc2x3, Ifc4 };
 enum class TIfcElementKind { Wall, Slab, Roof, Covering, CurtainWall, Window, Door };
 // The slab's predefined type as the model gives it (IfcSlabTypeEnum); Other for anything else or none.
@@ -143,6 +145,13 @@ struct TIfcSpace {
   QString name, longName;
   int storey = -1;
   TIfcFigure netFloorArea;
+  // Its body seen from above (world x, y, m): the plan of each extruded solid (its profile where it rises
+  // upright) and the faces of a faceted body that are not upright. Empty where the body is not read (none,
+  // or beyond the reading's budget): the remarks say so. Initialised, as what follows, so that the spaces
+  // written as {entity, name, long name, storey, area} need not name them.
+  std::vector<std::vector<TVec2>> footprint{};
+  // The heights of its body's lowest and highest points in the world (m), where the body was read.
+  std::optional<double> baseZ{}, topZ{};
 };
 
 struct TIfcModel {

@@ -188,6 +188,8 @@ class TModelReader {
   TQuantityCause causeOf(int elementIndex, const TMeasure& measure) const;
   void remarkDisagreements(TQuantityCause cause, const std::vector<TDisagreement>& list);
   void measureSpaces(TIfcGeometry& geometry);
+  // A space's footprint and heights from its body (see TIfcSpace::footprint); a remark where it has none.
+  void readSpaceBody(TIfcSpace& space, const TIfcShape& body);
   // Leaves out the spaces whose body is too low to be a room (after the layout, which skips them too).
   void dropLowSpaces();
   // The openings of the storeys' floor slabs in plan, storey by storey.
@@ -271,12 +273,13 @@ class TModelReader {
 // stair drawn in section is, covers its section's width times its depth).
 double floorCovered(const TIfcSolid& s);
 
+// A faceted body's footprint: the outer loops of its faces that are not vertical, seen from above (together
+// they cover what the body covers: each vertical line through it crosses such a face).
+std::vector<std::vector<TVec2>> facetFootprints(const TIfcShape& body);
+
 // The lowest and highest points of a solid's outline, at its base and at its extruded end.
 std::pair<double, double> heightRange(const TIfcSolid& s);
 
-// A face set's footprint: the outer loops of its faces that are not vertical, seen from above (together
-// they cover what a closed body covers: each vertical line through it crosses such a face).
-std::vector<std::vector<TVec2>> facetFootprints(const TIfcBrep& faceSet);
 // A body's footprints in plan: its solids' (IfcSolidFootprint) and its face sets'; a wall's face set
 // without a face that is not vertical (its sides alone), the convex hull of its points seen from above.
 std::vector<std::vector<TVec2>> planFootprints(const TIfcShape& body, bool wall);

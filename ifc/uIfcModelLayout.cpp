@@ -543,6 +543,9 @@ void TModelReader::readLayout(TIfcGeometry& geometry) {
     const int storey = M.spaces[index].storey;
     if (storey < 0 || storey >= int(M.storeys.size()) || (index < FLowSpace.size() && FLowSpace[index]))
       continue;
+    if (F.args(s).enumName(9) != "EXTERNAL")
+      for (const std::vector<TVec2>& f : M.spaces[index].footprint)
+        roomPrints[std::size_t(storey)].push_back(f);
     geometry.budget().startElement();
     TIfcBody body;
     try {
@@ -550,11 +553,8 @@ void TModelReader::readLayout(TIfcGeometry& geometry) {
     } catch (const EIfcOverBudget&) {
       continue;  // a room beyond the budget tells no side
     }
-    const bool external = F.args(s).enumName(9) == "EXTERNAL";
-    for (const TIfcSolid& solid : body->solids) {
+    for (const TIfcSolid& solid : body->solids)
       spacePrints[std::size_t(storey)].push_back(IfcSolidFootprint(solid));
-      if (!external) roomPrints[std::size_t(storey)].push_back(spacePrints[std::size_t(storey)].back());
-    }
   }
   const double storeyCells = std::clamp(kModelCells / double(std::max<std::size_t>(1, M.storeys.size())),
                                         kMinStoreyCells, TIfcPlanGrid::kPlanMaxCells);

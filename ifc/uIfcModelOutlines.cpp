@@ -25,11 +25,8 @@ double polygonArea(const std::vector<TVec2>& p) {
   return std::abs(twice) / 2;
 }
 
-}  // namespace
-
-namespace uIfcModelInternal {
-
-std::vector<std::vector<TVec2>> facetFootprints(const TIfcBrep& faceSet) {
+// A face set's footprint: the outer loops of its faces that are not vertical, seen from above.
+std::vector<std::vector<TVec2>> faceSetFootprints(const TIfcBrep& faceSet) {
   std::vector<std::vector<TVec2>> out;
   for (const TIfcFacet& f : faceSet.faces) {
     if (f.loops.empty() || f.loops.front().size() < 3) continue;
@@ -41,11 +38,22 @@ std::vector<std::vector<TVec2>> facetFootprints(const TIfcBrep& faceSet) {
   return out;
 }
 
+}  // namespace
+
+namespace uIfcModelInternal {
+
+std::vector<std::vector<TVec2>> facetFootprints(const TIfcShape& body) {
+  std::vector<std::vector<TVec2>> out;
+  for (const TIfcBrep& b : body.faceSets)
+    for (std::vector<TVec2>& p : faceSetFootprints(b)) out.push_back(std::move(p));
+  return out;
+}
+
 std::vector<std::vector<TVec2>> planFootprints(const TIfcShape& body, bool wall) {
   std::vector<std::vector<TVec2>> out;
   for (const TIfcSolid& s : body.solids) out.push_back(IfcSolidFootprint(s));
   for (const TIfcBrep& b : body.faceSets) {
-    std::vector<std::vector<TVec2>> prints = facetFootprints(b);
+    std::vector<std::vector<TVec2>> prints = faceSetFootprints(b);
     if (prints.empty() && wall) {
       // A wall drawn by its upright faces alone (an open shell of its sides): what they stand round.
       std::vector<TVec2> points;
