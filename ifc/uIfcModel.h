@@ -8,6 +8,8 @@
 #include <optional>
 #include <vector>
 
+#include "uIfcGeometry.h"
+
 enum class TIfcSchema { Ifc2x3, Ifc4 };
 enum class TIfcElementKind { Wall, Slab, Roof, Covering, CurtainWall, Window, Door };
 // The slab's predefined type as the model gives it (IfcSlabTypeEnum); Other for anything else or none.
@@ -17,8 +19,9 @@ enum class TIfcSlabType { Other, BaseSlab, Floor, Roof, Landing };
 enum class TIfcSource { None, Quantity, Geometry, WidthHeight };
 // Which end of an element's layer set faces the outside of the building (see TIfcElement::layerSide).
 enum class TIfcLayerSide { Unknown, FirstOutside, LastOutside };
-// What a storey's outline was taken from: the outer faces of its walls, its slabs' outlines, or nothing.
-enum class TIfcOutlineSource { None, Walls, Slabs };
+// What a storey's outline was taken from: the outer faces of its walls (and curtain walls), the same closed
+// by its rooms where the walls leave a gap, its slabs' outlines, or nothing.
+enum class TIfcOutlineSource { None, Walls, Slabs, WallsAndSpaces };
 
 struct TIfcFigure {
   double value = 0;
@@ -145,6 +148,13 @@ struct TIfcSpace {
   QString name, longName;
   int storey = -1;
   TIfcFigure netFloorArea;
+  // Its body seen from above (world x, y, m): the plan of each extruded solid (its profile where it rises
+  // upright) and the faces of a faceted body that are not upright. Empty where the body is not read (none,
+  // or beyond the reading's budget): the remarks say so. Initialised, as what follows, so that the spaces
+  // written as {entity, name, long name, storey, area} need not name them.
+  std::vector<std::vector<TVec2>> footprint{};
+  // The heights of its body's lowest and highest points in the world (m), where the body was read.
+  std::optional<double> baseZ{}, topZ{};
 };
 
 struct TIfcModel {

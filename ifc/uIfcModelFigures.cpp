@@ -136,34 +136,6 @@ void TModelReader::readFigures(TIfcGeometry& geometry) {
   measureSpaces(geometry);
 }
 
-}  // namespace uIfcModelInternal
-
-namespace {
-
-// The height of a body from its lowest to its highest point (its extruded solids and faceted faces); none
-// for a body without either.
-std::optional<double> bodyHeight(const TIfcShape& shape) {
-  double low = std::numeric_limits<double>::max(), high = std::numeric_limits<double>::lowest();
-  for (const TIfcSolid& s : shape.solids) {
-    const auto [bottom, top] = heightRange(s);
-    low = std::min(low, bottom);
-    high = std::max(high, top);
-  }
-  for (const TIfcBrep& b : shape.faceSets)
-    for (const TIfcFacet& f : b.faces)
-      for (const std::vector<TVec3>& loop : f.loops)
-        for (const TVec3& p : loop) {
-          low = std::min(low, p.z);
-          high = std::max(high, p.z);
-        }
-  if (!(high >= low)) return std::nullopt;
-  return high - low;
-}
-
-}  // namespace
-
-namespace uIfcModelInternal {
-
 // Spaces: their net floor area, else the area of their extruded body. A space whose body is lower than
 // IfcMinClearHeight is no room (a beam or a duct exported as a space): it is marked to be left out.
 void TModelReader::measureSpaces(TIfcGeometry& geometry) {
@@ -179,14 +151,15 @@ void TModelReader::measureSpaces(TIfcGeometry& geometry) {
       body = std::make_shared<const TIfcShape>();
     }
     const TIfcShape& shape = *body;
-    if (const std::optional<double> height = bodyHeight(shape); height && *height < IfcMinClearHeight) {
+    readSpaceBody(sp, shape);
+    if (sp.baseZ && *sp.topZ - *sp.baseZ < IfcMinClearHeight) {
       FLowSpace[index] = true;
       M.remarks << translated("IfcSpaceTooLow",
                               "Espace #%1 « %2 » : haut de %3 m seulement, ce n'est pas un local : laissé de "
                               "côté.")
                        .arg(sp.entity)
                        .arg(sp.name)
-                       .arg(QString::number(*height, 'f', 2));
+                       .arg(QString::number(*sp.topZ - *sp.baseZ, 'f', 2));
       continue;
     }
     if (sp.netFloorArea.known()) continue;

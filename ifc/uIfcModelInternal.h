@@ -108,10 +108,18 @@ class TModelReader {
   // sorts the storeys by level again (the elements' and spaces' storeys follow).
   void storeyLevelsFromBodies();
   void readLayout(TIfcGeometry& geometry);
-  // The grid of a storey's plan: its walls' footprints where they enclose an outline, else its slabs'.
-  // storey.outline says which; None, with a remark where a grid passed its budget, when neither encloses
-  // anything.
-  std::unique_ptr<TIfcPlanGrid> storeyGrid(const TIfcPlanPrints& prints, std::size_t st, double cells);
+  // The grid of a storey's plan: its walls' footprints where they enclose an outline; with its rooms'
+  // (rooms: the footprints of its spaces within the building) where the walls leave a gap, a room lying for
+  // the most part beyond what they enclose, and the rooms enclose more, said in the remarks; else its
+  // slabs'. storey.outline says which; None, with a remark where a grid passed its budget, when none
+  // encloses anything.
+  std::unique_ptr<TIfcPlanGrid> storeyGrid(const TIfcPlanPrints& prints,
+                                           const std::vector<std::vector<TVec2>>& rooms, std::size_t st,
+                                           double cells);
+  // The body a wall or curtain wall bounds its storey with: its own (or its building element parts'); for
+  // one without (a curtain wall drawn as its panels and frames), its aggregated plates' and members'
+  // bodies together, as one body.
+  TIfcBody boundingBody(int elementIndex, TIfcGeometry& geometry);
   // What lies on either side of each wall of a storey (see TIfcElement::sidesOutside) and, where its layers'
   // direction is known, which end of them faces the outside.
   void sideOfWalls(TIfcGeometry& geometry, const TIfcPlanGrid& outline,
@@ -203,6 +211,8 @@ class TModelReader {
   TQuantityCause causeOf(int elementIndex, const TMeasure& measure) const;
   void remarkDisagreements(TQuantityCause cause, const std::vector<TDisagreement>& list);
   void measureSpaces(TIfcGeometry& geometry);
+  // A space's footprint and heights from its body (see TIfcSpace::footprint); a remark where it has none.
+  void readSpaceBody(TIfcSpace& space, const TIfcShape& body);
   // Leaves out the spaces whose body is too low to be a room (after the layout, which skips them too).
   void dropLowSpaces();
   // The openings of the storeys' floor slabs in plan, storey by storey.
@@ -289,7 +299,15 @@ class TModelReader {
 // stair drawn in section is, covers its section's width times its depth).
 double floorCovered(const TIfcSolid& s);
 
+// A faceted body's footprint: the outer loops of its faces that are not vertical, seen from above (together
+// they cover what the body covers: each vertical line through it crosses such a face).
+std::vector<std::vector<TVec2>> facetFootprints(const TIfcShape& body);
+
 // The lowest and highest points of a solid's outline, at its base and at its extruded end.
 std::pair<double, double> heightRange(const TIfcSolid& s);
+
+// A body's footprints in plan: its solids' (IfcSolidFootprint) and its face sets'; a wall's face set
+// without a face that is not vertical (its sides alone), the convex hull of its points seen from above.
+std::vector<std::vector<TVec2>> planFootprints(const TIfcShape& body, bool wall);
 
 }  // namespace uIfcModelInternal

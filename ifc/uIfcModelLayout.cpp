@@ -11,9 +11,6 @@ using namespace uIfcModelInternal;
 
 namespace {
 
-// The walls of a storey close around its floor when what they enclose is at least this many times what they
-// cover (walls that do not close enclose nothing more than themselves).
-constexpr double kClosedOutlineRatio = 2;
 // A wall's sides are probed this far beyond its faces (m); a wall of unknown thickness counts as kProbeWall.
 constexpr double kProbeBeyond = 0.1;
 constexpr double kProbeWall = 0.3;
@@ -159,8 +156,6 @@ double lowRoofArea(const TIfcPlanGrid& grid, const std::vector<TLowRoof>& roofs,
 // through it where it reaches within this of both its faces (m); an extrusion within this of the vertical
 // (its direction's z component, and its profile plane's normal's) has its profile's voids in plan.
 constexpr double kFloorLevelReach = 0.5;
-// A face whose outline seen from above is smaller than this is vertical (m²).
-constexpr double kFlatFaceArea = 1e-6;
 constexpr double kThroughReach = 0.01;
 constexpr double kVerticalComponent = 0.999;
 
@@ -238,26 +233,6 @@ void TModelReader::addSlabVoids(int i, TIfcGeometry& geometry,
 }  // namespace uIfcModelInternal
 
 namespace {
-
-// A faceted body's footprint: the outer loops of its faces that are not vertical, seen from above (together
-// they cover what the body covers: each vertical line through it crosses such a face).
-std::vector<std::vector<TVec2>> facetFootprints(const TIfcShape& body) {
-  std::vector<std::vector<TVec2>> out;
-  for (const TIfcBrep& b : body.faceSets)
-    for (const TIfcFacet& f : b.faces) {
-      if (f.loops.empty() || f.loops.front().size() < 3) continue;
-      std::vector<TVec2> print;
-      print.reserve(f.loops.front().size());
-      double twiceArea = 0;
-      for (const TVec3& p : f.loops.front()) {
-        if (!print.empty()) twiceArea += print.back().x * p.y - p.x * print.back().y;
-        print.push_back({p.x, p.y});
-      }
-      twiceArea += print.back().x * print.front().y - print.front().x * print.back().y;
-      if (std::abs(twiceArea) > 2 * kFlatFaceArea) out.push_back(std::move(print));
-    }
-  return out;
-}
 
 // Where a product's body comes from (its representation and the frame placing it), with what the plan takes
 // it as; none when it has no body representation.
@@ -424,28 +399,6 @@ void TModelReader::sideOfWalls(TIfcGeometry& geometry, const TIfcPlanGrid& outli
   }
 }
 
-std::unique_ptr<TIfcPlanGrid> TModelReader::storeyGrid(const TIfcPlanPrints& prints, std::size_t st,
-                                                       double cells) {
-  TIfcStorey& storey = M.storeys[st];
-  auto grid = std::make_unique<TIfcPlanGrid>(prints.footprints(st, true), cells);
-  bool overBudget = grid->overBudget();
-  if (grid->enclosedArea() > 0 && grid->enclosedArea() >= kClosedOutlineRatio * grid->coveredArea()) {
-    storey.outline = TIfcOutlineSource::Walls;
-    return grid;
-  }
-  grid = std::make_unique<TIfcPlanGrid>(prints.footprints(st, false), cells);
-  overBudget = overBudget || grid->overBudget();
-  if (grid->enclosedArea() > 0)
-    storey.outline = TIfcOutlineSource::Slabs;
-  else if (overBudget)
-    M.remarks << translated("IfcStoreyPlanTooManyRuns",
-                            "Étage « %1 » : ses murs et dalles traversent trop de rangées de son plan "
-                            "(plus de %2 millions de segments de cellules) : pas de contour.")
-                     .arg(storey.name)
-                     .arg(TIfcPlanGrid::kPlanMaxRuns / 1'000'000);
-  return grid;
-}
-
 void TModelReader::readLayout(TIfcGeometry& geometry) {
   const std::size_t n = M.elements.size();
   const std::vector<int>& entityOf = FEntityOf;
@@ -483,7 +436,7 @@ void TModelReader::readLayout(TIfcGeometry& geometry) {
     geometry.budget().startElement();
     TIfcBody body;
     try {
-      body = geometry.body(entityOf[i]);
+      body = wall ? boundingBody(int(i), geometry) : geometry.body(entityOf[i]);
     } catch (const EIfcOverBudget&) {
       continue;  // said by its remark where its area was measured
     }
@@ -495,7 +448,7 @@ void TModelReader::readLayout(TIfcGeometry& geometry) {
     if (solids.empty()) {
       // A faceted body (a tapered wall): its faces seen from above.
       if (onPlan)
-        for (std::vector<TVec2>& f : facetFootprints(*body))
+        for (std::vector<TVec2>& f : planFootprints(*body, wall))
           prints.add(std::size_t(e.storey), wall, std::move(f));
       continue;
     }
@@ -529,7 +482,8 @@ void TModelReader::readLayout(TIfcGeometry& geometry) {
       continue;
     }
     if (!onPlan) continue;
-    for (const TIfcSolid& s : solids) prints.add(std::size_t(e.storey), wall, IfcSolidFootprint(s));
+    for (std::vector<TVec2>& f : planFootprints(*body, wall))
+      prints.add(std::size_t(e.storey), wall, std::move(f));
   }
   auto roofSolid = [&](const TRoofSolid& r) -> const TIfcSolid& {
     return roofBodies[r.body]->solids[r.solid];
@@ -537,13 +491,17 @@ void TModelReader::readLayout(TIfcGeometry& geometry) {
 
   // The world direction from the first layer of the element's layer set to the last, as its usage states it.
   auto layerDirection = [&](int i) { return this->layerDirection(i, geometry); };
-  // The spaces' footprints on each storey's plan.
-  std::vector<std::vector<std::vector<TVec2>>> spacePrints(M.storeys.size());
+  // The spaces' footprints on each storey's plan; those of the rooms within the building (not the spaces the
+  // model calls external: a terrace, a yard) close the storey's outline where its walls leave a gap.
+  std::vector<std::vector<std::vector<TVec2>>> spacePrints(M.storeys.size()), roomPrints(M.storeys.size());
   for (int s : F.ofType(TStepType::IfcSpace)) {
     const std::size_t index = std::size_t(FSpaceOf[s]);
     const int storey = M.spaces[index].storey;
     if (storey < 0 || storey >= int(M.storeys.size()) || (index < FLowSpace.size() && FLowSpace[index]))
       continue;
+    if (F.args(s).enumName(9) != "EXTERNAL")
+      for (const std::vector<TVec2>& f : M.spaces[index].footprint)
+        roomPrints[std::size_t(storey)].push_back(f);
     geometry.budget().startElement();
     TIfcBody body;
     try {
@@ -572,7 +530,7 @@ void TModelReader::readLayout(TIfcGeometry& geometry) {
                        .arg(planBytes >> 20);
       continue;
     }
-    const std::unique_ptr<TIfcPlanGrid> grid = storeyGrid(prints, st, storeyCells);
+    const std::unique_ptr<TIfcPlanGrid> grid = storeyGrid(prints, roomPrints[st], st, storeyCells);
     if (storey.outline == TIfcOutlineSource::None) continue;
     storey.outlineArea = grid->enclosedArea();
     storey.voidArea = IfcEnclosedWithin(*grid, voids[st]);

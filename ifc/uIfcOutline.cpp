@@ -528,3 +528,7 @@ double IfcEnclosedWithin(const TIfcPlanGrid& grid, const std::vector<std::vector
   });
   return double(cells) * grid.cell() * grid.cell();
 }
+
+std::vector<TVec2> IfcConvexHull(std::vector<TVec2> points) {
+  return convexHull(std::move(points));
+}

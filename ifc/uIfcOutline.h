@@ -139,6 +139,8 @@ class TIfcUnderside {
 // The footprint of a solid in plan (world x, y): its profile where it is extruded vertically, else the
 // convex hull of its profile at both ends of the extrusion.
 std::vector<TVec2> IfcSolidFootprint(const TIfcSolid& solid);
+// The convex hull of points in plan, turning counter-clockwise; the points as given when fewer than 3.
+std::vector<TVec2> IfcConvexHull(std::vector<TVec2> points);
 // The centre of a solid (mean of its profile's corners, halfway along the extrusion), world.
 TVec3 IfcSolidCentre(const TIfcSolid& solid);
 // The part of the floor within the grid's outer faces (covered or enclosed) that lies in any of the

@@ -139,7 +139,9 @@ QString IfcEraStoreyText(const TIfcEraStorey& s) {
           QStringLiteral(" ") + m2(s.spacesArea);
   else
     how = (s.outline == TIfcOutlineSource::Walls ? translated("IfcEraFromWalls", "contour extérieur des murs")
-                                                 : translated("IfcEraFromSlabs", "contour des dalles")) +
+           : s.outline == TIfcOutlineSource::WallsAndSpaces
+               ? translated("IfcEraFromWallsAndSpaces", "contour extérieur des murs, fermé par les locaux")
+               : translated("IfcEraFromSlabs", "contour des dalles")) +
           u' ' + m2(s.outlineArea) + QStringLiteral(" − ") + m2(s.lowRoofArea) + u' ' +
           translated("IfcEraLowRoof", "sous un toit à moins de 1,0 m");
   if (s.heated && s.outline != TIfcOutlineSource::None && s.voidArea > 0)

@@ -304,7 +304,9 @@ TEST_F(IfcBuildUpOnLibrary, RoofOfOneMaterialTakesItsBodysThickness) {
 
 // Its three exterior walls (a material list of four materials without thicknesses) were 290 mm of solid
 // brick (U 1.894 and 1.618); they are asked with the build-up their type's name spells, and so is its roof
-// (one material without thickness, once taken as its body's thickness of that material).
+// (one material without thickness, once taken as its body's thickness of that material). The three stand
+// against the exterior, one group (the curtain walls close the ground floor's outline: the north wall has its
+// storey on one side).
 TEST_F(IfcBuildUpOnLibrary, Revit2015HouseWallsAndRoof) {
   TIfcModel model;
   QString error;
@@ -323,7 +325,7 @@ TEST_F(IfcBuildUpOnLibrary, Revit2015HouseWallsAndRoof) {
         "102 mm Brick, Common, 75 mm Fiberglass Batt, 100 mm Concrete Masonry Units _Low Density, 12 mm "
         "Plaster");
   }
-  EXPECT_EQ(walls, 2);  // against the exterior, and one the review asks
+  EXPECT_EQ(walls, 1);
   IfcTakeBuildUpProposals(plan);
   for (const TIfcElementGroup& g : plan.groups) {
     if (!g.name.startsWith(kWallType)) continue;

@@ -1234,8 +1234,16 @@ TEST(IfcEnergyReferenceArea, FacetedWallClosesTheOutline) {
 //  IfcOpenHouse_IFC4.ifc (mm): south and north walls 10 000 long, 360 thick, on y = 0 and 5 000; east and
 //   west walls on x = ±4 820: outer faces x = ±5.0, y = -0.18 and 5.18, 10.0 x 5.36 = 53.60 m²; the roof
 //   starts on the walls' tops 3 m up.
-//  tested_sample_project.ifc: no spaces; its walls on Nivel 1 do not close, so its slab's outline counts:
-//   a rectangle 16.9 x 7.4 = 125.06 m². Nivel 2 holds no wall (its slab covers Nivel 1).
+//  tested_sample_project.ifc: no spaces; on Nivel 1 three walls 0.1 thick (outer faces x = -4.183 and
+//   3.217, y = 9.385, reaching down to y = -7.5) and the curtain wall across the south side, drawn by its
+//   panels and frames alone (its frames' outer face y = -7.515, x -4.083..3.117), close around 7.4 x 16.9
+//   less the two corners the frames do not reach, 2 x 0.1 x 0.015: 125.057 m². Nivel 2 holds no wall (its
+//   slab covers Nivel 1).
+//  revit2015_ifc4_house.ifc: on Ground Floor the north wall's brep (outer face y = 4.6986), the east wall's
+//   (x = 6.4102) and the south wall's (y = -1.3914, x -2.8348..6.4102), and two curtain walls drawn by their
+//   panels and frames: the west one's frames' outer face x = -7.7498, the south one's y = -1.2614 (x
+//   -7.7498..-2.8348): 14.16 x 6.09 less 4.915 x 0.13 = 85.596 m². Roof (2.5): no walls, its floor slab
+//   #78145, its profile 13.968 x 5.767 less 9.068 x 0.032 = 80.263 m² (a room 1 m high on it).
 //  example.ifc: its one IfcSpace, on Level 2, is a steel tube (see below) 0.11 m high: no room, left out.
 //   The model then has no spaces and Level 1 holds its walls, which do not close: its slabs' outline counts,
 //   the union in plan of the foundation slab #917 (a hexagon of 164.948 m² by the shoelace formula over the
@@ -1271,9 +1279,13 @@ TEST(IfcEnergyReferenceArea, SharedModelsStoreyByStorey) {
        2 * 8.8 * 17.8},
       {"IfcOpenHouse_IFC4.ifc", {{"#38", true, TIfcOutlineSource::Walls, 10.0 * 5.36}}, 10.0 * 5.36},
       {"tested_sample_project.ifc",
-       {{"Nivel 1", true, TIfcOutlineSource::Slabs, 16.9 * 7.4},
+       {{"Nivel 1", true, TIfcOutlineSource::Walls, 16.9 * 7.4 - 2 * 0.1 * 0.015},
         {"Nivel 2", false, TIfcOutlineSource::Slabs, 0}},
-       16.9 * 7.4},
+       16.9 * 7.4 - 2 * 0.1 * 0.015},
+      {"revit2015_ifc4_house.ifc",
+       {{"Ground Floor", true, TIfcOutlineSource::Walls, 14.16 * 6.09 - 4.915 * 0.13},
+        {"Roof", true, TIfcOutlineSource::Slabs, 13.968 * 5.767 - 9.068 * 0.032}},
+       14.16 * 6.09 - 4.915 * 0.13 + 13.968 * 5.767 - 9.068 * 0.032},
       // example.ifc's one IfcSpace, on Level 2, is a 100 x 100 mm steel tube (#9989, "100x6.0SHS") extruded
       // 2.815 m along x, its section turned 4.5 degrees about x (#9972): 0.1 * (cos 4.5° + sin 4.5°) =
       // 0.1075 m high, no room.

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <vector>
@@ -25,6 +26,14 @@ QString num(double v) {
 // A block of a body: x0..x1, y0..y1 in plan, z0..z1 in height (m).
 struct TBlock {
   double x0, y0, x1, y1, z0, z1;
+};
+
+// How a block is drawn: extruded, as a closed faceted brep, or as an open shell of its four upright sides
+// (a surface model without top or bottom).
+enum class TDrawn { Extruded, Brep, Sides };
+struct TItem {
+  TBlock block;
+  TDrawn drawn = TDrawn::Extruded;
 };
 
 // A STEP file of storeys and elements whose bodies are blocks (numbers from 100; #1..#12 are the project,
@@ -48,11 +57,49 @@ class THouseWriter {
     FContained[storey] << QStringLiteral("#%1").arg(
         add(QStringLiteral("IFCSPACE('0R%1',$,'%1',$,$,$,$,'Room',.ELEMENT.,.INTERNAL.,$)").arg(name)));
   }
+  // A space filed under the storey whose body is the block; external: the model calls it an outside space.
+  void room(int storey, const QString& name, const TBlock& b, bool external = false) {
+    const int place = add(QStringLiteral("IFCLOCALPLACEMENT($,#%1)").arg(FIdentity));
+    const QString shape = body({{b}});
+    FContained[storey] << QStringLiteral("#%1").arg(
+        add(QStringLiteral("IFCSPACE('0R%1',$,'%1',$,$,#%2,%3,'Room',.ELEMENT.,%4,$)")
+                .arg(name)
+                .arg(place)
+                .arg(shape, external ? ".EXTERNAL." : ".INTERNAL.")));
+  }
+  // An element of the entity type whose body is the items, filed under the storey (-1: none, a part).
+  int drawn(int storey, const QString& type, const QString& name, const std::vector<TItem>& items) {
+    const QString shape = body(items);
+    const int place = add(QStringLiteral("IFCLOCALPLACEMENT($,#%1)").arg(FIdentity));
+    const int e = add(QStringLiteral("%1('0E%2',$,'%3',$,$,#%4,%5,$,.NOTDEFINED.)")
+                          .arg(type)
+                          .arg(FNext)
+                          .arg(name)
+                          .arg(place)
+                          .arg(shape));
+    if (storey >= 0) FContained[storey] << QStringLiteral("#%1").arg(e);
+    return e;
+  }
+  // An element of the entity type without body of its own (a curtain wall), filed under the storey, the
+  // parts (elements written under no storey) aggregated into it.
+  int aggregate(int storey, const QString& type, const QString& name, const std::vector<int>& parts) {
+    const int place = add(QStringLiteral("IFCLOCALPLACEMENT($,#%1)").arg(FIdentity));
+    const int e = add(QStringLiteral("%1('0E%2',$,'%3',$,$,#%4,$,$,.NOTDEFINED.)")
+                          .arg(type)
+                          .arg(FNext)
+                          .arg(name)
+                          .arg(place));
+    FContained[storey] << QStringLiteral("#%1").arg(e);
+    QStringList held;
+    for (const int p : parts) held << QStringLiteral("#%1").arg(p);
+    add(QStringLiteral("IFCRELAGGREGATES('0G%1',$,$,$,#%2,(%3))").arg(FNext).arg(e).arg(held.join(u',')));
+    return e;
+  }
   // An element of the entity type (IFCWALL, IFCSLAB ...), its body the block, filed under the storey;
   // predefined: its PredefinedType; external: Pset_*Common.IsExternal written true.
   int element(int storey, const QString& type, const QString& name, const TBlock& b,
               const QString& predefined = QStringLiteral(".NOTDEFINED."), bool external = false) {
-    const QString shape = body(b);
+    const QString shape = body({{b}});
     const int place = add(QStringLiteral("IFCLOCALPLACEMENT($,#%1)").arg(FIdentity));
     const QString tail =
         type == QLatin1String("IFCWINDOW") || type == QLatin1String("IFCDOOR")
@@ -82,7 +129,7 @@ class THouseWriter {
     const int opening = add(QStringLiteral("IFCOPENINGELEMENT('0O%1',$,$,$,$,#%2,%3,$,.OPENING.)")
                                 .arg(FNext)
                                 .arg(place)
-                                .arg(body(b)));
+                                .arg(body({{b}})));
     add(QStringLiteral("IFCRELVOIDSELEMENT('0V%1',$,$,$,#%2,#%3)").arg(FNext).arg(wall).arg(opening));
     const int w = element(-1, QStringLiteral("IFCWINDOW"), name, b);
     add(QStringLiteral("IFCRELFILLSELEMENT('0F%1',$,$,$,#%2,#%3)").arg(FNext).arg(opening).arg(w));
@@ -125,8 +172,46 @@ class THouseWriter {
   }
 
  private:
+  // The items as one body representation.
+  QString body(const std::vector<TItem>& items) {
+    QStringList drawn;
+    for (const TItem& it : items)
+      drawn << QStringLiteral("#%1").arg(it.drawn == TDrawn::Extruded ? extruded(it.block)
+                                                                      : faces(it.block, it.drawn));
+    const bool swept =
+        std::all_of(items.begin(), items.end(), [](const TItem& it) { return it.drawn == TDrawn::Extruded; });
+    const int rep = add(QStringLiteral("IFCSHAPEREPRESENTATION(#3,'Body','%1',(%2))")
+                            .arg(swept ? "SweptSolid" : "SolidModel", drawn.join(u',')));
+    return QStringLiteral("#%1").arg(add(QStringLiteral("IFCPRODUCTDEFINITIONSHAPE($,$,(#%1))").arg(rep)));
+  }
+  // The block drawn by its faces: all six in a closed shell (a faceted brep), or its four upright sides in an
+  // open shell (a shell based surface model).
+  int faces(const TBlock& b, TDrawn drawn) {
+    int corner[8];
+    for (int k = 0; k < 8; ++k)
+      corner[k] = add(QStringLiteral("IFCCARTESIANPOINT((%1,%2,%3))")
+                          .arg(num(k & 1 ? b.x1 : b.x0), num(k & 2 ? b.y1 : b.y0), num(k & 4 ? b.z1 : b.z0)));
+    // Bottom, top, then the sides at y0, x1, y1, x0: each turning outwards.
+    static constexpr int kSides[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4},
+                                         {1, 3, 7, 5}, {3, 2, 6, 7}, {2, 0, 4, 6}};
+    QStringList faceList;
+    for (int f = drawn == TDrawn::Brep ? 0 : 2; f < 6; ++f) {
+      const int loop = add(QStringLiteral("IFCPOLYLOOP((#%1,#%2,#%3,#%4))")
+                               .arg(corner[kSides[f][0]])
+                               .arg(corner[kSides[f][1]])
+                               .arg(corner[kSides[f][2]])
+                               .arg(corner[kSides[f][3]]));
+      const int bound = add(QStringLiteral("IFCFACEOUTERBOUND(#%1,.T.)").arg(loop));
+      faceList << QStringLiteral("#%1").arg(add(QStringLiteral("IFCFACE((#%1))").arg(bound)));
+    }
+    if (drawn == TDrawn::Brep)
+      return add(QStringLiteral("IFCFACETEDBREP(#%1)")
+                     .arg(add(QStringLiteral("IFCCLOSEDSHELL((%1))").arg(faceList.join(u',')))));
+    return add(QStringLiteral("IFCSHELLBASEDSURFACEMODEL((#%1))")
+                   .arg(add(QStringLiteral("IFCOPENSHELL((%1))").arg(faceList.join(u',')))));
+  }
   // The block as an extruded rectangle placed at its centre in plan and its base.
-  QString body(const TBlock& b) {
+  int extruded(const TBlock& b) {
     const int centre =
         add(QStringLiteral("IFCAXIS2PLACEMENT2D(#%1,$)").arg(add("IFCCARTESIANPOINT((0.,0.))")));
     const int rect = add(QStringLiteral("IFCRECTANGLEPROFILEDEF(.AREA.,$,#%1,%2,%3)")
@@ -135,13 +220,11 @@ class THouseWriter {
     const int origin = add(QStringLiteral("IFCCARTESIANPOINT((%1,%2,%3))")
                                .arg(num((b.x0 + b.x1) / 2), num((b.y0 + b.y1) / 2), num(b.z0)));
     const int position = add(QStringLiteral("IFCAXIS2PLACEMENT3D(#%1,$,$)").arg(origin));
-    const int solid = add(QStringLiteral("IFCEXTRUDEDAREASOLID(#%1,#%2,#%3,%4)")
-                              .arg(rect)
-                              .arg(position)
-                              .arg(FUp)
-                              .arg(num(b.z1 - b.z0)));
-    const int rep = add(QStringLiteral("IFCSHAPEREPRESENTATION(#3,'Body','SweptSolid',(#%1))").arg(solid));
-    return QStringLiteral("#%1").arg(add(QStringLiteral("IFCPRODUCTDEFINITIONSHAPE($,$,(#%1))").arg(rep)));
+    return add(QStringLiteral("IFCEXTRUDEDAREASOLID(#%1,#%2,#%3,%4)")
+                   .arg(rect)
+                   .arg(position)
+                   .arg(FUp)
+                   .arg(num(b.z1 - b.z0)));
   }
 
   QString FData;
@@ -370,6 +453,150 @@ TEST(IfcStoreys, GroundByHeight) {
                  "abords), ni plancher du bâtiment ni enveloppe :") +
       u' ' + translated("IfcElementLabel", "#%1 « %2 »").arg(paving->entity).arg("Paving")))
       << plan.remarks.join('\n').toStdString();
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Outlines closed by every element that bounds a storey
+
+// Storey "Ground" at 0 whose outer faces run round 10 x 6 (walls 0.3 thick standing 0 to 2.7): the north wall
+// across the whole width (y 5.7..6), the west and east walls (x 0..0.3 and 9.7..10, y 0..5.7); the south
+// side, x 0.3..9.7, y 0..0.15, is what the case puts there.
+struct TOpenBox {
+  THouseWriter w;
+  int ground = w.storey("Ground", 0);
+  TOpenBox() {
+    w.element(ground, "IFCWALL", "N", {0, 5.7, 10, 6, 0, 2.7});
+    w.element(ground, "IFCWALL", "W", {0, 0, 0.3, 5.7, 0, 2.7});
+    w.element(ground, "IFCWALL", "E", {9.7, 0, 10, 5.7, 0, 2.7});
+  }
+};
+
+// Cells of 2 cm: the outline within a quarter of a per cent of the figure by hand.
+constexpr double kOutlineShare = 0.0025;
+
+// The south side a curtain wall. Of its panels and frames (no body of its own): mullions 0.1 wide across its
+// depth (y 0..0.15) at x 0.3, 4.95 and 9.6, and between them glass 30 mm thick (y 0.06..0.09); its outer
+// faces are the mullions' at y 0 and the glass's at y 0.06 between them: 60 - 0.06 x (4.55 + 4.55) =
+// 59.454 m². With its own body (the whole side as one block): 10 x 6 = 60 m². Before, panels and frames
+// bounded nothing: the three walls alone enclose nothing, and the storey had no outline.
+TEST(IfcOutlines, CurtainWallBoundsTheStoreyByItsPanelsAndFrames) {
+  const struct {
+    const char* name;
+    bool ownBody;
+    double outline;
+  } cases[] = {{"panels and frames", false, 60 - 0.06 * (4.55 + 4.55)}, {"own body", true, 60}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TOpenBox box;
+    THouseWriter& w = box.w;
+    if (c.ownBody) {
+      w.element(box.ground, "IFCCURTAINWALL", "CW", {0.3, 0, 9.7, 0.15, 0, 2.7});
+    } else {
+      std::vector<int> parts;
+      for (const double x : {0.3, 4.95, 9.6})
+        parts.push_back(w.element(-1, "IFCMEMBER", "Mullion", {x, 0, x + 0.1, 0.15, 0, 2.7}));
+      for (const double x : {0.4, 5.05})
+        parts.push_back(w.element(-1, "IFCPLATE", "Glass", {x, 0.06, x + 4.55, 0.09, 0, 2.7}));
+      w.aggregate(box.ground, "IFCCURTAINWALL", "CW", parts);
+    }
+    const TIfcModel model = readBytes(w.file());
+    ASSERT_EQ(model.storeys.size(), 1u);
+    EXPECT_EQ(model.storeys[0].outline, TIfcOutlineSource::Walls);
+    EXPECT_NEAR(model.storeys[0].outlineArea, c.outline, c.outline * kOutlineShare);
+    // The north wall has the outside on one side, the storey on the other.
+    EXPECT_EQ(named(model, "N")->sidesOutside, 1);
+  }
+}
+
+// The south side a wall drawn by its faces (x 0.3..9.7, y 0..0.3, 0 to 2.7): a closed faceted brep, its half
+// east of x 5 a brep beside an extruded half (one body of both), or its four upright sides alone (an open
+// shell): each closes the outline, 10 x 6 = 60 m². Before, a body of both took its extrusion alone and the
+// sides alone covered nothing: the storey had no outline.
+TEST(IfcOutlines, WallDrawnByItsFacesBoundsTheStorey) {
+  const TBlock south{0.3, 0, 9.7, 0.3, 0, 2.7};
+  const TBlock west{0.3, 0, 5, 0.3, 0, 2.7}, east{5, 0, 9.7, 0.3, 0, 2.7};
+  const struct {
+    const char* name;
+    std::vector<TItem> body;
+  } cases[] = {{"faceted brep", {{south, TDrawn::Brep}}},
+               {"extrusion and brep", {{west, TDrawn::Extruded}, {east, TDrawn::Brep}}},
+               {"upright sides", {{south, TDrawn::Sides}}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TOpenBox box;
+    box.w.drawn(box.ground, "IFCWALL", "S", c.body);
+    const TIfcModel model = readBytes(box.w.file());
+    ASSERT_EQ(model.storeys.size(), 1u);
+    EXPECT_EQ(model.storeys[0].outline, TIfcOutlineSource::Walls);
+    EXPECT_NEAR(model.storeys[0].outlineArea, 60, 60 * kOutlineShare);
+  }
+}
+
+// Rooms close what the walls leave open, and the storey's line and the remarks say so.
+//  open south side: the three walls of TOpenBox and a room x 0.3..9.7, y 0.3..5.7: the walls' 10 x 6 less
+//   the open strip 9.4 x 0.3 = 57.18 m².
+//  walls round the east rooms only: the north wall (x 0..10), the east wall, a south wall x 6..10 (y
+//   0..0.3) and a partition x 6..6.3 (y 0.3..5.7) enclose x 6..10 (24 m²) and cover the north wall's west
+//   part (6 x 0.3 = 1.8 m²): 25.8 m²; with the living room x 0..6, y 0..5.7 beyond them (glazed sides the
+//   model does not hold) and a room x 6.3..9.7, y 0.3..5.7 within them: 10 x 6 = 60 m².
+//  the same with the west room an outside space (a terrace): it closes nothing, the walls' 25.8 m².
+//  walls all round, the room within them: the walls' 60 m², nothing said.
+TEST(IfcOutlines, RoomsCloseTheGapTheWallsLeave) {
+  enum class Layout { OpenSouth, EastRooms, EastRoomsTerrace, Closed };
+  const struct {
+    const char* name;
+    Layout layout;
+    TIfcOutlineSource source;
+    double outline;
+  } cases[] = {{"open south side", Layout::OpenSouth, TIfcOutlineSource::WallsAndSpaces, 60 - 9.4 * 0.3},
+               {"walls round the east rooms", Layout::EastRooms, TIfcOutlineSource::WallsAndSpaces, 60},
+               {"west room a terrace", Layout::EastRoomsTerrace, TIfcOutlineSource::Walls, 4 * 6 + 6 * 0.3},
+               {"walls all round", Layout::Closed, TIfcOutlineSource::Walls, 60}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    THouseWriter w;
+    const int ground = w.storey("Ground", 0);
+    switch (c.layout) {
+      case Layout::OpenSouth:
+        w.element(ground, "IFCWALL", "N", {0, 5.7, 10, 6, 0, 2.7});
+        w.element(ground, "IFCWALL", "W", {0, 0, 0.3, 5.7, 0, 2.7});
+        w.element(ground, "IFCWALL", "E", {9.7, 0, 10, 5.7, 0, 2.7});
+        w.room(ground, "Hall", {0.3, 0.3, 9.7, 5.7, 0, 2.5});
+        break;
+      case Layout::EastRooms:
+      case Layout::EastRoomsTerrace:
+        w.element(ground, "IFCWALL", "N", {0, 5.7, 10, 6, 0, 2.7});
+        w.element(ground, "IFCWALL", "E", {9.7, 0.3, 10, 5.7, 0, 2.7});
+        w.element(ground, "IFCWALL", "S", {6, 0, 10, 0.3, 0, 2.7});
+        w.element(ground, "IFCWALL", "P", {6, 0.3, 6.3, 5.7, 0, 2.7});
+        w.room(ground, "Living", {0, 0, 6, 5.7, 0, 2.5}, c.layout == Layout::EastRoomsTerrace);
+        w.room(ground, "Bedroom", {6.3, 0.3, 9.7, 5.7, 0, 2.5});
+        break;
+      case Layout::Closed:
+        w.walls(ground, "W", 0, 0, 10, 6, 0, 2.7);
+        w.room(ground, "Hall", {0.3, 0.3, 9.7, 5.7, 0, 2.5});
+        break;
+    }
+    const TIfcModel model = readBytes(w.file());
+    ASSERT_EQ(model.storeys.size(), 1u);
+    EXPECT_EQ(model.storeys[0].outline, c.source);
+    EXPECT_NEAR(model.storeys[0].outlineArea, c.outline, c.outline * kOutlineShare);
+    const bool closedByRooms = c.source == TIfcOutlineSource::WallsAndSpaces;
+    EXPECT_EQ(model.remarks.contains(translated("IfcStoreyClosedBySpaces",
+                                                "Étage « %1 » : ses murs laissent son contour ouvert ; ses "
+                                                "locaux le ferment.")
+                                         .arg("Ground")),
+              closedByRooms)
+        << model.remarks.join('\n').toStdString();
+    const TIfcImportPlan plan = PlanIfcImport(model, nullptr);
+    ASSERT_EQ(plan.eraStoreys.size(), 1u);
+    EXPECT_EQ(IfcEraStoreyText(plan.eraStoreys[0])
+                  .contains(translated("IfcEraFromWallsAndSpaces",
+                                       "contour extérieur des murs, fermé par les locaux")),
+              closedByRooms)
+        << IfcEraStoreyText(plan.eraStoreys[0]).toStdString();
+    EXPECT_NEAR(plan.energyReferenceArea, c.outline, c.outline * kOutlineShare);
+  }
 }
 
 }  // namespace project_test_ifc_import_storeys
