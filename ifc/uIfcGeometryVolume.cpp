@@ -27,6 +27,8 @@ struct TKeep {
 
 // A tetrahedron smaller than this is none (m³).
 constexpr double kNoVolume = 1e-15;
+// A point this near a plane lies in it (m).
+constexpr double kOnPlane = 1e-12;
 // The steps a tetrahedron's clip counts against the polygon operations' budget.
 constexpr std::uint64_t kStepsPerClip = 16;
 
@@ -42,6 +44,13 @@ TConvex clipped(const TConvex& body, const TKeep& keep) {
   TConvex out;
   std::vector<TVec3> section;
   for (const std::vector<TVec3>& face : body) {
+    // A face in the plane is the section's: kept as a face too, it would count twice.
+    if (std::all_of(face.begin(), face.end(), [&](const TVec3& p) {
+          return std::fabs(dot(keep.n, p) - keep.d) <= kOnPlane * norm(keep.n);
+        })) {
+      section.insert(section.end(), face.begin(), face.end());
+      continue;
+    }
     std::vector<TVec3> kept;
     for (std::size_t i = 0; i < face.size(); ++i) {
       const TVec3& p = face[i];
