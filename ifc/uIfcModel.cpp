@@ -57,6 +57,36 @@ struct TUnitSymbol {
 constexpr TUnitSymbol kLengthSymbols[] = {
     {"", "m"}, {"MILLI", "mm"}, {"CENTI", "cm"}, {"DECI", "dm"}, {"KILO", "km"}};
 
+// The members of the structure (see IsIfcMemberKind).
+bool isMemberType(TStepType t, TIfcElementKind& kind) {
+  switch (t) {
+    case TStepType::IfcBeam:
+    case TStepType::IfcBeamStandardCase:
+      kind = TIfcElementKind::Beam;
+      return true;
+    case TStepType::IfcColumn:
+    case TStepType::IfcColumnStandardCase:
+      kind = TIfcElementKind::Column;
+      return true;
+    case TStepType::IfcMember:
+    case TStepType::IfcMemberStandardCase:
+      kind = TIfcElementKind::Member;
+      return true;
+    case TStepType::IfcFooting:
+      kind = TIfcElementKind::Footing;
+      return true;
+    case TStepType::IfcPile:
+      kind = TIfcElementKind::Pile;
+      return true;
+    case TStepType::IfcPlate:
+    case TStepType::IfcPlateStandardCase:
+      kind = TIfcElementKind::Plate;
+      return true;
+    default:
+      return false;
+  }
+}
+
 bool isElementType(TStepType t, TIfcElementKind& kind) {
   switch (t) {
     case TStepType::IfcWall:
@@ -87,7 +117,7 @@ bool isElementType(TStepType t, TIfcElementKind& kind) {
       kind = TIfcElementKind::Door;
       return true;
     default:
-      return false;
+      return isMemberType(t, kind);
   }
 }
 
@@ -304,6 +334,8 @@ void TModelReader::readUnits() {
       FAreaUnitDeclared = true;
       FArea =
           checkedUnit(a, unitScale(u, 0), kMinLengthUnit * kMinLengthUnit, kMaxLengthUnit * kMaxLengthUnit);
+    } else if (type == "VOLUMEUNIT") {
+      FVolume = checkedUnit(a, unitScale(u, 0), std::pow(kMinLengthUnit, 3), std::pow(kMaxLengthUnit, 3));
     } else if (type == "PLANEANGLEUNIT") {
       FAngle = checkedUnit(a, unitScale(u, 0), 0, kMaxAngleUnit);
     }
@@ -368,6 +400,7 @@ void TModelReader::readElements() {
         TStepType::IfcRoof, TStepType::IfcCovering, TStepType::IfcCurtainWall, TStepType::IfcWindow,
         TStepType::IfcWindowStandardCase, TStepType::IfcDoor, TStepType::IfcDoorStandardCase})
     indexes.insert(indexes.end(), F.ofType(t).begin(), F.ofType(t).end());
+  addMembers(indexes);
   std::sort(indexes.begin(), indexes.end());
   for (int i : indexes) {
     const TStepArgs a = F.args(i);
@@ -444,9 +477,9 @@ void TModelReader::readRelations() {
       continue;
     }
     const int w = element(whole);
-    if (w < 0) continue;
+    if (w < 0 || IsIfcMemberKind(M.elements[std::size_t(w)].kind)) continue;
     for (int o : a.refs(5)) {
-      if (const int p = element(o); p >= 0) {
+      if (const int p = element(o); p >= 0 && !IsIfcMemberKind(M.elements[std::size_t(p)].kind)) {
         M.elements[std::size_t(w)].parts.push_back(p);
         M.elements[std::size_t(p)].partOf = w;
       } else if (isPart(F.type(o))) {

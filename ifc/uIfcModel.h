@@ -11,7 +11,29 @@
 #include "uIfcGeometry.h"
 
 enum class TIfcSchema { Ifc2x3, Ifc4 };
-enum class TIfcElementKind { Wall, Slab, Roof, Covering, CurtainWall, Window, Door };
+// Beams, columns, members, footings, piles and plates are the structure's members: counted by their body's
+// volume and material (a plate or member aggregated into another element is that element's part, no member).
+enum class TIfcElementKind {
+  Wall,
+  Slab,
+  Roof,
+  Covering,
+  CurtainWall,
+  Window,
+  Door,
+  Beam,
+  Column,
+  Member,
+  Footing,
+  Pile,
+  Plate
+};
+// Whether elements of the kind are members of the structure (see TIfcElement::volume).
+inline bool IsIfcMemberKind(TIfcElementKind kind) {
+  return kind == TIfcElementKind::Beam || kind == TIfcElementKind::Column ||
+         kind == TIfcElementKind::Member || kind == TIfcElementKind::Footing ||
+         kind == TIfcElementKind::Pile || kind == TIfcElementKind::Plate;
+}
 // The slab's predefined type as the model gives it (IfcSlabTypeEnum); Other for anything else or none.
 enum class TIfcSlabType { Other, BaseSlab, Floor, Roof, Landing };
 // Where a figure comes from: the model's base quantities (where they agree with the geometry), computed from
@@ -75,6 +97,8 @@ struct TIfcStorey {
 // How far a model's area quantity may lie from the area measured on the body (relative to the measure) and
 // still be taken.
 inline constexpr double IfcQuantityAgreement = 0.03;
+// The same of a member's volume quantity (relative to the volume measured on its body).
+inline constexpr double IfcVolumeAgreement = 0.03;
 
 // The clear height under a roof below which a storey's floor is no energy reference area (m).
 inline constexpr double IfcMinClearHeight = 1.0;
@@ -112,8 +136,12 @@ struct TIfcElement {
   TIfcFigure area;
   TIfcFigure width, height;  // windows and doors: OverallWidth / OverallHeight
   TIfcFigure thickness;      // the extruded depth of slabs / the wall thickness where known
-  int host = -1;             // windows and doors: index of the element whose opening they fill, -1 none
-  QString ifcType;           // the entity's type as the file writes it, e.g. "IFCWALLSTANDARDCASE"
+  // Members (IsIfcMemberKind): the body's volume (m³), its solids less what is cut away from them. The
+  // model's NetVolume (else GrossVolume) is taken only where it agrees with that measure within
+  // IfcVolumeAgreement, and where the body cannot be measured.
+  TIfcFigure volume;
+  int host = -1;    // windows and doors: index of the element whose opening they fill, -1 none
+  QString ifcType;  // the entity's type as the file writes it, e.g. "IFCWALLSTANDARDCASE"
   // Pset_*Common.ThermalTransmittance (W/(m² K)) of the occurrence, else of its type, when written.
   std::optional<double> thermalTransmittance;
   std::vector<int>

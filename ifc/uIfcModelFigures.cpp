@@ -133,6 +133,7 @@ void TModelReader::readFigures(TIfcGeometry& geometry) {
   measureElements(geometry);
   measureAssemblies(geometry);
   weighQuantities();
+  measureMembers(geometry);
   measureSpaces(geometry);
 }
 

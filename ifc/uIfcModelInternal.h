@@ -147,6 +147,13 @@ class TModelReader {
   void sideOfSlabs(TIfcGeometry& geometry);
   void checkFigures();
   void checkLayerScale();
+  // ---- members (uIfcModelMembers.cpp)
+  // Adds to indexes the beams, columns, members, footings, piles and plates of the file, but the plates and
+  // members aggregated into an element read (a curtain wall's panels and frames, a roof's plates).
+  void addMembers(std::vector<int>& indexes) const;
+  // Each member's volume: measured on its body less its openings, the model's volume quantity taken where it
+  // agrees with the measure or where there is none.
+  void measureMembers(TIfcGeometry& geometry);
   double checkedUnit(const TStepArgs& unit, double scale, double least, double most) const;
   int materialIndex(int materialEntity);
   int layerSetIndex(int setEntity);
@@ -223,7 +230,7 @@ class TModelReader {
   const TStepFile& F;
   TIfcModel& M;
   TIfcReadProgress* FProgress;
-  double FLength = 1, FArea = 1, FAngle = 1;
+  double FLength = 1, FArea = 1, FAngle = 1, FVolume = 1;
   std::unordered_map<int, int> FElementOf;                   // entity index -> element index
   std::unordered_map<int, int> FSpaceOf;                     // entity index -> space index
   std::unordered_map<int, int> FStoreyOf;                    // entity index -> storey index

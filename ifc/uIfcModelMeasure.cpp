@@ -272,7 +272,7 @@ void TModelReader::measureElements(TIfcGeometry& geometry) {
       const TIfcElement& e = M.elements[std::size_t(i)];
       if (isFiller(e) != fillers) continue;
       advance(kReadMeasuring + int((kReadMeasured - kReadMeasuring) * double(done++) / elementsMeasured));
-      if (!isAssembly(e)) measureElement(i, geometry);
+      if (!isAssembly(e) && !IsIfcMemberKind(e.kind)) measureElement(i, geometry);
     }
 }
 
@@ -449,6 +449,7 @@ void TModelReader::weighQuantities() {
   std::vector<std::pair<TQuantityCause, TDisagreement>> setAside;
   for (int i = 0; i < int(M.elements.size()); ++i) {
     TIfcElement& e = M.elements[std::size_t(i)];
+    if (IsIfcMemberKind(e.kind)) continue;  // counted by their volume
     const TIfcFigure& stated = FQuantityArea[std::size_t(i)];
     const TMeasure& measure = FMeasured[std::size_t(i)];
     const bool gross = FQuantityGross[std::size_t(i)];

@@ -135,7 +135,11 @@ TIfcImportPlan PlanIfcImport(const TIfcModel& model, const TMaterialList* regist
   const TLibraryIndex& library = *libraryHeld;
   // Each stage with its share of the plan's time.
   const std::pair<int, std::function<void()>> stages[] = {
-      {kPlanGroupsShare, [&] { IfcPlanGroups(index, IfcElementSituations(model)); }},
+      {kPlanGroupsShare,
+       [&] {
+         IfcPlanGroups(index, IfcElementSituations(model));
+         IfcPlanMembers(index);
+       }},
       {kPlanGapsShare, [&] { IfcPlanEnvelopeGaps(model, plan); }},
       {kPlanMaterialsShare, [&] { proposeMaterials(plan, registry, choicesFile, library); }},
       {kPlanStatedUShare, [&] { preferRecordsFittingStatedU(model, plan, registry, library); }},

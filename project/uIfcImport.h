@@ -181,6 +181,26 @@ struct TIfcElementGroup {
   bool needsConstruction() const { return !isOpening() && construction < 0 && libraryConstruction.isEmpty(); }
 };
 
+// One group of members of the structure (beams, columns, members, footings, piles, plates): those of one kind
+// and type name (or of one kind, without type) and one material. The project makes one interior element of
+// it, never of the envelope and without U-value, whose LCA is its volume of its material: a construction of
+// one layer of the library material, of IfcMemberLayerThickness (a product made in set thicknesses: of its
+// own), over the area that gives the volume.
+struct TIfcMemberGroup {
+  TIfcElementKind kind = TIfcElementKind::Beam;
+  QString typeName;           // the type name its members share; empty for members without type
+  QString name;               // kind, type name and material: "Poutre Rafter – Timber"
+  std::vector<int> elements;  // indexes into TIfcModel::elements
+  int material = -1;          // index into TIfcImportPlan::materials; -1: the model names none
+  // The members' volume (m³), of those whose volume is known, and where it comes from (the weakest origin).
+  double volume = 0;
+  TIfcFigureOrigin volumeOrigin = TIfcFigureOrigin::None;
+  int count() const { return int(elements.size()); }
+};
+
+// The thickness of the layer of a member group's construction (m): its area in m² is then its volume in m³.
+inline constexpr double IfcMemberLayerThickness = 1.0;
+
 // How one storey counts in the energy reference area: the floor within the outer faces of its walls (or
 // its slabs' outline) less the part under a roof lower than IfcMinClearHeight and less the openings of its
 // floor slabs (stair wells, voids over the storey below); the net floor areas of its spaces only where the
@@ -200,6 +220,7 @@ struct TIfcEraStorey {
 struct TIfcImportPlan {
   QString title;  // the new project's name: the model's project and building names
   std::vector<TIfcElementGroup> groups;
+  std::vector<TIfcMemberGroup> memberGroups;  // members of the structure (see TIfcMemberGroup)
   std::vector<TIfcConstructionPlan> constructions;
   std::vector<TIfcMaterialChoice> materials;
   double energyReferenceArea = 0;  // m²
@@ -354,6 +375,14 @@ QString IfcFrameText(TIfcFrame frame, bool door = false);
 QString IfcStatedUText(const TIfcElementGroup& group);
 QString IfcFigureOriginText(TIfcFigureOrigin origin);
 QString IfcGroupKindText(TIfcElementGroup::Kind kind);
+// The kind of a member of the structure: "Poutre", "Colonne" ...; empty for another kind.
+QString IfcMemberKindText(TIfcElementKind kind);
+
+// Why a member group is left out of the project and its LCA (translated): the model names no material for
+// it, its material has no library match, or the library material is an air layer; empty when the project
+// counts it. (A library material linked to no LCA data set is counted, and its LCA says it is not linked.)
+QString IfcMemberGroupLeftOut(const TIfcImportPlan& plan, const TIfcMemberGroup& group,
+                              const TMaterialList* registry);
 
 // The file of the user's remembered material choices, in the user's option folder.
 inline constexpr char IfcMaterialChoicesFileName[] = "ifc-materials.ini";

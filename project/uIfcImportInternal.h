@@ -458,4 +458,10 @@ void preferRecordsFittingStatedU(const TIfcModel& model, TIfcImportPlan& plan, c
 void planBearingLayers(const TIfcModel& model, TIfcImportPlan& plan, const TMaterialList* registry,
                        const TLibraryIndex& library);
 
+// The interior elements of the member groups the project counts (IfcMemberGroupLeftOut), each of a
+// construction record of one layer of its library material (bearing, but for plates) over the area that
+// gives its volume; the others said in the remarks.
+void addMemberItems(TOrmaProject& project, const TIfcImportPlan& plan, const TMaterialList* registry,
+                    const TLibraryIndex& library, QStringList& remarks);
+
 }  // namespace uIfcImportInternal

@@ -87,6 +87,13 @@ std::vector<TIfcElementSituation> IfcElementSituations(const TIfcModel& model);
 // constructions are marked layered.
 void IfcPlanGroups(TIfcPlanIndex& index, const std::vector<TIfcElementSituation>& situations);
 
+// ---- members
+// The member groups of the model's beams, columns, members, footings, piles and plates, by kind, type name
+// and material (their first: the one of their material, material list, profile set, or their layer set's
+// first layer of a material); uses their materials as it goes (each marked layered: the project makes one
+// layer of it) and says the members of unknown volume.
+void IfcPlanMembers(TIfcPlanIndex& index);
+
 // ---- build-ups
 // One remark per group whose build-up is unknown: its proposal (IfcBuildUpText) with the U-value it gives,
 // and the U-value the model states.

@@ -55,8 +55,9 @@ QString kindName(const TIfcElement& e) {
       return translated("IfcKindWindow", "Fenêtre");
     case TIfcElementKind::Door:
       return translated("IfcKindDoor", "Porte");
+    default:
+      return IfcMemberKindText(e.kind);
   }
-  return QString();
 }
 
 bool isOpening(const TIfcElement& e) {
@@ -234,6 +235,7 @@ void IfcPlanGroups(TIfcPlanIndex& index, const std::vector<TIfcElementSituation>
   std::vector<Key> keys;
   for (size_t i = 0; i < model.elements.size(); ++i) {
     const TIfcElement& e = model.elements[i];
+    if (IsIfcMemberKind(e.kind)) continue;  // member groups (IfcPlanMembers)
     // An aggregate whose parts are elements of the model is imported through its parts.
     bool partsImported = false;
     for (int p : e.parts) partsImported = partsImported || (p >= 0 && p < int(model.elements.size()));

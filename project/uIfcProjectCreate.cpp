@@ -519,6 +519,7 @@ std::unique_ptr<TOrmaProject> CreateIfcProject(const TIfcModel& model, const TIf
     }
     addItemOfGroup(*project, g, record, situations);
   }
+  addMemberItems(*project, plan, registry, library, remarks);
 
   if (plan.energyReferenceArea > 0) project->setCatFloorArea(heatedZone, plan.energyReferenceArea);
 

@@ -875,6 +875,9 @@ TEST_F(IfcImportOnLibrary, RealModelsGiveOneElementPerGroupAndShareConstructions
     int made = 0, pieces = 0;
     for (const TIfcElementGroup& g : plan.groups)
       if (!g.needsConstruction()) ++made;
+    // And one interior element per member group the LCA counts.
+    for (const TIfcMemberGroup& g : plan.memberGroups)
+      if (IfcMemberGroupLeftOut(plan, g, &registry).isEmpty() && g.volume > 0) ++made;
     EXPECT_EQ(p->ItemsCount() + p->WindowsCount(), made);
     for (int i = 0; i < p->WindowsCount(); ++i) pieces += p->Windows(i)->FNbObjects;
     EXPECT_EQ(pieces, f.windows + f.doors);

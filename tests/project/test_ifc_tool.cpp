@@ -207,7 +207,11 @@ TEST_F(IfcTool, SharedModelsOneLinePerElementAsThePlanHasIt) {
       const TIfcElementGroup* group = nullptr;
       for (const TIfcElementGroup& g : plan.groups)
         if (std::find(g.elements.begin(), g.elements.end(), int(i)) != g.elements.end()) group = &g;
-      EXPECT_EQ(f[5], situationWord(group ? group->situation : TIfcSituation::Unknown));
+      // A member of the structure is interior.
+      const TIfcSituation situation = group                     ? group->situation
+                                      : IsIfcMemberKind(e.kind) ? TIfcSituation::Interior
+                                                                : TIfcSituation::Unknown;
+      EXPECT_EQ(f[5], situationWord(situation));
       if (group && !group->isOpening() && group->construction >= 0) {
         EXPECT_EQ(f[6], plan.constructions[size_t(group->construction)].name);
       }

@@ -29,6 +29,10 @@
 // as the review shows it, null for other elements and constructions without layers) and top_layer_guessed
 // (true, only where that layer was guessed from the layers' kinds).
 //
+// A member of the structure (beam, column, member, footing, pile, plate) has no area: its line gives its
+// volume (volume_m3 and volume_source, null for the other elements), the situation interior, its material as
+// the construction and its share (by volume) of its member group's impacts.
+//
 // With --building, one JSON object instead: the building as the project made of the plan computes it (see
 // printBuilding).
 //
@@ -172,9 +176,10 @@ QString csvField(const QString& text) {
 // The project made of a plan and computed: each group's project element and the LCA indicators.
 struct TBuilt {
   std::unique_ptr<TOrmaProject> project;
-  std::vector<const TLCAElement*> recordOfGroup;  // by plan group; null where the project has none
-  QStringList indicators;                         // names by position 1..4
-  QStringList remarks;                            // the project's remarks beyond the plan's
+  std::vector<const TLCAElement*> recordOfGroup;   // by plan group; null where the project has none
+  std::vector<const TLCAElement*> recordOfMember;  // by member group; null where the project has none
+  QStringList indicators;                          // names by position 1..4
+  QStringList remarks;                             // the project's remarks beyond the plan's
 };
 
 // One element as the tool prints it.
@@ -191,6 +196,8 @@ struct TRow {
   std::optional<QString> topLayer;  // a floor's or roof's layer on top
   bool topGuessed = false;          // that layer guessed from the layers' kinds
   std::optional<TLCAImpacts> lca;   // the element's share of its project element's impacts
+  std::optional<double> volume;     // a member's volume, m³
+  QString volumeSource;
 };
 
 QString fixed(const std::optional<double>& v, int decimals) {
@@ -219,6 +226,35 @@ std::optional<QString> topLayerOf(const TIfcImportPlan& plan, const TIfcElementG
   if (c.layerSet < 0 && c.proposedLayers.empty()) return std::nullopt;
   const QString& name = c.topLayerName(roof);
   return name.isEmpty() ? std::nullopt : std::optional<QString>(name);
+}
+
+// The member group of each element of the model; -1 for none.
+std::vector<int> memberGroupOfElements(const TIfcModel& model, const TIfcImportPlan& plan) {
+  std::vector<int> groupOf(model.elements.size(), -1);
+  for (size_t g = 0; g < plan.memberGroups.size(); ++g)
+    for (int e : plan.memberGroups[g].elements)
+      if (e >= 0 && e < int(groupOf.size())) groupOf[size_t(e)] = int(g);
+  return groupOf;
+}
+
+QString memberKindWord(TIfcElementKind kind) {
+  switch (kind) {
+    case TIfcElementKind::Beam:
+      return QStringLiteral("beam");
+    case TIfcElementKind::Column:
+      return QStringLiteral("column");
+    case TIfcElementKind::Member:
+      return QStringLiteral("member");
+    case TIfcElementKind::Footing:
+      return QStringLiteral("footing");
+    case TIfcElementKind::Pile:
+      return QStringLiteral("pile");
+    case TIfcElementKind::Plate:
+      return QStringLiteral("plate");
+    default:
+      break;
+  }
+  return QString();
 }
 
 std::vector<int> groupOfElements(const TIfcModel& model, const TIfcImportPlan& plan) {
@@ -268,8 +304,17 @@ struct TLeftOut {
   std::vector<TGroup> noConstruction;
   std::vector<TPlaceholder> placeholders;
   std::vector<TElement> notImported;
+  // A member group the project leaves out (IfcMemberGroupLeftOut, or a volume unknown).
+  struct TMembers {
+    QString name, why;
+    int count = 0;
+    double volume = 0;  // m³
+  };
+  std::vector<TMembers> members;
   std::vector<bool> placeholderOfGroup;  // by plan group: its U-value counts placeholder values
-  bool empty() const { return noConstruction.empty() && placeholders.empty() && notImported.empty(); }
+  bool empty() const {
+    return noConstruction.empty() && placeholders.empty() && notImported.empty() && members.empty();
+  }
 };
 
 TLeftOut leftOutOf(const TIfcModel& model, const TIfcImportPlan& plan, const TMaterialList& registry) {
@@ -302,10 +347,16 @@ TLeftOut leftOutOf(const TIfcModel& model, const TIfcImportPlan& plan, const TMa
       m.volume += group.area * thickness;
     }
   }
+  for (const TIfcMemberGroup& g : plan.memberGroups) {
+    QString why = IfcMemberGroupLeftOut(plan, g, &registry);
+    if (why.isEmpty() && !(g.volume > 0)) why = translated("IfcMemberLeftNoVolume", "volume inconnu");
+    if (!why.isEmpty()) out.members.push_back({g.name, why, g.count(), g.volume});
+  }
   const std::vector<int> groupOf = groupOfElements(model, plan);
+  const std::vector<int> memberGroupOf = memberGroupOfElements(model, plan);
   for (size_t i = 0; i < model.elements.size(); ++i) {
     const TIfcElement& e = model.elements[i];
-    if (groupOf[i] >= 0 || heldThroughParts(model, e)) continue;
+    if (groupOf[i] >= 0 || memberGroupOf[i] >= 0 || heldThroughParts(model, e)) continue;
     TRow row;
     setArea(model, e, row);
     out.notImported.push_back({e.globalId, e.ifcType, e.name, row.area});
@@ -328,10 +379,27 @@ std::optional<TLCAImpacts> shareOf(const TIfcElementGroup& group, const TRow& ro
   return out;
 }
 
+// A member's row: interior, its material, its volume and its share (by volume) of its group's impacts.
+void setMember(const TIfcImportPlan& plan, const TIfcMemberGroup& group, const TIfcElement& e,
+               const TLCAElement* record, TRow& row) {
+  row.situation = situationWord(TIfcSituation::Interior);
+  if (group.material >= 0) row.construction = plan.materials[size_t(group.material)].name;
+  if (e.volume.known()) {
+    row.volume = e.volume.value;
+    row.volumeSource = sourceWord(IfcFigureOriginOf(e.volume.source));
+  }
+  if (!record || !(group.volume > 0)) return;
+  TLCAImpacts out;
+  for (TIndPos pos = LCAIndPosFirst; pos <= LCAIndPosLast; ++pos)
+    out[pos] = record->output.impTotal[pos] * row.volume.value_or(0) / group.volume;
+  row.lca = out;
+}
+
 std::vector<TRow> rowsOf(const TIfcModel& model, const TIfcImportPlan& plan, const TMaterialList& registry,
                          const TBuilt* built, const std::vector<bool>& proposedOfGroup,
                          const std::vector<bool>& placeholderOfGroup) {
   const std::vector<int> groupOf = groupOfElements(model, plan);
+  const std::vector<int> memberGroupOf = memberGroupOfElements(model, plan);
   const std::vector<std::optional<double>> uOfGroup = IfcGroupUValues(model, plan, &registry);
 
   std::vector<TRow> rows;
@@ -359,6 +427,9 @@ std::vector<TRow> rowsOf(const TIfcModel& model, const TIfcImportPlan& plan, con
       row.topLayer = topLayerOf(plan, group);
       row.topGuessed = row.topLayer && plan.constructions[size_t(group.construction)].sideGuessed();
       if (built) row.lca = shareOf(group, row, built->recordOfGroup[size_t(g)]);
+    } else if (const int m = memberGroupOf[i]; m >= 0) {
+      setMember(plan, plan.memberGroups[size_t(m)], e, built ? built->recordOfMember[size_t(m)] : nullptr,
+                row);
     }
     rows.push_back(std::move(row));
   }
@@ -409,6 +480,9 @@ void printJson(const std::vector<TRow>& rows, const TBuilt* built) {
     if (r.topGuessed) o.insert(QStringLiteral("top_layer_guessed"), true);
     o.insert(QStringLiteral("lca"), r.lca && built ? QJsonValue(jsonImpacts(*r.lca, built->indicators))
                                                    : QJsonValue(QJsonValue::Null));
+    o.insert(QStringLiteral("volume_m3"), jsonNumber(r.volume, AreaDecimals));
+    o.insert(QStringLiteral("volume_source"),
+             r.volumeSource.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(r.volumeSource));
     printLine(QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact)));
   }
 }
@@ -508,6 +582,15 @@ TBuilt buildProject(const TIfcModel& model, const TIfcImportPlan& plan, const TM
     const auto it = recordById.find(elem->GUId());
     if (it != recordById.end()) built.recordOfGroup[g] = it->second;
   }
+  // Then the member groups the project counts, in plan order.
+  built.recordOfMember.assign(plan.memberGroups.size(), nullptr);
+  for (size_t g = 0; g < plan.memberGroups.size() && next < built.project->ElementsCount(); ++g) {
+    const TOrmaElem* elem = built.project->Element(next);
+    if (!elem || elem->Getcaption() != plan.memberGroups[g].name) continue;
+    ++next;
+    const auto it = recordById.find(elem->GUId());
+    if (it != recordById.end()) built.recordOfMember[g] = it->second;
+  }
   built.indicators = indicatorNames();
   return built;
 }
@@ -563,6 +646,12 @@ QJsonObject jsonLeftOut(const TLeftOut& leftOut) {
                                     {QStringLiteral("groups"), QJsonArray::fromStringList(m.groups)},
                                     {QStringLiteral("area_m2"), jsonNumber(m.area, AreaDecimals)},
                                     {QStringLiteral("volume_m3"), jsonNumber(m.volume, AreaDecimals)}});
+  QJsonArray members;
+  for (const TLeftOut::TMembers& m : leftOut.members)
+    members.append(QJsonObject{{QStringLiteral("group"), m.name},
+                               {QStringLiteral("why"), m.why},
+                               {QStringLiteral("count"), m.count},
+                               {QStringLiteral("volume_m3"), jsonNumber(m.volume, AreaDecimals)}});
   for (const TLeftOut::TElement& e : leftOut.notImported)
     notImported.append(QJsonObject{{QStringLiteral("GlobalId"), e.globalId},
                                    {QStringLiteral("type"), e.type},
@@ -570,7 +659,32 @@ QJsonObject jsonLeftOut(const TLeftOut& leftOut) {
                                    {QStringLiteral("area_m2"), jsonNumber(e.area, AreaDecimals)}});
   return QJsonObject{{QStringLiteral("no_construction"), noConstruction},
                      {QStringLiteral("placeholder_materials"), placeholders},
-                     {QStringLiteral("not_imported"), notImported}};
+                     {QStringLiteral("not_imported"), notImported},
+                     {QStringLiteral("members"), members}};
+}
+
+// The member groups: group, kind, type, material (null: none), count, volume_m3, volume_source and lca (their
+// impacts over the study period, null where the project leaves them out).
+QJsonArray jsonMembers(const TIfcImportPlan& plan, const TBuilt& built) {
+  QJsonArray out;
+  for (size_t g = 0; g < plan.memberGroups.size(); ++g) {
+    const TIfcMemberGroup& m = plan.memberGroups[g];
+    const TLCAElement* record = built.recordOfMember[g];
+    const QString source = sourceWord(m.volumeOrigin);
+    out.append(QJsonObject{
+        {QStringLiteral("group"), m.name},
+        {QStringLiteral("kind"), memberKindWord(m.kind)},
+        {QStringLiteral("type"), m.typeName},
+        {QStringLiteral("material"), m.material >= 0 ? QJsonValue(plan.materials[size_t(m.material)].name)
+                                                     : QJsonValue(QJsonValue::Null)},
+        {QStringLiteral("count"), m.count()},
+        {QStringLiteral("volume_m3"), jsonNumber(m.volume, AreaDecimals)},
+        {QStringLiteral("volume_source"),
+         source.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(source)},
+        {QStringLiteral("lca"), record ? QJsonValue(jsonImpacts(record->output.impTotal, built.indicators))
+                                       : QJsonValue(QJsonValue::Null)}});
+  }
+  return out;
 }
 
 // The building as one JSON object: energy_reference_area_m2, study_period_years, indicators (each
@@ -586,7 +700,9 @@ void printBuilding(const TIfcModel& model, const TIfcImportPlan& plan, const TMa
   const double era = plan.energyReferenceArea;
   const double years = b.input.lifeSpan;
   TLCAImpacts elements;
-  for (const TLCAElement* r : built.recordOfGroup)
+  std::vector<const TLCAElement*> records = built.recordOfGroup;
+  records.insert(records.end(), built.recordOfMember.begin(), built.recordOfMember.end());
+  for (const TLCAElement* r : records)
     if (r)
       for (TIndPos pos = LCAIndPosFirst; pos <= LCAIndPosLast; ++pos)
         elements[pos] += r->output.impTotal[pos];
@@ -613,6 +729,7 @@ void printBuilding(const TIfcModel& model, const TIfcImportPlan& plan, const TMa
     if (leftOut.placeholderOfGroup[g]) placeholderArea += plan.groups[g].area;
   o.insert(QStringLiteral("envelope"), envelope);
   o.insert(QStringLiteral("placeholder_u_area_m2"), jsonNumber(placeholderArea, AreaDecimals));
+  o.insert(QStringLiteral("members"), jsonMembers(plan, built));
   o.insert(QStringLiteral("left_out"), jsonLeftOut(leftOut));
   o.insert(QStringLiteral("situations_proposed"), jsonProposals(plan, taken));
   printLine(QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Indented)).trimmed());

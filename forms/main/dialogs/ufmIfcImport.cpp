@@ -450,6 +450,7 @@ TfmIfcImport::TfmIfcImport(TIfcImportPlan& plan, const TMaterialList* registry, 
   // than the dialog.
   FGroups->setSelectionBehavior(QAbstractItemView::SelectRows);
   layout->addWidget(FGroups, 3);
+  addMembersTable(layout);
 
   FMaterialsTitle = new QLabel(this);
   FMaterialsTitle->setObjectName(QStringLiteral("lbIfcMaterials"));
@@ -653,6 +654,7 @@ void TfmIfcImport::AfterTranslate() {
   showNotes();
   fillGroups();
   fillMaterials();
+  fillMembers();
   updateState();
 }
 
@@ -1037,6 +1039,7 @@ void TfmIfcImport::replaceMaterial(int material) {
   FPlan.materials[size_t(material)].libraryId = id;
   FPlan.materials[size_t(material)].origin = TIfcMatchOrigin::User;
   fillMaterials();
+  fillMembers();
   fillAllUValues();
   fitColumnsToWidth();
 }

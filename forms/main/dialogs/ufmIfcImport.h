@@ -37,6 +37,7 @@ class QPushButton;
 class QScrollArea;
 class QTableWidget;
 class QTimer;
+class QVBoxLayout;
 class TMaterialList;
 
 class TfmIfcImport : public QDialog {
@@ -65,6 +66,8 @@ class TfmIfcImport : public QDialog {
     GroupColumns
   };
   enum MaterialColumn { mcName, mcUsedBy, mcThickness, mcProposal, mcOrigin, mcReplace, MaterialColumns };
+  // The members' table (ufmIfcImportMembers.cpp): one row per member group.
+  enum MemberColumn { ncKind, ncName, ncCount, ncVolume, ncVolumeOrigin, ncMaterial, ncLCA, MemberColumns };
   // What a cell holds beyond its text (item data roles): its kind (TCellKind); for a choice, its choices'
   // texts (QStringList) and the current one (int); for a button, whether it acts (bool); for a computed
   // U-value, whether placeholder values count in it (bool).
@@ -86,6 +89,7 @@ class TfmIfcImport : public QDialog {
 
   QTableWidget* groupsTable() const { return FGroups; }
   QTableWidget* materialsTable() const { return FMaterials; }
+  QTableWidget* membersTable() const { return FMembers; }
   QDoubleSpinBox* energyReferenceArea() const { return FEra; }
   QLabel* missingLabel() const { return FMissing; }
   QLabel* eraStoreysLabel() const { return FEraStoreys; }
@@ -110,6 +114,9 @@ class TfmIfcImport : public QDialog {
   void showGroup(int group);
   void showGroupsOf(int construction);
   void fillMaterials();
+  // The members' table under the groups' (hidden while the plan has no member group), and its rows.
+  void addMembersTable(QVBoxLayout* layout);
+  void fillMembers();
   void updateState();
   void showNotes();
   void fitToScreen();
@@ -143,6 +150,8 @@ class TfmIfcImport : public QDialog {
   QLabel* FEraStoreys = nullptr;
   QTableWidget* FGroups = nullptr;
   QTableWidget* FMaterials = nullptr;
+  QLabel* FMembersTitle = nullptr;
+  QTableWidget* FMembers = nullptr;
   QDoubleSpinBox* FEra = nullptr;
   QComboBox* FCategory = nullptr;
   QLabel* FMissing = nullptr;

@@ -1,0 +1,149 @@
+// project/uIfcPlanMembers.cpp — the members of the structure (beams, columns, members, footings, piles,
+// plates): their groups by kind, type and material, and the interior elements the project makes of them,
+// whose LCA is their volume of their material.
+#include "uIfcImport.h"
+#include "uIfcImportStages.h"
+
+#include "uIfcImportInternal.h"
+
+using namespace uIfcImportInternal;
+
+QString IfcMemberKindText(TIfcElementKind kind) {
+  switch (kind) {
+    case TIfcElementKind::Beam:
+      return translated("IfcKindBeam", "Poutre");
+    case TIfcElementKind::Column:
+      return translated("IfcKindColumn", "Colonne");
+    case TIfcElementKind::Member:
+      return translated("IfcKindMember", "Membrure");
+    case TIfcElementKind::Footing:
+      return translated("IfcKindFooting", "Fondation");
+    case TIfcElementKind::Pile:
+      return translated("IfcKindPile", "Pieu");
+    case TIfcElementKind::Plate:
+      return translated("IfcKindPlate", "Plaque");
+    default:
+      break;
+  }
+  return QString();
+}
+
+namespace {
+
+// The model material a member is of: its first material, else the first layer of its layer set that has
+// one; -1 when the model names none.
+int memberMaterial(const TIfcModel& model, const TIfcElement& e) {
+  if (!e.materials.empty()) return e.materials.front();
+  if (e.layerSet >= 0 && e.layerSet < int(model.layerSets.size()))
+    for (const TIfcLayer& l : model.layerSets[size_t(e.layerSet)].layers)
+      if (l.material >= 0) return l.material;
+  return -1;
+}
+
+// Members of these kinds bear: the project marks their layer as the bearing structure.
+bool bears(TIfcElementKind kind) {
+  return kind != TIfcElementKind::Plate;
+}
+
+}  // namespace
+
+void IfcPlanMembers(TIfcPlanIndex& index) {
+  const TIfcModel& model = index.model;
+  TIfcImportPlan& plan = index.plan;
+  struct TKey {
+    TIfcElementKind kind;
+    QString typeName;
+    int material;
+    bool operator==(const TKey&) const = default;
+  };
+  std::vector<TKey> keys;
+  for (size_t i = 0; i < model.elements.size(); ++i) {
+    const TIfcElement& e = model.elements[i];
+    if (!IsIfcMemberKind(e.kind)) continue;
+    const TKey key{e.kind, e.typeName.trimmed(), index.materialIndex(memberMaterial(model, e))};
+    auto at = std::find(keys.begin(), keys.end(), key);
+    if (at == keys.end()) {
+      keys.push_back(key);
+      TIfcMemberGroup g;
+      g.kind = key.kind;
+      g.typeName = key.typeName;
+      plan.memberGroups.push_back(g);
+      at = keys.end() - 1;
+    }
+    TIfcMemberGroup& g = plan.memberGroups[size_t(at - keys.begin())];
+    g.elements.push_back(int(i));
+    g.material = key.material;
+    if (e.volume.known()) {
+      const TIfcFigureOrigin origin = IfcFigureOriginOf(e.volume.source);
+      g.volumeOrigin = g.volume > 0 ? weaker(g.volumeOrigin, origin) : origin;
+      g.volume += e.volume.value;
+    }
+  }
+  for (TIfcMemberGroup& g : plan.memberGroups) {
+    const QString material = g.material >= 0 ? plan.materials[size_t(g.material)].name
+                                             : translated("IfcMemberNoMaterial", "sans matériau");
+    g.name = IfcMemberKindText(g.kind) + (g.typeName.isEmpty() ? QString() : u' ' + g.typeName) +
+             QStringLiteral(" – ") + material;
+    if (g.material < 0) continue;
+    index.usedBy(g.material, g.name, 0, false);
+    plan.materials[size_t(g.material)].layered = true;
+  }
+}
+
+QString IfcMemberGroupLeftOut(const TIfcImportPlan& plan, const TIfcMemberGroup& group,
+                              const TMaterialList* registry) {
+  if (group.material < 0 || group.material >= int(plan.materials.size()))
+    return translated("IfcMemberLeftNoMaterial", "le modèle ne lui donne aucun matériau");
+  const TIfcMaterialChoice& c = plan.materials[size_t(group.material)];
+  const TMaterial* m = c.libraryId.isEmpty() || !registry ? nullptr : registry->FindMaterial(c.libraryId);
+  if (!m) return translated("IfcOutUnmatched", "sans équivalent dans la bibliothèque");
+  if (m->IsAir()) return translated("IfcMemberLeftAir", "matériau de la bibliothèque : une lame d'air");
+  return QString();
+}
+
+namespace uIfcImportInternal {
+
+void addMemberItems(TOrmaProject& project, const TIfcImportPlan& plan, const TMaterialList* registry,
+                    const TLibraryIndex& library, QStringList& remarks) {
+  // The zone of an element that bounds none in particular.
+  constexpr int kNoZone = -1;
+  for (const TIfcMemberGroup& g : plan.memberGroups) {
+    const QString leftOut = IfcMemberGroupLeftOut(plan, g, registry);
+    if (!leftOut.isEmpty() || !(g.volume > 0)) {
+      remarks << translated("IfcRemarkMemberLeftOut", "Éléments de structure laissés hors de l'écobilan :") +
+                     u' ' + g.name + QStringLiteral(" (") +
+                     (leftOut.isEmpty() ? translated("IfcMemberLeftNoVolume", "volume inconnu") : leftOut) +
+                     u')';
+      continue;
+    }
+    // The library material's layer of the member's thickness; a product made in set thicknesses, its own.
+    const TMaterial* m = library.nearestOfSameRecord(
+        registry->FindMaterial(plan.materials[size_t(g.material)].libraryId), IfcMemberLayerThickness);
+    const double thickness = m->FixedThickness() > 0 ? double(m->FixedThickness()) : IfcMemberLayerThickness;
+    QString text = QStringLiteral("001[1;0:0$") + FloatToStrDot(thickness) + u'@' + m->id();
+    if (bears(g.kind)) text += QStringLiteral("(O") + OtherOptionToStr(layOptSupStruct) + u')';
+    text += QStringLiteral(";]");
+    const QString id = NewGUIDString();
+    std::unique_ptr<TBasicMaterialDB> record;
+    try {
+      record = TBasicMaterialDB::createFromString(PravixConstructionRecordText(id, g.name, text), false);
+    } catch (const std::exception&) {
+      record.reset();
+    }
+    if (!record) {
+      remarks << translated("IfcRemarkMemberLeftOut", "Éléments de structure laissés hors de l'écobilan :") +
+                     u' ' + g.name;
+      continue;
+    }
+    project.AddImportedRecord(std::move(record));
+    TOrmaItem* item = project.AddItem(false);
+    item->RedirectConstruction(id);
+    item->setParentZone(kNoZone);
+    item->setName(g.name);
+    item->setOwnerEnvType(evtp_wall);
+    item->setArea(g.volume / thickness);
+    item->setIsInternal(true);
+  }
+}
+
+}  // namespace uIfcImportInternal
