@@ -266,4 +266,14 @@ double floorCovered(const TIfcSolid& s);
 // The lowest and highest points of a solid's outline, at its base and at its extruded end.
 std::pair<double, double> heightRange(const TIfcSolid& s);
 
+// Whether the element is a roof or a roof's part (a slab of roof type, a slab aggregated into a roof).
+bool isRoofElement(const TIfcModel& m, const TIfcElement& e);
+
+// What a storey's floor loses within its outline (uIfcModelLowRoofs.cpp): its floor slabs' voids
+// (voidArea) and the floor under a roof less than IfcMinClearHeight above its level (lowRoofArea), of the
+// roofs' bodies, within the budget's wish to stop.
+void storeyFloorOff(TIfcStorey& storey, const TIfcPlanGrid& outline,
+                    const std::vector<std::vector<TVec2>>& voids, const std::vector<TIfcBody>& roofs,
+                    const TIfcBudget& budget);
+
 }  // namespace uIfcModelInternal
