@@ -66,6 +66,9 @@ struct TWallMiddle {
   double thickness = 0;
 };
 
+// The bodies of what rises through a floor's openings from the storey below (uIfcModelLowRoofs.cpp).
+struct TStairs;
+
 class TModelReader {
  public:
   TModelReader(const TStepFile& file, TIfcModel& model, TIfcReadProgress* progress)
@@ -182,9 +185,10 @@ class TModelReader {
   void measureSpaces(TIfcGeometry& geometry);
   // Leaves out the spaces whose body is too low to be a room (after the layout, which skips them too).
   void dropLowSpaces();
-  // The openings of the storeys' floor slabs in plan, storey by storey.
+  // The openings of the storeys' floor slabs in plan, storey by storey, but those a stair rises through
+  // from the storey below.
   std::vector<std::vector<std::vector<TVec2>>> floorVoids(TIfcGeometry& geometry);
-  void addSlabVoids(int elementIndex, TIfcGeometry& geometry,
+  void addSlabVoids(int elementIndex, TIfcGeometry& geometry, const TStairs& stairs,
                     std::vector<std::vector<std::vector<TVec2>>>& voids);
 
   const TStepFile& F;
@@ -270,10 +274,11 @@ std::pair<double, double> heightRange(const TIfcSolid& s);
 bool isRoofElement(const TIfcModel& m, const TIfcElement& e);
 
 // What a storey's floor loses within its outline (uIfcModelLowRoofs.cpp): its floor slabs' voids
-// (voidArea) and the floor under a roof less than IfcMinClearHeight above its level (lowRoofArea), of the
-// roofs' bodies, within the budget's wish to stop.
+// (voidArea) and the floor under the roofs' bodies less than IfcMinClearHeight above its level that the
+// voids leave (lowRoofArea), each cell once; the low floor's polygons within the budget (a remark says when
+// they pass it and nothing is taken off for the low roofs).
 void storeyFloorOff(TIfcStorey& storey, const TIfcPlanGrid& outline,
                     const std::vector<std::vector<TVec2>>& voids, const std::vector<TIfcBody>& roofs,
-                    const TIfcBudget& budget);
+                    TIfcBudget& budget, QStringList& remarks);
 
 }  // namespace uIfcModelInternal

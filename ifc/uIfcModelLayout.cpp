@@ -345,7 +345,20 @@ void TModelReader::readLayout(TIfcGeometry& geometry) {
     if (wallMiddle[i]) wallCentre[i] = wallMiddle[i]->centre;
     const bool onPlan = !isRoofElement(M, e) && e.storey >= 0 && e.storey < int(M.storeys.size()) &&
                         (wall || e.kind == TIfcElementKind::Slab);
+    // A roof's body, kept for the floor under low roofs.
+    auto keepRoof = [&] {
+      if (!geometry.budget().keep(IfcShapeBytes(*body))) {
+        remark(e, translated("IfcRoofNotKept",
+                             "géométrie au-delà de ce que la lecture garde (%1 Mo) : non comptée dans les "
+                             "toits bas.")
+                      .arg(geometry.budget().modelBytes() >> 20));
+        return;
+      }
+      roofBodies.push_back(body);
+    };
     if (solids.empty()) {
+      // A roof drawn by its faces.
+      if (isRoofElement(M, e)) keepRoof();
       // A faceted body (a tapered wall): its faces seen from above.
       if (onPlan)
         for (std::vector<TVec2>& f : facetFootprints(*body))
@@ -366,14 +379,7 @@ void TModelReader::readLayout(TIfcGeometry& geometry) {
     if (e.kind == TIfcElementKind::Slab) slabCentre[i] = TVec2{c.x / count, c.y / count};
     if (at) placed.emplace(*at, TVec3{c.x / count, c.y / count, c.z / count});
     if (isRoofElement(M, e)) {
-      if (!geometry.budget().keep(IfcShapeBytes(*body))) {
-        remark(e, translated("IfcRoofNotKept",
-                             "géométrie au-delà de ce que la lecture garde (%1 Mo) : non comptée dans les "
-                             "toits bas.")
-                      .arg(geometry.budget().modelBytes() >> 20));
-        continue;
-      }
-      roofBodies.push_back(body);
+      keepRoof();
       continue;
     }
     if (!onPlan) continue;
@@ -437,7 +443,7 @@ void TModelReader::readLayout(TIfcGeometry& geometry) {
     const std::unique_ptr<TIfcPlanGrid> grid = storeyGrid(prints, st, storeyCells);
     if (storey.outline == TIfcOutlineSource::None) continue;
     storey.outlineArea = grid->enclosedArea();
-    storeyFloorOff(storey, *grid, voids[st], roofBodies, geometry.budget());
+    storeyFloorOff(storey, *grid, voids[st], roofBodies, geometry.budget(), M.remarks);
     sideOfWalls(geometry, *grid, spacePrints[st], onStorey[st], wallCentre, wallMiddle, layerDirection,
                 storeyCells);
     for (const std::size_t i : onStorey[st])

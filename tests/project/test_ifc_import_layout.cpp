@@ -1121,6 +1121,46 @@ TEST(IfcEnergyReferenceArea, SharedModelsStoreyByStorey) {
   }
 }
 
+// The floor under roofs drawn by their faces (faceted breps), by hand from the file's coordinates (mm):
+//  renga_house.ifc, "Уровень 2" at 2.85: the roof #14967's underside slopes 0.839 per metre (its faces'
+//   corners: 2.93 at y = 2.4 up to 7.084 at y = -2.55, and 2.93 at y = -7.5 up to 7.084 at y = -2.55), so it
+//   lies under 3.85 for y > 2.4 - 0.92 / 0.839 = 1.3035 and for y < -7.5 + 1.0965 = -6.4035. The storey's
+//   outline (the outer faces of its walls) ends at y = 1.9 for x 5.6 .. 11 along the north knee wall and at
+//   y = -7.0 for x 5.2 .. 11 along the south one: 5.4 x 0.5965 + 5.8 x 0.5965 = 6.681 m². Its other roofs
+//   come no lower than 4.83 over the outline (the roof #14767 comes down low over the ground floor's
+//   annex, beyond this storey's outline).
+//  revit2015_ifc4_house.ifc, "Roof" at 2.5: the attic under the roof, whose clear height stays under 0.9 m
+//   (the model's "Roof" space): all of its floor lies under the roof less than 1.0 m above it; nothing of it
+//   counts.
+// The plan's cells are 2 cm: the strips' inner edges fall up to a cell off.
+TEST(IfcEnergyReferenceArea, SharedModelsFloorUnderRoofsDrawnByTheirFaces) {
+  struct Case {
+    const char* file;
+    const char* storey;
+    double low;  // negative: the whole outline
+    double tolerance;
+  };
+  for (const Case& c : {Case{"renga_house.ifc", "Уровень 2", (5.4 + 5.8) * 0.5965, 11.2 * 0.02},
+                        Case{"revit2015_ifc4_house.ifc", "Roof", -1, 0}}) {
+    SCOPED_TRACE(c.file);
+    const TIfcModel model = readShared(c.file);
+    const TIfcImportPlan plan = PlanIfcImport(model, nullptr);
+    const auto s = std::find_if(plan.eraStoreys.begin(), plan.eraStoreys.end(), [&](const TIfcEraStorey& e) {
+      return e.name == QString::fromUtf8(c.storey);
+    });
+    ASSERT_NE(s, plan.eraStoreys.end());
+    EXPECT_TRUE(s->heated);
+    if (c.low >= 0) {
+      EXPECT_NEAR(s->lowRoofArea, c.low, c.tolerance);
+      EXPECT_NEAR(s->area(), s->outlineArea - c.low, c.tolerance);
+    } else {
+      EXPECT_GT(s->outlineArea, 0);
+      EXPECT_NEAR(s->lowRoofArea, s->outlineArea, 1e-9);
+      EXPECT_NEAR(s->area(), 0, 1e-9);
+    }
+  }
+}
+
 // revit2022_floors_in_parts.ifc, storey "0 - Piano Terra": five of its walls are drawn by their faces
 // (breps), three of them on the building's edge; their footprints close the outline with the extruded ones.
 // By hand from the walls' axes (placements and Axis curves) and bodies: walls 0.3 thick centred on their
