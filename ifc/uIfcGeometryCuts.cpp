@@ -650,6 +650,38 @@ TRegion faceBetween(const TIfcFacet& face, const std::vector<TIfcCut>& cuts, dou
   }
   for (const TIfcCut& cut : cuts) points += kCutBoxPoints + (cut.boundary ? cut.boundary->size() : 0);
   IfcBuild(points * kRegionBytesPerPoint);
+  // Clips a loop to keep sign * (z - level) >= 0 (Sutherland-Hodgman: a concave loop may come back along
+  // the clipping line, which covers nothing).
+  auto clipped = [&](std::vector<TVec2> loop, double sign, double level) {
+    std::vector<TVec2> kept;
+    kept.reserve(loop.size() + 2);
+    auto f = [&](const TVec2& q) { return sign * (p.origin.z + gx * q.x + gy * q.y - level); };
+    for (std::size_t i = 0; i < loop.size(); ++i) {
+      const TVec2 &u = loop[i], &w = loop[(i + 1) % loop.size()];
+      const double fu = f(u), fw = f(w);
+      if (fu >= 0) kept.push_back(u);
+      if ((fu >= 0) != (fw >= 0)) {
+        const double t = fu / (fu - fw);
+        kept.push_back({u.x + (w.x - u.x) * t, u.y + (w.y - u.y) * t});
+      }
+    }
+    return kept;
+  };
+  if (cuts.empty()) {
+    // No cut: the loops clipped to the heights one by one.
+    std::vector<std::vector<TVec2>> kept;
+    for (std::vector<TVec2>& loop : loops) {
+      if (!(bottom >= low)) loop = clipped(std::move(loop), 1, low);
+      if (!(top < high)) loop = clipped(std::move(loop), -1, high);
+      if (loop.size() >= 3 && std::abs(PolygonArea(loop)) >= kNoArea)
+        kept.push_back(std::move(loop));
+      else if (kept.empty())
+        return {};
+    }
+    TRegion region;
+    region.push_back(polygonOf(kept));
+    return region;
+  }
   TRegion region;
   region.push_back(polygonOf(loops));
   const TVec2 margin{1 + hi.x - lo.x, 1 + hi.y - lo.y};

@@ -188,8 +188,10 @@ class TModelReader {
   // The openings of the storeys' floor slabs in plan, storey by storey, but those a stair rises through
   // from the storey below.
   std::vector<std::vector<std::vector<TVec2>>> floorVoids(TIfcGeometry& geometry);
-  void addSlabVoids(int elementIndex, TIfcGeometry& geometry, const TStairs& stairs,
+  void addSlabVoids(int elementIndex, TIfcGeometry& geometry, TStairs& stairs,
                     std::vector<std::vector<std::vector<TVec2>>>& voids);
+  // The bodies of the model's stairs, stair flights, ramps and ramp flights into stairs.
+  void readStairs(TIfcGeometry& geometry, TStairs& stairs);
 
   const TStepFile& F;
   TIfcModel& M;

@@ -128,17 +128,24 @@ std::pair<double, double> floorIn(const TIfcPlanGrid& outline, const std::vector
       a.add(pointsOf(poly.outer()));
       for (const auto& inner : poly.inners()) a.add(pointsOf(inner));
     }
+  // The rows come up from the lowest: the low faces are taken in the order they start, and those the rows
+  // have passed are dropped.
+  std::sort(lowAreas.begin(), lowAreas.end(), [](const TArea& a, const TArea& b) { return a.y0 < b.y0; });
+  std::size_t next = 0;
+  std::vector<const TArea*> across;
   long long inVoids = 0, inEither = 0;
   std::vector<double> xs;
   std::vector<std::pair<int, int>> spans, voidSpans;
   outline.forEachEnclosedRun([&](int j, int from, int to) {
     budget.poll();
     const double y = outline.centreOf(from, j).y;
+    for (; next < lowAreas.size() && lowAreas[next].y0 <= y; ++next) across.push_back(&lowAreas[next]);
+    std::erase_if(across, [&](const TArea* a) { return a->y1 < y; });
     spans.clear();
     for (const TArea& a : voidAreas) cellsWithin(outline, a, y, from, to, xs, spans);
     voidSpans = spans;
     inVoids += cellsIn(voidSpans);
-    for (const TArea& a : lowAreas) cellsWithin(outline, a, y, from, to, xs, spans);
+    for (const TArea* a : across) cellsWithin(outline, *a, y, from, to, xs, spans);
     inEither += cellsIn(spans);
   });
   const double cell = outline.cell() * outline.cell();
@@ -173,10 +180,11 @@ namespace uIfcModelInternal {
 // from above, with their lowest and highest points.
 struct TStairs {
   struct TStair {
-    TRegion plan;
-    TEnvelope box;
+    std::vector<TRegion> plans;  // its faces (solids) seen from above
+    std::vector<TEnvelope> boxes;
     double low = 0, high = 0;
   };
+  bool read = false;  // read when a floor first has an opening
   std::vector<TStair> stairs;
 };
 
@@ -202,10 +210,8 @@ void storeyFloorOff(TIfcStorey& storey, const TIfcPlanGrid& outline,
   storey.lowRoofArea = inEither - inVoids;
 }
 
-std::vector<std::vector<std::vector<TVec2>>> TModelReader::floorVoids(TIfcGeometry& geometry) {
-  std::vector<std::vector<std::vector<TVec2>>> voids(M.storeys.size());
-  if (M.storeys.empty()) return voids;
-  TStairs stairs;
+void TModelReader::readStairs(TIfcGeometry& geometry, TStairs& stairs) {
+  stairs.read = true;
   for (const TStepType type :
        {TStepType::IfcStair, TStepType::IfcStairFlight, TStepType::IfcRamp, TStepType::IfcRampFlight})
     for (const int entity : F.ofType(type)) {
@@ -215,14 +221,18 @@ std::vector<std::vector<std::vector<TVec2>>> TModelReader::floorVoids(TIfcGeomet
         TStairs::TStair stair;
         stair.low = std::numeric_limits<double>::max();
         stair.high = std::numeric_limits<double>::lowest();
-        std::vector<TRegion> plans;
+        auto add = [&](TRegion r) {
+          if (r.empty()) return;
+          stair.boxes.push_back(bg::return_envelope<TEnvelope>(r));
+          stair.plans.push_back(std::move(r));
+        };
         for (const TIfcSolid& s : body->solids) {
           const auto [l, h] = heightRange(s);
           stair.low = std::min(stair.low, l);
           stair.high = std::max(stair.high, h);
           TRegion r;
           r.push_back(polygonOf(IfcSolidFootprint(s)));
-          plans.push_back(std::move(r));
+          add(std::move(r));
         }
         for (const TIfcBrep& b : body->faceSets)
           for (const TIfcFacet& f : b.faces) {
@@ -230,20 +240,22 @@ std::vector<std::vector<std::vector<TVec2>>> TModelReader::floorVoids(TIfcGeomet
               stair.low = std::min(stair.low, q.z);
               stair.high = std::max(stair.high, q.z);
             }
-            TRegion r =
-                faceBetween(f, {}, std::numeric_limits<double>::lowest(), std::numeric_limits<double>::max());
-            if (!r.empty()) plans.push_back(std::move(r));
+            add(faceBetween(f, {}, std::numeric_limits<double>::lowest(),
+                            std::numeric_limits<double>::max()));
           }
-        if (plans.empty()) continue;
-        stair.plan = merged(std::move(plans));
-        if (stair.plan.empty()) continue;
-        stair.box = bg::return_envelope<TEnvelope>(stair.plan);
-        stairs.stairs.push_back(std::move(stair));
+        if (!stair.plans.empty()) stairs.stairs.push_back(std::move(stair));
       } catch (const EIfcOverBudget&) {
         // a stair beyond the budget tells no opening
       } catch (const std::exception&) {
+        // nor one whose body cannot be read
       }
     }
+}
+
+std::vector<std::vector<std::vector<TVec2>>> TModelReader::floorVoids(TIfcGeometry& geometry) {
+  std::vector<std::vector<std::vector<TVec2>>> voids(M.storeys.size());
+  if (M.storeys.empty()) return voids;
+  TStairs stairs;
   for (std::size_t i = 0; i < M.elements.size(); ++i) {
     const TIfcElement& e = M.elements[i];
     if (e.kind != TIfcElementKind::Slab || e.slabType == TIfcSlabType::Landing || isRoofElement(M, e) ||
@@ -263,7 +275,7 @@ std::vector<std::vector<std::vector<TVec2>>> TModelReader::floorVoids(TIfcGeomet
 
 // The openings of a floor slab in plan, on the storey whose level is nearest its top, but those through which
 // a stair rises from below (a stair's opening is floor of the storey).
-void TModelReader::addSlabVoids(int i, TIfcGeometry& geometry, const TStairs& stairs,
+void TModelReader::addSlabVoids(int i, TIfcGeometry& geometry, TStairs& stairs,
                                 std::vector<std::vector<std::vector<TVec2>>>& voids) {
   const TIfcBody body = geometry.body(FEntityOf[std::size_t(i)]);
   if (body->solids.empty()) return;
@@ -286,10 +298,15 @@ void TModelReader::addSlabVoids(int i, TIfcGeometry& geometry, const TStairs& st
     TRegion hole;
     hole.push_back(polygonOf(opening));
     const TEnvelope box = bg::return_envelope<TEnvelope>(hole);
+    if (!stairs.read) readStairs(geometry, stairs);
     for (const TStairs::TStair& s : stairs.stairs) {
-      if (!(s.low < bottom - kThroughReach && s.high > bottom - kThroughReach) || !bg::intersects(box, s.box))
-        continue;
-      if (regionArea(intersectionOf(hole, s.plan)) >= kStairWithin) return true;
+      if (!(s.low < bottom - kThroughReach && s.high > bottom - kThroughReach)) continue;
+      // Its faces' parts over the opening (a face and the one under it both count: enough to tell a stair
+      // that rises through it from one that passes beside it).
+      double within = 0;
+      for (std::size_t k = 0; k < s.plans.size() && within < kStairWithin; ++k)
+        if (bg::intersects(box, s.boxes[k])) within += regionArea(intersectionOf(hole, s.plans[k]));
+      if (within >= kStairWithin) return true;
     }
     return false;
   };
