@@ -612,6 +612,114 @@ TRegion faceRegion(const TIfcFacet& face, const std::vector<TIfcCut>& cuts, cons
   return region;
 }
 
+// The part of a face whose height lies from low up to (not including) high, seen from above, less the cuts
+// where they cross the face's own plane.
+TRegion faceBetween(const TIfcFacet& face, const std::vector<TIfcCut>& cuts, double low, double high) {
+  if (face.loops.empty() || face.loops.front().size() < 3) return {};
+  const TVec3 n = newell(face.loops.front());
+  // Twice the area the face covers seen from above: an upright face covers none.
+  if (!(std::abs(n.z) > 2 * kNoArea)) return {};
+  double bottom = 1e300, top = -1e300;
+  for (const TVec3& q : face.loops.front()) {
+    bottom = std::min(bottom, q.z);
+    top = std::max(top, q.z);
+  }
+  if (!(top >= low && bottom < high)) return {};
+  // The face's plane, its coordinates those of the plan: (x, y) -> (x, y, z0 + gx x + gy y).
+  const TVec3& a = face.loops.front().front();
+  const double gx = -n.x / n.z, gy = -n.y / n.z;
+  TIfcPlane p;
+  p.origin = {0, 0, a.z - gx * a.x - gy * a.y};
+  p.u = {1, 0, gx};
+  p.v = {0, 1, gy};
+  p.n = unit(n, {0, 0, 1});
+  if (!std::isfinite(p.origin.z) || !std::isfinite(gx) || !std::isfinite(gy)) return {};
+  std::vector<std::vector<TVec2>> loops;
+  loops.reserve(face.loops.size());
+  TVec2 lo{1e300, 1e300}, hi{-1e300, -1e300};
+  std::size_t points = 0;
+  for (const auto& loop : face.loops) {
+    auto& l = loops.emplace_back();
+    l.reserve(loop.size());
+    for (const TVec3& w : loop) {
+      l.push_back({w.x, w.y});
+      lo = {std::min(lo.x, w.x), std::min(lo.y, w.y)};
+      hi = {std::max(hi.x, w.x), std::max(hi.y, w.y)};
+    }
+    points += loop.size();
+  }
+  for (const TIfcCut& cut : cuts) points += kCutBoxPoints + (cut.boundary ? cut.boundary->size() : 0);
+  IfcBuild(points * kRegionBytesPerPoint);
+  // Clips a loop to keep sign * (z - level) >= 0 (Sutherland-Hodgman: a concave loop may come back along
+  // the clipping line, which covers nothing).
+  auto clipped = [&](std::vector<TVec2> loop, double sign, double level) {
+    std::vector<TVec2> kept;
+    kept.reserve(loop.size() + 2);
+    auto f = [&](const TVec2& q) { return sign * (p.origin.z + gx * q.x + gy * q.y - level); };
+    for (std::size_t i = 0; i < loop.size(); ++i) {
+      const TVec2 &u = loop[i], &w = loop[(i + 1) % loop.size()];
+      const double fu = f(u), fw = f(w);
+      if (fu >= 0) kept.push_back(u);
+      if ((fu >= 0) != (fw >= 0)) {
+        const double t = fu / (fu - fw);
+        kept.push_back({u.x + (w.x - u.x) * t, u.y + (w.y - u.y) * t});
+      }
+    }
+    return kept;
+  };
+  if (cuts.empty()) {
+    // No cut: the loops clipped to the heights one by one.
+    std::vector<std::vector<TVec2>> kept;
+    for (std::vector<TVec2>& loop : loops) {
+      if (!(bottom >= low)) loop = clipped(std::move(loop), 1, low);
+      if (!(top < high)) loop = clipped(std::move(loop), -1, high);
+      if (loop.size() >= 3 && std::abs(PolygonArea(loop)) >= kNoArea)
+        kept.push_back(std::move(loop));
+      else if (kept.empty())
+        return {};
+    }
+    TRegion region;
+    region.push_back(polygonOf(kept));
+    return region;
+  }
+  TRegion region;
+  region.push_back(polygonOf(loops));
+  const TVec2 margin{1 + hi.x - lo.x, 1 + hi.y - lo.y};
+  lo = {lo.x - margin.x, lo.y - margin.y};
+  hi = {hi.x + margin.x, hi.y + margin.y};
+  // Each face has a plane of its own: the cuts' parts on it are found for it alone.
+  TCutParts parts;
+  parts.within(cuts, lo, hi);
+  for (std::size_t k = 0; k < cuts.size() && !region.empty(); ++k)
+    if (!clearOfCut(region, cuts[k], p))
+      region = minus(std::move(region), cutRegion(cuts[k], p, lo, hi, region, parts.part(k)));
+  if (region.empty() || (bottom >= low && top < high)) return region;
+  // The box clipped to low <= z < high (Sutherland-Hodgman on a convex polygon, twice).
+  std::vector<TVec2> band = {{lo.x, lo.y}, {hi.x, lo.y}, {hi.x, hi.y}, {lo.x, hi.y}};
+  auto clip = [&](double sign, double level) {
+    // Keeps sign * (z - level) >= 0.
+    std::vector<TVec2> kept;
+    kept.reserve(band.size() + 1);
+    auto f = [&](const TVec2& q) { return sign * (p.origin.z + gx * q.x + gy * q.y - level); };
+    for (std::size_t i = 0; i < band.size(); ++i) {
+      const TVec2 &u = band[i], &w = band[(i + 1) % band.size()];
+      const double fu = f(u), fw = f(w);
+      if (fu >= 0) kept.push_back(u);
+      if ((fu >= 0) != (fw >= 0)) {
+        const double t = fu / (fu - fw);
+        kept.push_back({u.x + (w.x - u.x) * t, u.y + (w.y - u.y) * t});
+      }
+    }
+    band = std::move(kept);
+  };
+  clip(1, low);
+  if (band.size() >= 3) clip(-1, high);
+  if (band.size() < 3 || std::abs(PolygonArea(band)) < kNoArea) return {};
+  TRegion strip;
+  strip.push_back(polygonOf(band));
+  return intersectionOf(region, strip);
+}
+
 // The bytes of the faces of an extruded solid: a side of four corners for each edge, and its two ends.
 std::size_t facetBytes(const TIfcSolid& s) {
   std::size_t edges = s.outer.size();

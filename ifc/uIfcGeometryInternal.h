@@ -173,6 +173,10 @@ class TCutParts {
 TRegion faceRegion(const TIfcFacet& face, const std::vector<TIfcCut>& cuts, const TIfcPlane& p,
                    TCutParts& parts);
 
+// The part of a face whose height lies from low up to (not including) high, seen from above (world x, y),
+// less the cuts where they cross the face's own plane; none for an upright face.
+TRegion faceBetween(const TIfcFacet& face, const std::vector<TIfcCut>& cuts, double low, double high);
+
 // The corners of a side of an extruded solid.
 constexpr std::size_t kSideCorners = 4;
 

@@ -85,11 +85,12 @@ struct TIfcStorey {
   bool levelUnknown = false;
   // The floor within the outer faces of the storey's walls (where they close around it; else the
   // outline of its slabs), and the part of it under a roof less than IfcMinClearHeight above the storey's
-  // level; m².
+  // level (a roof's faces, its underside and its top where it passes through the floor, from the level up
+  // to that height) that voidArea leaves; m².
   double outlineArea = 0;
   double lowRoofArea = 0;
-  // The part of that floor over which the storey's floor slabs are open (stair wells, galleries, a void over
-  // the storey below), m².
+  // The part of that floor over which the storey's floor slabs are open over the storey below (galleries,
+  // air spaces), m²; an opening a stair rises through from the storey below is floor.
   double voidArea = 0;
   TIfcOutlineSource outline = TIfcOutlineSource::None;
 };

@@ -72,6 +72,9 @@ struct TWallMiddle {
   double thickness = 0;
 };
 
+// The bodies of what rises through a floor's openings from the storey below (uIfcModelLowRoofs.cpp).
+struct TStairs;
+
 class TModelReader {
  public:
   TModelReader(const TStepFile& file, TIfcModel& model, TIfcReadProgress* progress)
@@ -222,10 +225,13 @@ class TModelReader {
   void readSpaceBody(TIfcSpace& space, const TIfcShape& body);
   // Leaves out the spaces whose body is too low to be a room (after the layout, which skips them too).
   void dropLowSpaces();
-  // The openings of the storeys' floor slabs in plan, storey by storey.
+  // The openings of the storeys' floor slabs in plan, storey by storey, but those a stair rises through
+  // from the storey below.
   std::vector<std::vector<std::vector<TVec2>>> floorVoids(TIfcGeometry& geometry);
-  void addSlabVoids(int elementIndex, TIfcGeometry& geometry,
+  void addSlabVoids(int elementIndex, TIfcGeometry& geometry, TStairs& stairs,
                     std::vector<std::vector<std::vector<TVec2>>>& voids);
+  // The bodies of the model's stairs, stair flights, ramps and ramp flights into stairs.
+  void readStairs(TIfcGeometry& geometry, TStairs& stairs);
 
   const TStepFile& F;
   TIfcModel& M;
@@ -316,5 +322,13 @@ std::pair<double, double> heightRange(const TIfcSolid& s);
 // A body's footprints in plan: its solids' (IfcSolidFootprint) and its face sets'; a wall's face set
 // without a face that is not vertical (its sides alone), the convex hull of its points seen from above.
 std::vector<std::vector<TVec2>> planFootprints(const TIfcShape& body, bool wall);
+
+// What a storey's floor loses within its outline (uIfcModelLowRoofs.cpp): its floor slabs' voids
+// (voidArea) and the floor under the roofs' bodies less than IfcMinClearHeight above its level that the
+// voids leave (lowRoofArea), each cell once; the low floor's polygons within the budget (a remark says when
+// they pass it and nothing is taken off for the low roofs).
+void storeyFloorOff(TIfcStorey& storey, const TIfcPlanGrid& outline,
+                    const std::vector<std::vector<TVec2>>& voids, const std::vector<TIfcBody>& roofs,
+                    TIfcBudget& budget, QStringList& remarks);
 
 }  // namespace uIfcModelInternal

@@ -52,6 +52,11 @@ enum class TStepType : std::uint16_t {
   IfcBuildingElementPart,
   IfcOpeningElement,
   IfcOpeningStandardCase,
+  // what rises from one storey to the next through a floor's opening
+  IfcStair,
+  IfcStairFlight,
+  IfcRamp,
+  IfcRampFlight,
   // relationships
   IfcRelContainedInSpatialStructure,
   IfcRelAggregates,

@@ -202,9 +202,9 @@ struct TIfcMemberGroup {
 inline constexpr double IfcMemberLayerThickness = 1.0;
 
 // How one storey counts in the energy reference area: the floor within the outer faces of its walls (or
-// its slabs' outline) less the part under a roof lower than IfcMinClearHeight and less the openings of its
-// floor slabs (stair wells, voids over the storey below); the net floor areas of its spaces only where the
-// model gave no outline.
+// its slabs' outline) less the part under a roof lower than IfcMinClearHeight and less the voids of its
+// floor slabs over the storey below (galleries, air spaces; a stair's opening counts), each once where they
+// overlap; the net floor areas of its spaces only where the model gave no outline.
 struct TIfcEraStorey {
   QString name;
   // A storey above the ground that holds spaces (walls, in a model without spaces) with a roof above it

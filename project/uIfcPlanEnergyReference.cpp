@@ -53,10 +53,11 @@ void storeyRemarks(const TIfcModel& model, TIfcImportPlan& plan) {
 
 // ---- energy reference area. Each heated storey counts with the floor within the outer faces of its
 // walls (the walls' footprints and what they enclose; the outline of its slabs where its walls do not
-// close), less the floor under a roof lower than the minimum clear height and the openings of its floor
-// slabs; a storey of which the model gives no outline counts with its spaces' net floor areas, and the
-// remarks say so. Heated are the storeys above the ground that hold spaces (walls, when the model has no
-// spaces) and have a roof above them (where the model has roofs).
+// close), less the floor under a roof lower than the minimum clear height and the voids of its floor slabs
+// over the storey below (an opening a stair rises through counts), each once where they overlap; a storey of
+// which the model gives no outline counts with its spaces' net floor areas, and the remarks say so. Heated
+// are the storeys above the ground that hold spaces (walls, when the model has no spaces) and have a roof
+// above them (where the model has roofs).
 void IfcPlanEnergyReferenceArea(const TIfcModel& model, TIfcImportPlan& plan) {
   storeyRemarks(model, plan);
   const TGround ground = groundOf(model);
@@ -146,6 +147,7 @@ QString IfcEraStoreyText(const TIfcEraStorey& s) {
           translated("IfcEraLowRoof", "sous un toit à moins de 1,0 m");
   if (s.heated && s.outline != TIfcOutlineSource::None && s.voidArea > 0)
     how += QStringLiteral(" − ") + m2(s.voidArea) + u' ' +
-           translated("IfcEraFloorVoids", "de vides dans le plancher (trémies, vides sur l'étage inférieur)");
+           translated("IfcEraFloorVoids",
+                      "de vides dans le plancher sur l'étage inférieur (les trémies d'escalier comptent)");
   return translated("IfcRemark", "%1 : %2").arg(s.name, how + QStringLiteral(" = ") + m2(s.area()));
 }

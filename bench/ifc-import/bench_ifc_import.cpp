@@ -17,6 +17,8 @@
 // BM_ReadCrossedCombs a slab of two combs crossed (files of 37, 55 and 109 KB), BM_ReadWallWithOpeningsMemory
 // the wall of 100,000 openings, BM_ReadWallWithStaggeredOpenings the same in two rows whose boxes touch;
 // BM_CancelledUnion how soon a reading stops when asked to during the combs' union.
+// BM_LowRoofs is the storeys' plan of the reading of each shared model (outlines, floor voids, the floor
+// under low roofs, the walls' sides).
 // BM_LibrarySnapshot is the copy of the shipped library an import's plan reads, BM_PlanIfcImport the plan of
 // duplex.ifc.
 #include <benchmark/benchmark.h>
@@ -81,6 +83,62 @@ BENCHMARK_CAPTURE(BM_ReadIfcModel, revit2022_floors_in_parts, "revit2022_floors_
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ReadIfcModel, two_layer_wall, "two-layer-wall.ifc")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ReadIfcModel, wall_unknown_material, "wall-unknown-material.ifc")
+    ->Unit(benchmark::kMillisecond);
+
+// The storeys' plan of the reading of a test model: what the reading does once the elements are measured
+// (the storeys each element stands on, the storeys' outlines, the floor voids and the floor under low roofs,
+// the walls' sides), timed from the reading's last step of progress before its end to its end. Counts the
+// floor the storeys lose under low roofs and to voids (m²).
+void BM_LowRoofs(benchmark::State& state, const char* name) {
+  QFile f(fixture(name));
+  if (!f.open(QIODevice::ReadOnly)) {
+    state.SkipWithError("model not found");
+    return;
+  }
+  const QByteArray bytes = f.readAll();
+  double low = 0, voids = 0;
+  for (auto _ : state) {
+    TIfcReadProgress progress;
+    std::chrono::steady_clock::time_point planned = std::chrono::steady_clock::now();
+    progress.advanced = [&](int done) {
+      if (done < TIfcReadProgress::kIfcReadSteps) planned = std::chrono::steady_clock::now();
+    };
+    TIfcModel model;
+    QString error;
+    if (!ReadIfcModelFromBytes(bytes, QString::fromLatin1(name), model, error, &progress)) {
+      state.SkipWithError(error.toStdString().c_str());
+      break;
+    }
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - planned).count());
+    low = voids = 0;
+    for (const TIfcStorey& s : model.storeys) {
+      low += s.lowRoofArea;
+      voids += s.voidArea;
+    }
+    benchmark::DoNotOptimize(model.storeys.data());
+  }
+  state.counters["low roof m2"] = low;
+  state.counters["voids m2"] = voids;
+}
+BENCHMARK_CAPTURE(BM_LowRoofs, IfcOpenHouse_IFC4, "IfcOpenHouse_IFC4.ifc")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LowRoofs, bricscad_roofs, "bricscad_roofs.ifc")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LowRoofs, duplex, "duplex.ifc")->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LowRoofs, example, "example.ifc")->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LowRoofs, renga_house, "renga_house.ifc")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LowRoofs, revit2015_ifc4_house, "revit2015_ifc4_house.ifc")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LowRoofs, revit2022_floors_in_parts, "revit2022_floors_in_parts.ifc")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LowRoofs, tested_sample_project, "tested_sample_project.ifc")
+    ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
 // Reads bytes already in memory, as many times as the state asks, named name in the messages.

@@ -1243,7 +1243,8 @@ TEST(IfcEnergyReferenceArea, FacetedWallClosesTheOutline) {
 //   (x = 6.4102) and the south wall's (y = -1.3914, x -2.8348..6.4102), and two curtain walls drawn by their
 //   panels and frames: the west one's frames' outer face x = -7.7498, the south one's y = -1.2614 (x
 //   -7.7498..-2.8348): 14.16 x 6.09 less 4.915 x 0.13 = 85.596 m². Roof (2.5): no walls, its floor slab
-//   #78145, its profile 13.968 x 5.767 less 9.068 x 0.032 = 80.263 m² (a room 1 m high on it).
+//   #78145, its profile 13.968 x 5.767 less 9.068 x 0.032 = 80.263 m² (a room 1 m high on it), all of it
+//   under the roof less than 1.0 m above its floor: none of it counts (see the test below).
 //  example.ifc: its one IfcSpace, on Level 2, is a steel tube (see below) 0.11 m high: no room, left out.
 //   The model then has no spaces and Level 1 holds its walls, which do not close: its slabs' outline counts,
 //   the union in plan of the foundation slab #917 (a hexagon of 164.948 m² by the shoelace formula over the
@@ -1284,8 +1285,8 @@ TEST(IfcEnergyReferenceArea, SharedModelsStoreyByStorey) {
        16.9 * 7.4 - 2 * 0.1 * 0.015},
       {"revit2015_ifc4_house.ifc",
        {{"Ground Floor", true, TIfcOutlineSource::Walls, 14.16 * 6.09 - 4.915 * 0.13},
-        {"Roof", true, TIfcOutlineSource::Slabs, 13.968 * 5.767 - 9.068 * 0.032}},
-       14.16 * 6.09 - 4.915 * 0.13 + 13.968 * 5.767 - 9.068 * 0.032},
+        {"Roof", true, TIfcOutlineSource::Slabs, 0}},
+       14.16 * 6.09 - 4.915 * 0.13},
       // example.ifc's one IfcSpace, on Level 2, is a 100 x 100 mm steel tube (#9989, "100x6.0SHS") extruded
       // 2.815 m along x, its section turned 4.5 degrees about x (#9972): 0.1 * (cos 4.5° + sin 4.5°) =
       // 0.1075 m high, no room.
@@ -1332,6 +1333,46 @@ TEST(IfcEnergyReferenceArea, SharedModelsStoreyByStorey) {
     EXPECT_NEAR(plan.energyReferenceArea, c.era, c.era * (fromSpaces ? kRoundedCornersShare : kGridShare));
     EXPECT_EQ(plan.energyReferenceOrigin, c.era > 0 ? TIfcFigureOrigin::Geometry : TIfcFigureOrigin::None);
     EXPECT_EQ(IfcPlanMissing(plan).join(' ').contains("surface de référence énergétique"), c.era == 0);
+  }
+}
+
+// The floor under roofs drawn by their faces (faceted breps), by hand from the file's coordinates (mm):
+//  renga_house.ifc, "Уровень 2" at 2.85: the roof #14967's underside slopes 0.839 per metre (its faces'
+//   corners: 2.93 at y = 2.4 up to 7.084 at y = -2.55, and 2.93 at y = -7.5 up to 7.084 at y = -2.55), so it
+//   lies under 3.85 for y > 2.4 - 0.92 / 0.839 = 1.3035 and for y < -7.5 + 1.0965 = -6.4035. The storey's
+//   outline (the outer faces of its walls) ends at y = 1.9 for x 5.6 .. 11 along the north knee wall and at
+//   y = -7.0 for x 5.2 .. 11 along the south one: 5.4 x 0.5965 + 5.8 x 0.5965 = 6.681 m². Its other roofs
+//   come no lower than 4.83 over the outline (the roof #14767 comes down low over the ground floor's
+//   annex, beyond this storey's outline).
+//  revit2015_ifc4_house.ifc, "Roof" at 2.5: the attic under the roof, whose clear height stays under 0.9 m
+//   (the model's "Roof" space): all of its floor lies under the roof less than 1.0 m above it; nothing of it
+//   counts.
+// The plan's cells are 2 cm: the strips' inner edges fall up to a cell off.
+TEST(IfcEnergyReferenceArea, SharedModelsFloorUnderRoofsDrawnByTheirFaces) {
+  struct Case {
+    const char* file;
+    const char* storey;
+    double low;  // negative: the whole outline
+    double tolerance;
+  };
+  for (const Case& c : {Case{"renga_house.ifc", "Уровень 2", (5.4 + 5.8) * 0.5965, 11.2 * 0.02},
+                        Case{"revit2015_ifc4_house.ifc", "Roof", -1, 0}}) {
+    SCOPED_TRACE(c.file);
+    const TIfcModel model = readShared(c.file);
+    const TIfcImportPlan plan = PlanIfcImport(model, nullptr);
+    const auto s = std::find_if(plan.eraStoreys.begin(), plan.eraStoreys.end(), [&](const TIfcEraStorey& e) {
+      return e.name == QString::fromUtf8(c.storey);
+    });
+    ASSERT_NE(s, plan.eraStoreys.end());
+    EXPECT_TRUE(s->heated);
+    if (c.low >= 0) {
+      EXPECT_NEAR(s->lowRoofArea, c.low, c.tolerance);
+      EXPECT_NEAR(s->area(), s->outlineArea - c.low, c.tolerance);
+    } else {
+      EXPECT_GT(s->outlineArea, 0);
+      EXPECT_NEAR(s->lowRoofArea, s->outlineArea, 1e-9);
+      EXPECT_NEAR(s->area(), 0, 1e-9);
+    }
   }
 }
 

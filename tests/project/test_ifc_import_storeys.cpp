@@ -8,11 +8,14 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <map>
 #include <optional>
 #include <vector>
 
 #include "uDicoText.h"
+#include "uIfcGeometry.h"
 #include "uIfcImport.h"
 
 namespace project_test_ifc_import_storeys {
@@ -122,6 +125,84 @@ class THouseWriter {
       add(QStringLiteral("IFCRELDEFINESBYPROPERTIES('0D%1',$,$,$,(#%2),#%3)").arg(FNext).arg(e).arg(set));
     }
     return e;
+  }
+  // An element of the entity type whose body is the shape (a product definition shape), filed under the
+  // storey.
+  int product(int storey, const QString& type, const QString& name, const QString& shape,
+              const QString& predefined) {
+    const int place = add(QStringLiteral("IFCLOCALPLACEMENT($,#%1)").arg(FIdentity));
+    const int e = add(QStringLiteral("%1('0E%2',$,'%3',$,$,#%4,%5,$,%6)")
+                          .arg(type)
+                          .arg(FNext)
+                          .arg(name)
+                          .arg(place)
+                          .arg(shape, predefined));
+    if (storey >= 0) FContained[storey] << QStringLiteral("#%1").arg(e);
+    return e;
+  }
+  // A plate drawn in world coordinates by the corners of its underside (a quadrilateral, in order) lifted
+  // by lift for its top: as a faceted brep of six faces, or as the extrusion of the underside along lift
+  // (then lift is square to it and x runs along its first edge).
+  QString plate(const std::array<TVec3, 4>& under, const TVec3& lift, bool brep) {
+    auto point = [&](const TVec3& p) {
+      return add(QStringLiteral("IFCCARTESIANPOINT((%1,%2,%3))").arg(num(p.x), num(p.y), num(p.z)));
+    };
+    if (brep) {
+      int corners[8];
+      for (int k = 0; k < 4; ++k) {
+        corners[k] = point(under[size_t(k)]);
+        const TVec3& u = under[size_t(k)];
+        corners[k + 4] = point({u.x + lift.x, u.y + lift.y, u.z + lift.z});
+      }
+      QStringList faces;
+      for (const std::array<int, 4>& f :
+           {std::array{0, 3, 2, 1}, std::array{4, 5, 6, 7}, std::array{0, 1, 5, 4}, std::array{1, 2, 6, 5},
+            std::array{2, 3, 7, 6}, std::array{3, 0, 4, 7}}) {
+        const int loop = add(QStringLiteral("IFCPOLYLOOP((#%1,#%2,#%3,#%4))")
+                                 .arg(corners[f[0]])
+                                 .arg(corners[f[1]])
+                                 .arg(corners[f[2]])
+                                 .arg(corners[f[3]]));
+        const int bound = add(QStringLiteral("IFCFACEOUTERBOUND(#%1,.T.)").arg(loop));
+        faces << QStringLiteral("#%1").arg(add(QStringLiteral("IFCFACE((#%1))").arg(bound)));
+      }
+      const int shell = add(QStringLiteral("IFCCLOSEDSHELL((%1))").arg(faces.join(u',')));
+      const int solid = add(QStringLiteral("IFCFACETEDBREP(#%1)").arg(shell));
+      const int rep = add(QStringLiteral("IFCSHAPEREPRESENTATION(#3,'Body','Brep',(#%1))").arg(solid));
+      return QStringLiteral("#%1").arg(add(QStringLiteral("IFCPRODUCTDEFINITIONSHAPE($,$,(#%1))").arg(rep)));
+    }
+    // The profile in the underside's plane: x along its first edge, y along its last edge backwards.
+    const TVec3 o = under[0];
+    const TVec3 ex{under[1].x - o.x, under[1].y - o.y, under[1].z - o.z};
+    const TVec3 ey{under[3].x - o.x, under[3].y - o.y, under[3].z - o.z};
+    const double lx = std::sqrt(ex.x * ex.x + ex.y * ex.y + ex.z * ex.z);
+    const double ly = std::sqrt(ey.x * ey.x + ey.y * ey.y + ey.z * ey.z);
+    const double lz = std::sqrt(lift.x * lift.x + lift.y * lift.y + lift.z * lift.z);
+    auto direction = [&](const TVec3& d, double l) {
+      return add(QStringLiteral("IFCDIRECTION((%1,%2,%3))").arg(num(d.x / l), num(d.y / l), num(d.z / l)));
+    };
+    const int centre =
+        add(QStringLiteral("IFCAXIS2PLACEMENT2D(#%1,$)")
+                .arg(add(QStringLiteral("IFCCARTESIANPOINT((%1,%2))").arg(num(lx / 2), num(ly / 2)))));
+    const int rect =
+        add(QStringLiteral("IFCRECTANGLEPROFILEDEF(.AREA.,$,#%1,%2,%3)").arg(centre).arg(num(lx), num(ly)));
+    const int position = add(QStringLiteral("IFCAXIS2PLACEMENT3D(#%1,#%2,#%3)")
+                                 .arg(point(o))
+                                 .arg(direction(lift, lz))
+                                 .arg(direction(ex, lx)));
+    const int solid = add(
+        QStringLiteral("IFCEXTRUDEDAREASOLID(#%1,#%2,#%3,%4)").arg(rect).arg(position).arg(FUp).arg(num(lz)));
+    const int rep = add(QStringLiteral("IFCSHAPEREPRESENTATION(#3,'Body','SweptSolid',(#%1))").arg(solid));
+    return QStringLiteral("#%1").arg(add(QStringLiteral("IFCPRODUCTDEFINITIONSHAPE($,$,(#%1))").arg(rep)));
+  }
+  // An opening through the host, its body the block.
+  void hole(int host, const TBlock& b) {
+    const int place = add(QStringLiteral("IFCLOCALPLACEMENT($,#%1)").arg(FIdentity));
+    const int opening = add(QStringLiteral("IFCOPENINGELEMENT('0O%1',$,$,$,$,#%2,%3,$,.OPENING.)")
+                                .arg(FNext)
+                                .arg(place)
+                                .arg(body({{b}})));
+    add(QStringLiteral("IFCRELVOIDSELEMENT('0V%1',$,$,$,#%2,#%3)").arg(FNext).arg(host).arg(opening));
   }
   // A window filling an opening of the wall, both bodies the block.
   int window(int wall, const QString& name, const TBlock& b) {
@@ -596,6 +677,83 @@ TEST(IfcOutlines, RoomsCloseTheGapTheWallsLeave) {
               closedByRooms)
         << IfcEraStoreyText(plan.eraStoreys[0]).toStdString();
     EXPECT_NEAR(plan.energyReferenceArea, c.outline, c.outline * kOutlineShare);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// The floor under low roofs, the floor voids and the stairs' openings
+
+namespace {
+
+// A house of two storeys: "Ground" at 0, its walls round 10 x 8 (0.3 thick) from 0 to 2.8 on a floor slab
+// 10 x 8 from -0.3 to 0; "Attic" at 3.0, its floor slab 10 x 8 from 2.8 to 3.0 and knee walls round the same
+// 10 x 8 from 3.0 to 3.5; a room on each. A gable roof of two plates 0.2 thick (drawn as faceted breps, or
+// as extrusions) rests on the knee walls: the south plate's underside rises from 3.125 at the eaves y = -0.5
+// by 0.75 per metre (cos 0.8, sin 0.6) to the ridge 6.5 at y = 4, the north plate's mirrors it about y = 4.
+// With holes, the attic's floor slab has two openings: a gallery over the ground floor, x 2..4, y 0.3..1.8,
+// and the stair's, x 6..8, y 3..5, through which a stair (a block x 6..8, y 3..5 from 0 to 3.0) rises from
+// the ground floor.
+QByteArray atticHouse(bool brep, bool holes) {
+  THouseWriter w;
+  const int ground = w.storey("Ground", 0);
+  const int attic = w.storey("Attic", 3.0);
+  w.space(ground, "Living");
+  w.space(attic, "Attic room");
+  w.walls(ground, "GF", 0, 0, 10, 8, 0, 2.8);
+  w.element(ground, "IFCSLAB", "Ground floor", {0, 0, 10, 8, -0.3, 0}, ".FLOOR.");
+  w.walls(attic, "Knee", 0, 0, 10, 8, 3.0, 3.5);
+  const int floor = w.element(attic, "IFCSLAB", "Attic floor", {0, 0, 10, 8, 2.8, 3.0}, ".FLOOR.");
+  w.product(
+      attic, "IFCROOF", "South roof",
+      w.plate({{{0, -0.5, 3.125}, {10, -0.5, 3.125}, {10, 4, 6.5}, {0, 4, 6.5}}}, {0, -0.12, 0.16}, brep),
+      ".GABLE_ROOF.");
+  w.product(attic, "IFCROOF", "North roof",
+            w.plate({{{10, 8.5, 3.125}, {0, 8.5, 3.125}, {0, 4, 6.5}, {10, 4, 6.5}}}, {0, 0.12, 0.16}, brep),
+            ".GABLE_ROOF.");
+  if (holes) {
+    w.hole(floor, {2, 0.3, 4, 1.8, 2.7, 3.1});
+    w.hole(floor, {6, 3, 8, 5, 2.7, 3.1});
+    w.element(ground, "IFCSTAIR", "Stair", {6, 3, 8, 5, 0, 3.0}, ".STRAIGHT_RUN_STAIR.");
+  }
+  return w.file();
+}
+
+}  // namespace
+
+// The attic's outline is the knee walls' outer faces, 10 x 8 = 80 m². The south plate's underside, 3.5 +
+// 0.75 y over the outline, lies less than 1.0 above the attic's level 3.0 where y < 2/3: a strip 10 x 2/3
+// along the south knee wall, and its mirror along the north one: 13.333 m², whether the roof is drawn by its
+// faces or extruded. The gallery's 2 x 1.5 = 3 m² is taken off; where it lies under the strip (y 0.3 .. 2/3,
+// 2 x 0.3667 = 0.733 m²) it is taken off once: the strip counts the 13.333 - 0.733 = 12.6 m² the gallery
+// leaves. The stair's opening (2 x 2) is floor of the attic. The ground floor loses nothing: 80 m². The
+// plan's cells are 2 cm: the strips' inner edges, 20 m long, fall up to a cell off (0.2 m²).
+TEST(IfcLowRoofs, FloorUnderTheRoofAndVoidsTakenOffOnceStairsOpeningsCount) {
+  const double strip = 2 * 10 * 2.0 / 3, gallery = 2 * 1.5, underStrip = 2 * (2.0 / 3 - 0.3);
+  constexpr double kStripEdges = 0.2;
+  const struct {
+    bool brep, holes;
+    double low, voids;
+  } cases[] = {
+      {true, false, strip, 0},
+      {false, false, strip, 0},
+      {true, true, strip - underStrip, gallery},
+      {false, true, strip - underStrip, gallery},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "brep " << c.brep << " holes " << c.holes);
+    const TIfcModel model = readBytes(atticHouse(c.brep, c.holes));
+    const TIfcStorey& attic = model.storeys[size_t(storeyNamed(model, "Attic"))];
+    EXPECT_EQ(attic.outline, TIfcOutlineSource::Walls);
+    EXPECT_NEAR(attic.outlineArea, 80, 80 * 5e-3);
+    EXPECT_NEAR(attic.lowRoofArea, c.low, kStripEdges);
+    EXPECT_NEAR(attic.voidArea, c.voids, 0.05);
+    const TIfcStorey& ground = model.storeys[size_t(storeyNamed(model, "Ground"))];
+    EXPECT_NEAR(ground.lowRoofArea + ground.voidArea, 0, 1e-9);
+    const TIfcImportPlan plan = PlanIfcImport(model, nullptr);
+    ASSERT_EQ(plan.eraStoreys.size(), 2u);
+    EXPECT_TRUE(plan.eraStoreys[1].heated);
+    EXPECT_NEAR(plan.eraStoreys[1].area(), 80 - c.low - c.voids, kStripEdges);
+    EXPECT_NEAR(plan.energyReferenceArea, 160 - c.low - c.voids, kStripEdges);
   }
 }
 
