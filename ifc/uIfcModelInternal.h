@@ -39,6 +39,9 @@ constexpr int kNoRank = 1000;
 constexpr int kReadMeasuring = 720;
 constexpr int kReadMeasured = 920;
 
+// Where a wall's sides are probed for a space: at its centre and these steps along it (m).
+constexpr double kSpaceProbesAlong[] = {0, -0.5, 0.5, -1.0, 1.0};
+
 // A window or door whose outline on its host's plane the host's faces lack for at least this share sits in a
 // hole they are already cut for.
 constexpr double kCutForFiller = 0.5;
@@ -52,6 +55,9 @@ constexpr double kMaxLength = 1e3;
 constexpr double kMaxArea = kMaxLength * kMaxLength;
 
 bool isPart(TStepType t);
+
+// A roof, a slab of roof type, or a part of a roof.
+bool isRoofElement(const TIfcModel& m, const TIfcElement& e);
 
 // A layer of air by its name: "Air Space", "Luftschicht", "lame d'air", "cámara de aire". Words are runs of
 // ASCII letters, digits and '_'; a name that is no valid UTF-16 names nothing.
@@ -182,6 +188,15 @@ class TModelReader {
   void measureSpaces(TIfcGeometry& geometry);
   // A space's footprint and heights from its body (see TIfcSpace::footprint); a remark where it has none.
   void readSpaceBody(TIfcSpace& space, const TIfcShape& body);
+  // What a property set says of the spaces it is given to (see TIfcSpace::reference, winterTemperature).
+  void readSpaceProperties(int pset, const std::vector<int>& spaces);
+  // Each space's clear top under the roofs over it (see TIfcSpace::clearTopZ).
+  void spaceClearTops(TIfcGeometry& geometry);
+  // The part of each space of the storey within its outline (see TIfcSpace::withinOutline).
+  void spacesWithinOutline(std::size_t storey, const TIfcPlanGrid& outline);
+  // The spaces of the element's storey (and of the one below, with below) whose footprints hold one of the
+  // points, or a point a step either way along along (see TIfcElement::spacesBeside).
+  void spacesAt(TIfcElement& e, const std::vector<TVec2>& points, const TVec2& along, bool below);
   // Leaves out the spaces whose body is too low to be a room (after the layout, which skips them too).
   void dropLowSpaces();
   // The openings of the storeys' floor slabs in plan, storey by storey.
@@ -193,6 +208,11 @@ class TModelReader {
   TIfcModel& M;
   TIfcReadProgress* FProgress;
   double FLength = 1, FArea = 1, FAngle = 1;
+  // The file's temperature unit as it declares it (IfcUnitAssignment).
+  enum class TTemperatureUnit { Undeclared, Kelvin, Celsius, Fahrenheit };
+  TTemperatureUnit FTemperature = TTemperatureUnit::Undeclared;
+  // Space index -> the rank of the winter temperature it holds (0 best; none yet: kNoRank).
+  std::vector<int> FTemperatureRank;
   std::unordered_map<int, int> FElementOf;                   // entity index -> element index
   std::unordered_map<int, int> FSpaceOf;                     // entity index -> space index
   std::unordered_map<int, int> FStoreyOf;                    // entity index -> storey index

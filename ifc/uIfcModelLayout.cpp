@@ -17,8 +17,6 @@ constexpr double kClosedOutlineRatio = 2;
 // A wall's sides are probed this far beyond its faces (m); a wall of unknown thickness counts as kProbeWall.
 constexpr double kProbeBeyond = 0.1;
 constexpr double kProbeWall = 0.3;
-// Where a wall's sides are probed for a space: at its centre and these steps along it (m).
-constexpr double kSpaceProbesAlong[] = {0, -0.5, 0.5, -1.0, 1.0};
 // The spaces' plan has this many times fewer cells than the outline's: a probe 0.1 m beyond a wall's face
 // needs no finer cells.
 constexpr double kSpaceGridCoarser = 16;
@@ -31,14 +29,14 @@ constexpr double kModelCells = 16e6;
 constexpr double kMinStoreyCells = 1e4;
 constexpr double kRoofTests = 5e7;
 
+}  // namespace
+
+namespace uIfcModelInternal {
+
 bool isRoofElement(const TIfcModel& m, const TIfcElement& e) {
   if (e.kind == TIfcElementKind::Roof || e.slabType == TIfcSlabType::Roof) return true;
   return e.partOf >= 0 && m.elements[std::size_t(e.partOf)].kind == TIfcElementKind::Roof;
 }
-
-}  // namespace
-
-namespace uIfcModelInternal {
 
 // The lowest and highest points of a solid's outline, at its base and at its extruded end.
 std::pair<double, double> heightRange(const TIfcSolid& s) {
@@ -430,6 +428,7 @@ void TModelReader::sideOfWalls(TIfcGeometry& geometry, const TIfcPlanGrid& outli
     const bool spaceA = spaceBeside(a), spaceB = spaceBeside(b);
     e.sidesOutside = int(!inA) + int(!inB);
     e.sidesInSpace = int(spaceA) + int(spaceB);
+    spacesAt(e, {a, b}, {-across.y, across.x}, false);
     // How far the layers run across the wall, first to last, the way of side a.
     const double layersAcross = d ? d->x * across.x + d->y * across.y : 0;
     if (!(std::abs(layersAcross) > kLevelComponent)) continue;
@@ -622,6 +621,7 @@ void TModelReader::readLayout(TIfcGeometry& geometry) {
     if (storey.outline == TIfcOutlineSource::None) continue;
     storey.outlineArea = grid->enclosedArea();
     storey.voidArea = IfcEnclosedWithin(*grid, voids[st]);
+    spacesWithinOutline(st, *grid);
     // The floor under a roof whose underside is less than the minimum clear height above the storey.
     std::vector<TRoofSolid> low;
     // Roofs that come down under the minimum clear height above the storey's level; not a roof lying at
@@ -638,8 +638,10 @@ void TModelReader::readLayout(TIfcGeometry& geometry) {
     sideOfWalls(geometry, *grid, spacePrints[st], onStorey[st], wallCentre, wallMiddle, layerDirection,
                 storeyCells);
     for (const std::size_t i : onStorey[st])
-      if (slabCentre[i] && !isRoofElement(M, M.elements[i]))
+      if (slabCentre[i] && !isRoofElement(M, M.elements[i])) {
         M.elements[i].withinOutline = grid->enclosed(slabCentre[i]->x, slabCentre[i]->y);
+        spacesAt(M.elements[i], {*slabCentre[i]}, {0, 0}, true);
+      }
   }
 
   // Roofs and floors: up and down.

@@ -528,3 +528,7 @@ double IfcEnclosedWithin(const TIfcPlanGrid& grid, const std::vector<std::vector
   });
   return double(cells) * grid.cell() * grid.cell();
 }
+
+bool IfcInPolygon(const std::vector<TVec2>& polygon, double x, double y) {
+  return inPolygon(polygon, x, y);
+}
