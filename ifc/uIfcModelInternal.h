@@ -213,6 +213,8 @@ class TModelReader {
   TTemperatureUnit FTemperature = TTemperatureUnit::Undeclared;
   // Space index -> the rank of the winter temperature it holds (0 best; none yet: kNoRank).
   std::vector<int> FTemperatureRank;
+  // Space index -> the box of its footprint (x0, y0, x1, y1), found once when spacesAt asks.
+  std::vector<std::array<double, 4>> FSpaceBoxes;
   std::unordered_map<int, int> FElementOf;                   // entity index -> element index
   std::unordered_map<int, int> FSpaceOf;                     // entity index -> space index
   std::unordered_map<int, int> FStoreyOf;                    // entity index -> storey index

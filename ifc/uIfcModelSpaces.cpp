@@ -190,10 +190,27 @@ void TModelReader::readSpaceBody(TIfcSpace& space, const TIfcShape& body) {
 void TModelReader::spacesAt(TIfcElement& e, const std::vector<TVec2>& points, const TVec2& along,
                             bool below) {
   if (FLowSpace.size() != M.spaces.size()) return;
+  if (FSpaceBoxes.size() != M.spaces.size()) {
+    constexpr double kHigh = std::numeric_limits<double>::max(), kLow = std::numeric_limits<double>::lowest();
+    FSpaceBoxes.assign(M.spaces.size(), {kHigh, kHigh, kLow, kLow});
+    for (std::size_t k = 0; k < M.spaces.size(); ++k)
+      for (const std::vector<TVec2>& f : M.spaces[k].footprint)
+        for (const TVec2& p : f) {
+          std::array<double, 4>& b = FSpaceBoxes[k];
+          b = {std::min(b[0], p.x), std::min(b[1], p.y), std::max(b[2], p.x), std::max(b[3], p.y)};
+        }
+  }
+  // The steps along the points reach this far from them.
+  const double reach = kSpaceProbesAlong[std::size(kSpaceProbesAlong) - 1] * std::hypot(along.x, along.y);
   for (std::size_t k = 0; k < M.spaces.size(); ++k) {
     const TIfcSpace& sp = M.spaces[k];
     if (FLowSpace[k] || sp.footprint.empty() ||
         (sp.storey != e.storey && !(below && sp.storey == e.storey - 1)))
+      continue;
+    const std::array<double, 4>& b = FSpaceBoxes[k];
+    if (std::none_of(points.begin(), points.end(), [&](const TVec2& p) {
+          return p.x >= b[0] - reach && p.x <= b[2] + reach && p.y >= b[1] - reach && p.y <= b[3] + reach;
+        }))
       continue;
     const bool holds = std::any_of(points.begin(), points.end(), [&](const TVec2& p) {
       return std::any_of(std::begin(kSpaceProbesAlong), std::end(kSpaceProbesAlong), [&](double step) {
