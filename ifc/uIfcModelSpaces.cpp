@@ -57,6 +57,10 @@ void TModelReader::readSpaceProperties(int pset, const std::vector<int>& spaces)
 }
 
 void TModelReader::spaceClearTops(TIfcGeometry& geometry) {
+  // Without a space whose body was read, no roof is looked at.
+  if (std::none_of(M.spaces.begin(), M.spaces.end(),
+                   [](const TIfcSpace& sp) { return sp.baseZ.has_value(); }))
+    return;
   // The roofs' extruded solids and faces that are not upright, each with its box in plan.
   std::vector<TIfcBody> bodies;
   struct TRoofPart {
