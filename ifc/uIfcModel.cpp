@@ -234,6 +234,7 @@ void TModelReader::read() {
   advance(kReadMeasured);
   standOnStoreys(geometry);
   readLayout(geometry);
+  spaceClearTops(geometry);
   dropLowSpaces();
 }
 
@@ -338,6 +339,13 @@ void TModelReader::readUnits() {
       FVolume = checkedUnit(a, unitScale(u, 0), std::pow(kMinLengthUnit, 3), std::pow(kMaxLengthUnit, 3));
     } else if (type == "PLANEANGLEUNIT") {
       FAngle = checkedUnit(a, unitScale(u, 0), 0, kMaxAngleUnit);
+    } else if (type == "THERMODYNAMICTEMPERATUREUNIT") {
+      const QString name = F.type(u) == TStepType::IfcSIUnit ? latin(a.enumName(3)) : a.string(2);
+      FTemperature = name.contains(QLatin1String("CELSIUS"), Qt::CaseInsensitive) ? TTemperatureUnit::Celsius
+                     : name.contains(QLatin1String("FAHRENHEIT"), Qt::CaseInsensitive)
+                         ? TTemperatureUnit::Fahrenheit
+                     : name.contains(QLatin1String("KELVIN"), Qt::CaseInsensitive) ? TTemperatureUnit::Kelvin
+                                                                                   : FTemperature;
     }
   }
 }
@@ -387,6 +395,7 @@ void TModelReader::readSpatial() {
     sp.entity = F.id(s);
     sp.name = a.string(2);
     sp.longName = a.string(7);
+    sp.objectType = a.string(4);
     FSpaceOf[s] = int(M.spaces.size());
     M.spaces.push_back(sp);
   }

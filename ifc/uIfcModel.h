@@ -170,6 +170,10 @@ struct TIfcElement {
   int sidesOutside = -1, sidesInSpace = -1;
   // Slabs of a storey with an outline: whether their centre lies within it.
   std::optional<bool> withinOutline;
+  // The spaces (their entity numbers) beside a wall of a storey with an outline, where its sides are probed,
+  // and over and under a slab of such a storey: on its storey and the one below, their footprints holding
+  // its centre. Initialised so that the elements written as aggregates need not name it.
+  std::vector<int> spacesBeside{};
 };
 
 struct TIfcSpace {
@@ -184,7 +188,22 @@ struct TIfcSpace {
   std::vector<std::vector<TVec2>> footprint{};
   // The heights of its body's lowest and highest points in the world (m), where the body was read.
   std::optional<double> baseZ{}, topZ{};
+  // What the model says of its use: its ObjectType, and Reference and Category of Pset_SpaceCommon.
+  QString objectType{}, reference{}, category{};
+  // The temperature it is designed to be kept at in winter (°C): SpaceTemperatureWinterMin of
+  // Pset_SpaceThermalRequirements, else SpaceTemperatureMin, else SpaceTemperature, in the file's
+  // temperature unit (where it declares none, a figure above kIfcKelvinAbove is in kelvin).
+  std::optional<double> winterTemperature{};
+  // The height its floor is clear up to (m): its body's top, lowered to the highest underside of the roofs
+  // over its footprint where they come lower (a space drawn up to a level through a pitched roof). None
+  // where the body was not read.
+  std::optional<double> clearTopZ{};
+  // The part of its footprint within its storey's outline (m²), where the storey has one.
+  std::optional<double> withinOutline{};
 };
+
+// A design temperature written without unit above this is in kelvin: no room is kept at 100 °C.
+inline constexpr double kIfcKelvinAbove = 100;
 
 struct TIfcModel {
   TIfcSchema schema = TIfcSchema::Ifc2x3;

@@ -39,6 +39,9 @@ constexpr int kNoRank = 1000;
 constexpr int kReadMeasuring = 720;
 constexpr int kReadMeasured = 920;
 
+// Where a wall's sides are probed for a space: at its centre and these steps along it (m).
+constexpr double kSpaceProbesAlong[] = {0, -0.5, 0.5, -1.0, 1.0};
+
 // A window or door whose outline on its host's plane the host's faces lack for at least this share sits in a
 // hole they are already cut for.
 constexpr double kCutForFiller = 0.5;
@@ -223,6 +226,15 @@ class TModelReader {
   void measureSpaces(TIfcGeometry& geometry);
   // A space's footprint and heights from its body (see TIfcSpace::footprint); a remark where it has none.
   void readSpaceBody(TIfcSpace& space, const TIfcShape& body);
+  // What a property set says of the spaces it is given to (see TIfcSpace::reference, winterTemperature).
+  void readSpaceProperties(int pset, const std::vector<int>& spaces);
+  // Each space's clear top under the roofs over it (see TIfcSpace::clearTopZ).
+  void spaceClearTops(TIfcGeometry& geometry);
+  // The part of each space of the storey within its outline (see TIfcSpace::withinOutline).
+  void spacesWithinOutline(std::size_t storey, const TIfcPlanGrid& outline);
+  // The spaces of the element's storey (and of the one below, with below) whose footprints hold one of the
+  // points, or a point a step either way along along (see TIfcElement::spacesBeside).
+  void spacesAt(TIfcElement& e, const std::vector<TVec2>& points, const TVec2& along, bool below);
   // Leaves out the spaces whose body is too low to be a room (after the layout, which skips them too).
   void dropLowSpaces();
   // The openings of the storeys' floor slabs in plan, storey by storey, but those a stair rises through
@@ -237,6 +249,13 @@ class TModelReader {
   TIfcModel& M;
   TIfcReadProgress* FProgress;
   double FLength = 1, FArea = 1, FAngle = 1, FVolume = 1;
+  // The file's temperature unit as it declares it (IfcUnitAssignment).
+  enum class TTemperatureUnit { Undeclared, Kelvin, Celsius, Fahrenheit };
+  TTemperatureUnit FTemperature = TTemperatureUnit::Undeclared;
+  // Space index -> the rank of the winter temperature it holds (0 best; none yet: kNoRank).
+  std::vector<int> FTemperatureRank;
+  // Space index -> the box of its footprint (x0, y0, x1, y1), found once when spacesAt asks.
+  std::vector<std::array<double, 4>> FSpaceBoxes;
   std::unordered_map<int, int> FElementOf;                   // entity index -> element index
   std::unordered_map<int, int> FSpaceOf;                     // entity index -> space index
   std::unordered_map<int, int> FStoreyOf;                    // entity index -> storey index

@@ -14,8 +14,6 @@ namespace {
 // A wall's sides are probed this far beyond its faces (m); a wall of unknown thickness counts as kProbeWall.
 constexpr double kProbeBeyond = 0.1;
 constexpr double kProbeWall = 0.3;
-// Where a wall's sides are probed for a space: at its centre and these steps along it (m).
-constexpr double kSpaceProbesAlong[] = {0, -0.5, 0.5, -1.0, 1.0};
 // The spaces' plan has this many times fewer cells than the outline's: a probe 0.1 m beyond a wall's face
 // needs no finer cells.
 constexpr double kSpaceGridCoarser = 16;
@@ -202,6 +200,7 @@ void TModelReader::sideOfWalls(TIfcGeometry& geometry, const TIfcPlanGrid& outli
     const bool spaceA = spaceBeside(a), spaceB = spaceBeside(b);
     e.sidesOutside = int(!inA) + int(!inB);
     e.sidesInSpace = int(spaceA) + int(spaceB);
+    spacesAt(e, {a, b}, {-across.y, across.x}, false);
     // How far the layers run across the wall, first to last, the way of side a.
     const double layersAcross = d ? d->x * across.x + d->y * across.y : 0;
     if (!(std::abs(layersAcross) > kLevelComponent)) continue;
@@ -353,11 +352,14 @@ void TModelReader::readLayout(TIfcGeometry& geometry) {
     if (storey.outline == TIfcOutlineSource::None) continue;
     storey.outlineArea = grid->enclosedArea();
     storeyFloorOff(storey, *grid, voids[st], roofBodies, geometry.budget(), M.remarks);
+    spacesWithinOutline(st, *grid);
     sideOfWalls(geometry, *grid, spacePrints[st], onStorey[st], wallCentre, wallMiddle, layerDirection,
                 storeyCells);
     for (const std::size_t i : onStorey[st])
-      if (slabCentre[i] && !isRoofElement(M, M.elements[i]))
+      if (slabCentre[i] && !isRoofElement(M, M.elements[i])) {
         M.elements[i].withinOutline = grid->enclosed(slabCentre[i]->x, slabCentre[i]->y);
+        spacesAt(M.elements[i], {*slabCentre[i]}, {0, 0}, true);
+      }
   }
 
   sideOfSlabs(geometry);

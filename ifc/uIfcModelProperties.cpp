@@ -202,6 +202,7 @@ void TModelReader::readProperties() {
     const int def = rel.ref(5);
     if (def < 0) continue;
     if (F.type(def) == TStepType::IfcPropertySet) {
+      if (!spaces.empty()) readSpaceProperties(def, spaces);
       const TCommon& common = commonOf(def);
       for (int e : elements) {
         TIfcElement& el = M.elements[std::size_t(e)];

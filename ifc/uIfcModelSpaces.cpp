@@ -1,9 +1,167 @@
-// ifc/uIfcModelSpaces.cpp — the spaces' bodies: their footprints in plan and the heights they span.
+// ifc/uIfcModelSpaces.cpp — the spaces' bodies (their footprints in plan, the heights they span, how high
+// their floor is clear under the roofs over them, their part within their storey's outline) and what their
+// property sets say of their use and their design temperature.
 #include "uIfcModel.h"
 
 #include "uIfcModelInternal.h"
 
+namespace {
+
+// The winter design temperatures of Pset_SpaceThermalRequirements, best first.
+constexpr std::string_view kWinterTemperatures[] = {"SpaceTemperatureWinterMin", "SpaceTemperatureMin",
+                                                    "SpaceTemperature"};
+// The points a footprint's clear height is probed at: a grid of this many by this many over its box.
+constexpr int kClearProbes = 8;
+// A face whose normal's vertical component is at least this share of its length is not upright: it has an
+// underside seen from below.
+constexpr double kFaceLevelComponent = 0.01;
+// A roof's underside at most this above a space's base is its floor, not its ceiling (m).
+constexpr double kUndersideAboveBase = 0.05;
+
+}  // namespace
+
 namespace uIfcModelInternal {
+
+void TModelReader::readSpaceProperties(int pset, const std::vector<int>& spaces) {
+  const TStepArgs set = F.args(pset);
+  const QString name = set.string(2);
+  const bool common = name == QLatin1String("Pset_SpaceCommon");
+  const bool thermal = name == QLatin1String("Pset_SpaceThermalRequirements");
+  if (!common && !thermal) return;
+  if (FTemperatureRank.size() != M.spaces.size()) FTemperatureRank.assign(M.spaces.size(), kNoRank);
+  for (const int prop : set.refs(4)) {
+    if (F.type(prop) != TStepType::IfcPropertySingleValue) continue;
+    const TStepArgs p = F.args(prop);
+    const QString property = p.string(0);
+    for (const int s : spaces) {
+      TIfcSpace& sp = M.spaces[std::size_t(s)];
+      if (common && property == QLatin1String("Reference")) sp.reference = p.string(2).trimmed();
+      if (common && property == QLatin1String("Category")) sp.category = p.string(2).trimmed();
+      if (!thermal) continue;
+      const auto rank =
+          std::find(std::begin(kWinterTemperatures), std::end(kWinterTemperatures), property.toStdString());
+      const std::optional<double> value = p.number(2);
+      const int r = int(rank - std::begin(kWinterTemperatures));
+      if (rank == std::end(kWinterTemperatures) || !value || !std::isfinite(*value) ||
+          r >= FTemperatureRank[std::size_t(s)])
+        continue;
+      const bool kelvin = FTemperature == TTemperatureUnit::Kelvin ||
+                          (FTemperature == TTemperatureUnit::Undeclared && *value > kIfcKelvinAbove);
+      const double celsius = kelvin                                         ? *value - 273.15
+                             : FTemperature == TTemperatureUnit::Fahrenheit ? (*value - 32) * 5 / 9
+                                                                            : *value;
+      FTemperatureRank[std::size_t(s)] = r;
+      sp.winterTemperature = celsius;
+    }
+  }
+}
+
+void TModelReader::spaceClearTops(TIfcGeometry& geometry) {
+  // Without a space whose body was read, no roof is looked at.
+  if (std::none_of(M.spaces.begin(), M.spaces.end(),
+                   [](const TIfcSpace& sp) { return sp.baseZ.has_value(); }))
+    return;
+  // The roofs' extruded solids and faces that are not upright, each with its box in plan.
+  std::vector<TIfcBody> bodies;
+  struct TRoofPart {
+    const TIfcSolid* solid = nullptr;
+    std::vector<TVec2> loop;  // a face: its outer loop in plan, and its plane z = c - (a x + b y) / n
+    double a = 0, b = 0, n = 1, c = 0;
+    double x0 = std::numeric_limits<double>::max(), y0 = x0, x1 = std::numeric_limits<double>::lowest(),
+           y1 = x1;
+    void add(const TVec2& p) {
+      x0 = std::min(x0, p.x);
+      y0 = std::min(y0, p.y);
+      x1 = std::max(x1, p.x);
+      y1 = std::max(y1, p.y);
+    }
+  };
+  std::vector<TRoofPart> roofs;
+  for (std::size_t i = 0; i < M.elements.size(); ++i) {
+    if (!isRoofElement(M, M.elements[i]) || FEntityOf[i] < 0) continue;
+    geometry.budget().startElement();
+    try {
+      bodies.push_back(geometry.body(FEntityOf[i]));
+    } catch (const EIfcOverBudget&) {
+      continue;  // said by its remark where its area was measured
+    }
+    for (const TIfcSolid& s : bodies.back()->solids) {
+      TRoofPart r;
+      r.solid = &s;
+      for (const TVec2& p : IfcSolidFootprint(s)) r.add(p);
+      roofs.push_back(std::move(r));
+    }
+    for (const TIfcBrep& b : bodies.back()->faceSets)
+      for (const TIfcFacet& f : b.faces) {
+        if (f.loops.empty() || f.loops.front().size() < 3) continue;
+        const std::vector<TVec3>& loop = f.loops.front();
+        TVec3 normal;  // Newell's normal
+        for (std::size_t k = 0; k < loop.size(); ++k) {
+          const TVec3& p = loop[k];
+          const TVec3& q = loop[(k + 1) % loop.size()];
+          normal = {normal.x + (p.y - q.y) * (p.z + q.z), normal.y + (p.z - q.z) * (p.x + q.x),
+                    normal.z + (p.x - q.x) * (p.y + q.y)};
+        }
+        const double length = std::sqrt(normal.x * normal.x + normal.y * normal.y + normal.z * normal.z);
+        if (!(std::abs(normal.z) > kFaceLevelComponent * length)) continue;  // upright: no underside
+        TRoofPart r;
+        r.a = normal.x;
+        r.b = normal.y;
+        r.n = normal.z;
+        r.c = loop.front().z + (normal.x * loop.front().x + normal.y * loop.front().y) / normal.z;
+        for (const TVec3& p : loop) {
+          r.loop.push_back({p.x, p.y});
+          r.add(r.loop.back());
+        }
+        roofs.push_back(std::move(r));
+      }
+  }
+  std::vector<double> heights;
+  for (TIfcSpace& sp : M.spaces) {
+    if (!sp.baseZ || !sp.topZ) continue;
+    sp.clearTopZ = sp.topZ;
+    TRoofPart box;
+    for (const std::vector<TVec2>& f : sp.footprint)
+      for (const TVec2& p : f) box.add(p);
+    if (!(box.x0 <= box.x1 && box.y0 <= box.y1)) continue;
+    std::vector<const TRoofPart*> over;
+    std::vector<std::unique_ptr<TIfcUnderside>> undersides;
+    for (const TRoofPart& r : roofs)
+      if (r.x0 <= box.x1 && r.x1 >= box.x0 && r.y0 <= box.y1 && r.y1 >= box.y0) {
+        over.push_back(&r);
+        undersides.push_back(r.solid ? std::make_unique<TIfcUnderside>(*r.solid) : nullptr);
+      }
+    if (over.empty()) continue;
+    // At each probe within the footprint, the lowest roof underside above the floor; the highest of them.
+    std::optional<double> clear;
+    for (int i = 0; i < kClearProbes; ++i)
+      for (int j = 0; j < kClearProbes; ++j) {
+        const double x = box.x0 + (box.x1 - box.x0) * (i + 0.5) / kClearProbes;
+        const double y = box.y0 + (box.y1 - box.y0) * (j + 0.5) / kClearProbes;
+        if (std::none_of(sp.footprint.begin(), sp.footprint.end(),
+                         [&](const std::vector<TVec2>& f) { return IfcInPolygon(f, x, y); }))
+          continue;
+        double top = *sp.topZ;
+        for (std::size_t k = 0; k < over.size(); ++k) {
+          const TRoofPart& r = *over[k];
+          std::optional<double> z;
+          if (undersides[k])
+            z = undersides[k]->at(x, y, heights);
+          else if (x >= r.x0 && x <= r.x1 && y >= r.y0 && y <= r.y1 && IfcInPolygon(r.loop, x, y))
+            z = r.c - (r.a * x + r.b * y) / r.n;
+          if (z && *z > *sp.baseZ + kUndersideAboveBase) top = std::min(top, *z);
+        }
+        clear = clear ? std::max(*clear, top) : top;
+      }
+    if (clear) sp.clearTopZ = clear;
+  }
+}
+
+void TModelReader::spacesWithinOutline(std::size_t storey, const TIfcPlanGrid& outline) {
+  for (TIfcSpace& sp : M.spaces)
+    if (sp.storey == int(storey) && !sp.footprint.empty())
+      sp.withinOutline = IfcEnclosedWithin(outline, sp.footprint);
+}
 
 void TModelReader::readSpaceBody(TIfcSpace& space, const TIfcShape& body) {
   double low = std::numeric_limits<double>::max(), high = std::numeric_limits<double>::lowest();
@@ -31,6 +189,43 @@ void TModelReader::readSpaceBody(TIfcSpace& space, const TIfcShape& body) {
                           "Espace #%1 « %2 » : pas de corps lisible, donc pas d'empreinte en plan.")
                    .arg(space.entity)
                    .arg(space.name);
+}
+
+void TModelReader::spacesAt(TIfcElement& e, const std::vector<TVec2>& points, const TVec2& along,
+                            bool below) {
+  if (FLowSpace.size() != M.spaces.size()) return;
+  if (FSpaceBoxes.size() != M.spaces.size()) {
+    constexpr double kHigh = std::numeric_limits<double>::max(), kLow = std::numeric_limits<double>::lowest();
+    FSpaceBoxes.assign(M.spaces.size(), {kHigh, kHigh, kLow, kLow});
+    for (std::size_t k = 0; k < M.spaces.size(); ++k)
+      for (const std::vector<TVec2>& f : M.spaces[k].footprint)
+        for (const TVec2& p : f) {
+          std::array<double, 4>& b = FSpaceBoxes[k];
+          b = {std::min(b[0], p.x), std::min(b[1], p.y), std::max(b[2], p.x), std::max(b[3], p.y)};
+        }
+  }
+  // The steps along the points reach this far from them.
+  const double reach = kSpaceProbesAlong[std::size(kSpaceProbesAlong) - 1] * std::hypot(along.x, along.y);
+  for (std::size_t k = 0; k < M.spaces.size(); ++k) {
+    const TIfcSpace& sp = M.spaces[k];
+    if (FLowSpace[k] || sp.footprint.empty() ||
+        (sp.storey != e.storey && !(below && sp.storey == e.storey - 1)))
+      continue;
+    const std::array<double, 4>& b = FSpaceBoxes[k];
+    if (std::none_of(points.begin(), points.end(), [&](const TVec2& p) {
+          return p.x >= b[0] - reach && p.x <= b[2] + reach && p.y >= b[1] - reach && p.y <= b[3] + reach;
+        }))
+      continue;
+    const bool holds = std::any_of(points.begin(), points.end(), [&](const TVec2& p) {
+      return std::any_of(std::begin(kSpaceProbesAlong), std::end(kSpaceProbesAlong), [&](double step) {
+        const double x = p.x + along.x * step, y = p.y + along.y * step;
+        return std::any_of(sp.footprint.begin(), sp.footprint.end(),
+                           [&](const std::vector<TVec2>& f) { return IfcInPolygon(f, x, y); });
+      });
+    });
+    if (holds && std::find(e.spacesBeside.begin(), e.spacesBeside.end(), sp.entity) == e.spacesBeside.end())
+      e.spacesBeside.push_back(sp.entity);
+  }
 }
 
 }  // namespace uIfcModelInternal

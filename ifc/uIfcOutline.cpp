@@ -532,3 +532,7 @@ double IfcEnclosedWithin(const TIfcPlanGrid& grid, const std::vector<std::vector
 std::vector<TVec2> IfcConvexHull(std::vector<TVec2> points) {
   return convexHull(std::move(points));
 }
+
+bool IfcInPolygon(const std::vector<TVec2>& polygon, double x, double y) {
+  return inPolygon(polygon, x, y);
+}

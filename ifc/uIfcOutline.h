@@ -146,3 +146,5 @@ TVec3 IfcSolidCentre(const TIfcSolid& solid);
 // The part of the floor within the grid's outer faces (covered or enclosed) that lies in any of the
 // polygons (world x, y), m²: each cell counts once, by its centre.
 double IfcEnclosedWithin(const TIfcPlanGrid& grid, const std::vector<std::vector<TVec2>>& polygons);
+// Whether the point (world x, y) lies within the closed polygon (an odd number of its edges beyond it).
+bool IfcInPolygon(const std::vector<TVec2>& polygon, double x, double y);

@@ -201,18 +201,58 @@ struct TIfcMemberGroup {
 // The thickness of the layer of a member group's construction (m): its area in m² is then its volume in m³.
 inline constexpr double IfcMemberLayerThickness = 1.0;
 
+// What tells whether a space is heated (see IfcSpaceHeatingOf): its design temperature, its name or use,
+// its clear height, nothing (heated), or the user's choice in the review.
+enum class TIfcSpaceReason { Temperature, Name, ClearHeight, Default, Chosen };
+
+// A space heated (by SIA 416/1, within the energy reference area) at or above this winter design
+// temperature (°C): rooms people use are kept at 15 °C (stairs, halls) to 20 °C and more, whereas a garage,
+// a cellar or a store kept frost-free is tempered to 5 °C or so.
+inline constexpr double IfcHeatedFrom = 10;
+
+// Whether a space is heated, and why.
+struct TIfcSpaceHeating {
+  bool heated = true;
+  TIfcSpaceReason reason = TIfcSpaceReason::Default;
+  QString why;  // the temperature, the word of its name or the clear height that told it
+};
+
+// The heating of a space from what its model says, in this order: its winter design temperature (heated from
+// IfcHeatedFrom); its name, long name, object type, reference or category, where a word or words of it name
+// an unheated use in French, German, English, Italian or Spanish (garage, carport, cellar, attic, winter
+// garden, unheated …; whole words, accents and case aside); its clear height under the roofs over it (top
+// less base, under IfcMinClearHeight: unheated); else heated. Never unheated for lying below the ground.
+TIfcSpaceHeating IfcSpaceHeatingOf(const TIfcSpace& space);
+
+// A space of the model as the review shows it, heated or not (the user may change it).
+struct TIfcSpaceChoice {
+  int entity = 0;
+  QString name;     // its long name beside its name, as the review names it
+  int storey = -1;  // index into TIfcImportPlan::eraStoreys (and the model's storeys), -1 none
+  TIfcSpaceHeating heating;
+  TIfcSpaceHeating found;  // as the model tells it (see IfcSpaceHeatingOf), before the user's choice
+  // The floor it takes from its storey's share: its footprint within the storey's outline, where the storey
+  // has one; else its net floor area (m²).
+  double area = 0;
+};
+
 // How one storey counts in the energy reference area: the floor within the outer faces of its walls (or
 // its slabs' outline) less the part under a roof lower than IfcMinClearHeight and less the voids of its
 // floor slabs over the storey below (galleries, air spaces; a stair's opening counts), each once where they
-// overlap; the net floor areas of its spaces only where the model gave no outline.
+// overlap, and less the footprints of its unheated spaces; the net floor areas of its heated spaces only
+// where the model gave no outline.
 struct TIfcEraStorey {
   QString name;
-  // A storey above the ground that holds spaces (walls, in a model without spaces) with a roof above it
-  // (where the model has roofs).
+  // A storey that holds spaces (walls, in a model without spaces) with a roof above it (where the model has
+  // roofs), and whether it lies below the ground.
+  bool withRooms = false, belowGround = false;
+  // Heated: with rooms, and one of its spaces heated (above the ground, in a model without spaces on it).
   bool heated = false;
   TIfcOutlineSource outline = TIfcOutlineSource::None;
   double outlineArea = 0, lowRoofArea = 0, voidArea = 0;  // m²
   double spacesArea = 0;                                  // m², the net floor areas of its spaces
+  double unheatedArea = 0;  // m², what its unheated spaces take (TIfcSpaceChoice::area)
+  QStringList leftOut;      // its unheated spaces, each with why (translated)
   // Its share of the energy reference area (0 when not heated), m².
   double area() const;
 };
@@ -226,6 +266,7 @@ struct TIfcImportPlan {
   double energyReferenceArea = 0;  // m²
   TIfcFigureOrigin energyReferenceOrigin = TIfcFigureOrigin::None;
   std::vector<TIfcEraStorey> eraStoreys;  // how the energy reference area was made, storey by storey
+  std::vector<TIfcSpaceChoice> spaces;    // the model's spaces, heated or not
   // The building category that takes the energy reference area.
   int energyReferenceCategory = IfcFirstHeatedCategory;
   QStringList remarks;  // what the model's reading and the plan left out, and why
@@ -363,6 +404,12 @@ std::unique_ptr<TOrmaProject> CreateIfcProject(const TIfcModel& model, const TIf
 
 // How a storey's share of the energy reference area was made, one line (translated).
 QString IfcEraStoreyText(const TIfcEraStorey& storey);
+// Why a space is heated or not, as the review and the storeys' lines say it (translated).
+QString IfcSpaceHeatingText(const TIfcSpaceHeating& heating);
+// The storeys' shares and the energy reference area again from the spaces' heating (after the user changed
+// one in the review): each storey's unheated area, its spaces left out and whether it is heated. An area
+// that no storey gave (the spaces' net floor areas together) stays as it is.
+void IfcRecountEnergyReference(TIfcImportPlan& plan);
 
 // ---- Texts (translated)
 QString IfcSituationText(TIfcSituation situation);

@@ -413,8 +413,16 @@ struct TGround {
 
 TGround groundOf(const TIfcModel& model);
 
-// The heated storeys: the storeys with rooms above the ground.
+// The storeys with rooms: holding spaces (walls, when the model has no spaces), with a roof above them where
+// the model has roofs (a roof level or a roof terrace has none).
+std::vector<bool> storeysWithRooms(const TIfcModel& model);
+
+// The heated storeys: the storeys with rooms that hold a heated space (see IfcSpaceHeatingOf), below the
+// ground as well as above; a storey that holds no space, above the ground.
 std::vector<bool> heatedStoreys(const TIfcModel& model, const TGround& ground);
+
+// The model's spaces as the review shows them, heated or not as the model tells it.
+std::vector<TIfcSpaceChoice> IfcPlanSpaces(const TIfcModel& model);
 
 // A floor finish: a covering of a floor or ceiling, or a slab thinner than a floor that bears, which lies on
 // a floor (or hangs under one) and is no second floor of its own.

@@ -54,10 +54,11 @@ void storeyRemarks(const TIfcModel& model, TIfcImportPlan& plan) {
 // ---- energy reference area. Each heated storey counts with the floor within the outer faces of its
 // walls (the walls' footprints and what they enclose; the outline of its slabs where its walls do not
 // close), less the floor under a roof lower than the minimum clear height and the voids of its floor slabs
-// over the storey below (an opening a stair rises through counts), each once where they overlap; a storey of
-// which the model gives no outline counts with its spaces' net floor areas, and the remarks say so. Heated
-// are the storeys above the ground that hold spaces (walls, when the model has no spaces) and have a roof
-// above them (where the model has roofs).
+// over the storey below (an opening a stair rises through counts), each once where they overlap, and the
+// footprints of its unheated spaces within it; a storey of which the model gives no outline counts with its
+// heated spaces' net floor areas, and the remarks say so. Heated are the storeys that hold a heated space
+// (see IfcSpaceHeatingOf; walls above the ground, when the storey holds no space) and have a roof above them
+// (where the model has roofs), below the ground as well as above.
 void IfcPlanEnergyReferenceArea(const TIfcModel& model, TIfcImportPlan& plan) {
   storeyRemarks(model, plan);
   const TGround ground = groundOf(model);
@@ -72,20 +73,26 @@ void IfcPlanEnergyReferenceArea(const TIfcModel& model, TIfcImportPlan& plan) {
                             : IfcFigureOriginOf(sp.netFloorArea.source);
     anySpace = true;
   }
-  const std::vector<bool> heated = heatedStoreys(model, ground);
-  TIfcFigureOrigin origin = TIfcFigureOrigin::None;
-  bool anyStorey = false;
-  double era = 0;
+  const std::vector<bool> rooms = storeysWithRooms(model);
   for (size_t st = 0; st < model.storeys.size(); ++st) {
     const TIfcStorey& storey = model.storeys[st];
     TIfcEraStorey row;
-    row.name = storey.name.trimmed().isEmpty() ? QStringLiteral("#%1").arg(storey.entity) : storey.name;
-    row.heated = heated[st];
+    row.name = storeyName(storey);
+    row.withRooms = rooms[st];
+    row.belowGround = st < ground.below.size() && ground.below[st];
     row.outline = storey.outline;
     row.outlineArea = storey.outlineArea;
     row.lowRoofArea = storey.lowRoofArea;
     row.voidArea = storey.voidArea;
     row.spacesArea = spacesArea[st];
+    plan.eraStoreys.push_back(row);
+  }
+  plan.spaces = IfcPlanSpaces(model);
+  IfcRecountEnergyReference(plan);
+  TIfcFigureOrigin origin = TIfcFigureOrigin::None;
+  bool anyStorey = false;
+  double era = 0;
+  for (const TIfcEraStorey& row : plan.eraStoreys) {
     if (row.heated && row.area() > 0) {
       const TIfcFigureOrigin o =
           row.outline != TIfcOutlineSource::None ? TIfcFigureOrigin::Geometry : spacesOrigin;
@@ -104,13 +111,17 @@ void IfcPlanEnergyReferenceArea(const TIfcModel& model, TIfcImportPlan& plan) {
                                  "surface de référence énergétique :") +
                           u' ' + row.name;
     }
-    plan.eraStoreys.push_back(row);
+    if (!row.leftOut.isEmpty())
+      plan.remarks << translated("IfcRemarkEraSpacesLeftOut",
+                                 "Étage « %1 » : locaux hors de la surface de référence énergétique :")
+                              .arg(row.name) +
+                          u' ' + row.leftOut.join(QStringLiteral(" ; "));
   }
   double allSpaces = 0;
   for (const TIfcSpace& sp : model.spaces)
-    if (sp.netFloorArea.known()) allSpaces += sp.netFloorArea.value;
+    if (sp.netFloorArea.known() && IfcSpaceHeatingOf(sp).heated) allSpaces += sp.netFloorArea.value;
   if (!anyStorey && anySpace && allSpaces > 0) {
-    // No storey gave a figure: the spaces' net floor areas, said in the remarks.
+    // No storey gave a figure: the heated spaces' net floor areas, said in the remarks.
     era = allSpaces;
     origin = spacesOrigin;
     anyStorey = true;
@@ -124,8 +135,9 @@ void IfcPlanEnergyReferenceArea(const TIfcModel& model, TIfcImportPlan& plan) {
 
 double TIfcEraStorey::area() const {
   if (!heated) return 0;
-  if (outline != TIfcOutlineSource::None) return std::max(0.0, outlineArea - lowRoofArea - voidArea);
-  return spacesArea;
+  if (outline != TIfcOutlineSource::None)
+    return std::max(0.0, outlineArea - lowRoofArea - voidArea - unheatedArea);
+  return std::max(0.0, spacesArea - unheatedArea);
 }
 
 QString IfcEraStoreyText(const TIfcEraStorey& s) {
@@ -149,5 +161,11 @@ QString IfcEraStoreyText(const TIfcEraStorey& s) {
     how += QStringLiteral(" − ") + m2(s.voidArea) + u' ' +
            translated("IfcEraFloorVoids",
                       "de vides dans le plancher sur l'étage inférieur (les trémies d'escalier comptent)");
+  if (s.heated && s.unheatedArea > 0)
+    how += QStringLiteral(" − ") + m2(s.unheatedArea) + u' ' +
+           translated("IfcEraUnheatedSpaces", "de locaux non chauffés");
+  if (!s.leftOut.isEmpty())
+    how += QStringLiteral(" [") + translated("IfcEraLeftOut", "hors SRE :") + u' ' +
+           s.leftOut.join(QStringLiteral(" ; ")) + u']';
   return translated("IfcRemark", "%1 : %2").arg(s.name, how + QStringLiteral(" = ") + m2(s.area()));
 }

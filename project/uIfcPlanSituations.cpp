@@ -36,12 +36,6 @@ TGround groundOf(const TIfcModel& model) {
   return g;
 }
 
-}  // namespace uIfcImportInternal
-
-namespace {
-
-// The storeys with rooms: holding spaces (walls, when the model has no spaces), with a roof above them where
-// the model has roofs (a roof level or a roof terrace has none).
 std::vector<bool> storeysWithRooms(const TIfcModel& model) {
   const size_t storeys = model.storeys.size();
   std::vector<bool> spaced(storeys, false), walled(storeys, false), roofAbove(storeys, false);
@@ -62,14 +56,16 @@ std::vector<bool> storeysWithRooms(const TIfcModel& model) {
   return rooms;
 }
 
-}  // namespace
-
-namespace uIfcImportInternal {
-
-// The heated storeys: the storeys with rooms above the ground.
 std::vector<bool> heatedStoreys(const TIfcModel& model, const TGround& ground) {
   std::vector<bool> heated = storeysWithRooms(model);
-  for (size_t st = 0; st < heated.size(); ++st) heated[st] = heated[st] && !ground.below[st];
+  std::vector<bool> spaced(heated.size(), false), heatedSpace(heated.size(), false);
+  for (const TIfcSpace& sp : model.spaces) {
+    if (sp.storey < 0 || sp.storey >= int(heated.size())) continue;
+    spaced[size_t(sp.storey)] = true;
+    if (IfcSpaceHeatingOf(sp).heated) heatedSpace[size_t(sp.storey)] = true;
+  }
+  for (size_t st = 0; st < heated.size(); ++st)
+    heated[st] = heated[st] && (spaced[st] ? bool(heatedSpace[st]) : !ground.below[st]);
   return heated;
 }
 
@@ -103,6 +99,7 @@ struct TStoreys {
   bool anyHeated = false;
   std::vector<int> groundFloor;  // per storey: its largest slab on the ground (see groundFloorsOf), -1 none
   std::vector<bool> buildUp;     // per element: a build-up lying on a slab on the ground (see buildUpsOf)
+  std::unordered_map<int, bool> heatedSpace;  // space entity -> heated (see IfcSpaceHeatingOf)
 };
 
 TStoreys storeysOf(const TIfcModel& model) {
@@ -110,6 +107,7 @@ TStoreys storeysOf(const TIfcModel& model) {
   s.ground = groundOf(model);
   s.heated = storeysWithRooms(model);
   s.anyHeated = std::find(s.heated.begin(), s.heated.end(), true) != s.heated.end();
+  for (const TIfcSpace& sp : model.spaces) s.heatedSpace[sp.entity] = IfcSpaceHeatingOf(sp).heated;
   return s;
 }
 
@@ -326,6 +324,21 @@ TIfcSituation foundInside(const TIfcModel& model, const TStoreys& storeys, const
   return TIfcSituation::Unknown;
 }
 
+// A wall or slab (or a window or door in such a wall) with a heated space on one side and an unheated one
+// on the other (a garage, an unheated cellar, an attic beside, under or over heated rooms): it stands
+// against unheated rooms.
+bool betweenHeatedAndUnheated(const TIfcModel& model, const TStoreys& storeys, const TIfcElement& e) {
+  const bool hosted = isOpening(e) && e.host >= 0 && e.host < int(model.elements.size());
+  const TIfcElement& body = hosted ? model.elements[size_t(e.host)] : e;
+  if ((body.kind != TIfcElementKind::Wall && body.kind != TIfcElementKind::Slab) || inRoof(model, body))
+    return false;
+  bool heated = false, unheated = false;
+  for (const int entity : body.spacesBeside)
+    if (const auto h = storeys.heatedSpace.find(entity); h != storeys.heatedSpace.end())
+      (h->second ? heated : unheated) = true;
+  return heated && unheated;
+}
+
 // The element's situation from what lies on either side, then from what the model says and where the ground
 // is (statedSituationOf). Where no heated space lies on either side and that would make it heat-losing
 // envelope, proposed receives the interior and the situation is Unknown: the user decides. Where the model
@@ -346,6 +359,7 @@ TIfcSituation situationOf(const TIfcModel& model, const TStoreys& storeys, const
   if (isFinish(model, e) || isFooting(model, storeys, e) ||
       (index < storeys.buildUp.size() && storeys.buildUp[index]))
     return TIfcSituation::Interior;
+  if (betweenHeatedAndUnheated(model, storeys, e)) return TIfcSituation::Unheated;
   // Rooms on both sides of a wall within the storey's outline (a party wall): interior, asked where the model
   // calls it external.
   if (e.kind == TIfcElementKind::Wall && e.sidesInSpace == 2 && e.sidesOutside == 0) {

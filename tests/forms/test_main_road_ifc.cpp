@@ -10,6 +10,7 @@
 #include <cmath>
 #include <iostream>
 
+#include "../project/IfcHouseWriter.h"
 #include "uConstruction.h"
 #include "uConstructionMaterial.h"
 #include "uIfcImport.h"
@@ -1319,4 +1320,58 @@ TEST_F(MainRoadIfcScreen, EveryColumnShowsInEveryLanguage) {
     }
   }
   window->action("meOptionsLangFr")->trigger();
+}
+
+// A house 10 x 8 and its garage 6 x 8 within one storey's walls (16 x 8): the review shows the garage
+// unheated by its name, its floor within the walls (5.4 x 7.4) out of the energy reference area, 88.04 m²,
+// and the storey's line names it. The user turns it heated: 128 m², the line names it no more; turned back to
+// unheated, the model's word and 88.04 m² again. Saved as a picture.
+TEST_F(MainRoadIfc, SpaceTurnedHeatedInTheReview) {
+  using namespace ifc_house_writer;
+  THouseWriter w;
+  const int ground = w.storey("Ground", 0);
+  w.walls(ground, "W", 0, 0, 16, 8, 0, 2.7);
+  w.element(ground, "IFCWALL", "Between", {10, 0.3, 10.3, 7.7, 0, 2.7});
+  w.space(ground, "Living", TBlock{0.3, 0.3, 10, 7.7, 0, 2.5});
+  w.space(ground, "Garage", TBlock{10.3, 0.3, 15.7, 7.7, 0, 2.5});
+  const QString file = work + "garage.ifc";
+  {
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(w.file());
+  }
+  openAnswer = file;
+  bool shown = false;
+  onModal<TfmIfcImport>([&](TfmIfcImport& d) {
+    ASSERT_TRUE(waitFilled(d));
+    shown = true;
+    QApplication::processEvents();
+    QTableWidget* spaces = d.spacesTable();
+    ASSERT_TRUE(spaces->isVisible());
+    ASSERT_EQ(spaces->rowCount(), 2);
+    const int garage = spaces->item(1, TfmIfcImport::scName)->text() == "Garage" ? 1 : 0;
+    const double without = 128 - 5.4 * 7.4;
+    EXPECT_NEAR(d.energyReferenceArea()->value(), without, 0.5);
+    EXPECT_TRUE(d.eraStoreysLabel()->text().contains("Garage"));
+    auto choose = [&](const QString& text) {
+      QComboBox* c = openChoice(spaces, garage, TfmIfcImport::scHeated);
+      ASSERT_NE(c, nullptr);
+      c->setCurrentIndex(c->findText(text));
+      QApplication::processEvents();
+    };
+    choose(translated("IfcSpaceHeated", "chauffé"));
+    EXPECT_NEAR(d.energyReferenceArea()->value(), 128, 0.5);
+    EXPECT_FALSE(d.eraStoreysLabel()->text().contains("Garage"));
+    EXPECT_TRUE(spaces->item(garage, TfmIfcImport::scWhy)
+                    ->text()
+                    .contains(translated("IfcSpaceChosen", "choisi dans la revue")));
+    EXPECT_TRUE(d.grab().save(QDir::currentPath() + "/dialog_fmIfcImport_spaces.png"));
+    choose(translated("IfcSpaceUnheated", "non chauffé"));
+    EXPECT_NEAR(d.energyReferenceArea()->value(), without, 0.5);
+    EXPECT_TRUE(d.eraStoreysLabel()->text().contains("Garage"));
+    EXPECT_TRUE(spaces->item(garage, TfmIfcImport::scWhy)->text().contains("Garage"));
+    d.reject();
+  });
+  window->action("ac__ImportIfc")->trigger();
+  EXPECT_TRUE(shown);
 }

@@ -51,7 +51,9 @@ class THouseWriter {
       place = QStringLiteral("#%1").arg(add(QStringLiteral("IFCLOCALPLACEMENT($,#%1)").arg(FIdentity)));
       shape = body(*b);
     }
-    auto text = [](const QString& t) { return t.isEmpty() ? QStringLiteral("$") : "'" + t + "'"; };
+    auto text = [](const QString& t) {
+      return t.isEmpty() ? QStringLiteral("$") : "'" + QString(t).replace(u'\'', QStringLiteral("''")) + "'";
+    };
     const int sp = add(QStringLiteral("IFCSPACE('0R%1',$,'%2',$,%3,%4,%5,%6,.ELEMENT.,.INTERNAL.,$)")
                            .arg(FNext)
                            .arg(name, text(claims.objectType), place, shape, text(claims.longName)));
@@ -59,11 +61,11 @@ class THouseWriter {
     QStringList common;
     if (!claims.reference.isEmpty())
       common << QStringLiteral("#%1").arg(
-          add(QStringLiteral("IFCPROPERTYSINGLEVALUE('Reference',$,IFCIDENTIFIER('%1'),$)")
-                  .arg(claims.reference)));
+          add(QStringLiteral("IFCPROPERTYSINGLEVALUE('Reference',$,IFCIDENTIFIER(%1),$)")
+                  .arg(text(claims.reference))));
     if (!claims.category.isEmpty())
-      common << QStringLiteral("#%1").arg(
-          add(QStringLiteral("IFCPROPERTYSINGLEVALUE('Category',$,IFCLABEL('%1'),$)").arg(claims.category)));
+      common << QStringLiteral("#%1").arg(add(
+          QStringLiteral("IFCPROPERTYSINGLEVALUE('Category',$,IFCLABEL(%1),$)").arg(text(claims.category))));
     if (!common.isEmpty()) properties(sp, QStringLiteral("Pset_SpaceCommon"), common);
     if (claims.winterTemperature)
       properties(
@@ -86,6 +88,47 @@ class THouseWriter {
                           .arg(place)
                           .arg(shape, predefined));
     if (storey >= 0) FContained[storey] << QStringLiteral("#%1").arg(e);
+    return e;
+  }
+  // A roof of one pitch drawn by its faces (a faceted brep), filed under the storey: its underside rises
+  // along x from zLow at x0 to zHigh at x1 over y0..y1, its top thickness above it.
+  int pitchedRoof(int storey, const QString& name, double x0, double y0, double x1, double y1, double zLow,
+                  double zHigh, double thickness) {
+    const double c[8][3] = {{x0, y0, zLow},
+                            {x1, y0, zHigh},
+                            {x1, y1, zHigh},
+                            {x0, y1, zLow},
+                            {x0, y0, zLow + thickness},
+                            {x1, y0, zHigh + thickness},
+                            {x1, y1, zHigh + thickness},
+                            {x0, y1, zLow + thickness}};
+    int p[8];
+    for (int k = 0; k < 8; ++k)
+      p[k] =
+          add(QStringLiteral("IFCCARTESIANPOINT((%1,%2,%3))").arg(num(c[k][0]), num(c[k][1]), num(c[k][2])));
+    const int faces[6][4] = {{0, 3, 2, 1}, {4, 5, 6, 7}, {0, 1, 5, 4},
+                             {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 0, 4, 7}};
+    QStringList faceRefs;
+    for (const auto& f : faces) {
+      const int loop = add(QStringLiteral("IFCPOLYLOOP((#%1,#%2,#%3,#%4))")
+                               .arg(p[f[0]])
+                               .arg(p[f[1]])
+                               .arg(p[f[2]])
+                               .arg(p[f[3]]));
+      const int bound = add(QStringLiteral("IFCFACEOUTERBOUND(#%1,.T.)").arg(loop));
+      faceRefs << QStringLiteral("#%1").arg(add(QStringLiteral("IFCFACE((#%1))").arg(bound)));
+    }
+    const int shell = add(QStringLiteral("IFCCLOSEDSHELL((%1))").arg(faceRefs.join(u',')));
+    const int brep = add(QStringLiteral("IFCFACETEDBREP(#%1)").arg(shell));
+    const int rep = add(QStringLiteral("IFCSHAPEREPRESENTATION(#3,'Body','Brep',(#%1))").arg(brep));
+    const int shape = add(QStringLiteral("IFCPRODUCTDEFINITIONSHAPE($,$,(#%1))").arg(rep));
+    const int place = add(QStringLiteral("IFCLOCALPLACEMENT($,#%1)").arg(FIdentity));
+    const int e = add(QStringLiteral("IFCROOF('0E%1',$,'%2',$,$,#%3,#%4,$,.SHED_ROOF.)")
+                          .arg(FNext)
+                          .arg(name)
+                          .arg(place)
+                          .arg(shape));
+    FContained[storey] << QStringLiteral("#%1").arg(e);
     return e;
   }
   // Four walls 0.3 thick whose outer faces run round x0..x1, y0..y1, standing z0..z1, filed under the

@@ -1285,7 +1285,7 @@ TEST(IfcEnergyReferenceArea, SharedModelsStoreyByStorey) {
        16.9 * 7.4 - 2 * 0.1 * 0.015},
       {"revit2015_ifc4_house.ifc",
        {{"Ground Floor", true, TIfcOutlineSource::Walls, 14.16 * 6.09 - 4.915 * 0.13},
-        {"Roof", true, TIfcOutlineSource::Slabs, 0}},
+        {"Roof", false, TIfcOutlineSource::Slabs, 0}},
        14.16 * 6.09 - 4.915 * 0.13},
       // example.ifc's one IfcSpace, on Level 2, is a 100 x 100 mm steel tube (#9989, "100x6.0SHS") extruded
       // 2.815 m along x, its section turned 4.5 degrees about x (#9972): 0.1 * (cos 4.5° + sin 4.5°) =
@@ -1345,8 +1345,8 @@ TEST(IfcEnergyReferenceArea, SharedModelsStoreyByStorey) {
 //   come no lower than 4.83 over the outline (the roof #14767 comes down low over the ground floor's
 //   annex, beyond this storey's outline).
 //  revit2015_ifc4_house.ifc, "Roof" at 2.5: the attic under the roof, whose clear height stays under 0.9 m
-//   (the model's "Roof" space): all of its floor lies under the roof less than 1.0 m above it; nothing of it
-//   counts.
+//   (the model's "Roof" space, unheated for it): all of its floor lies under the roof less than 1.0 m above
+//   it; nothing of it counts.
 // The plan's cells are 2 cm: the strips' inner edges fall up to a cell off.
 TEST(IfcEnergyReferenceArea, SharedModelsFloorUnderRoofsDrawnByTheirFaces) {
   struct Case {
@@ -1354,9 +1354,10 @@ TEST(IfcEnergyReferenceArea, SharedModelsFloorUnderRoofsDrawnByTheirFaces) {
     const char* storey;
     double low;  // negative: the whole outline
     double tolerance;
+    bool heated;
   };
-  for (const Case& c : {Case{"renga_house.ifc", "Уровень 2", (5.4 + 5.8) * 0.5965, 11.2 * 0.02},
-                        Case{"revit2015_ifc4_house.ifc", "Roof", -1, 0}}) {
+  for (const Case& c : {Case{"renga_house.ifc", "Уровень 2", (5.4 + 5.8) * 0.5965, 11.2 * 0.02, true},
+                        Case{"revit2015_ifc4_house.ifc", "Roof", -1, 0, false}}) {
     SCOPED_TRACE(c.file);
     const TIfcModel model = readShared(c.file);
     const TIfcImportPlan plan = PlanIfcImport(model, nullptr);
@@ -1364,7 +1365,7 @@ TEST(IfcEnergyReferenceArea, SharedModelsFloorUnderRoofsDrawnByTheirFaces) {
       return e.name == QString::fromUtf8(c.storey);
     });
     ASSERT_NE(s, plan.eraStoreys.end());
-    EXPECT_TRUE(s->heated);
+    EXPECT_EQ(s->heated, c.heated);
     if (c.low >= 0) {
       EXPECT_NEAR(s->lowRoofArea, c.low, c.tolerance);
       EXPECT_NEAR(s->area(), s->outlineArea - c.low, c.tolerance);

@@ -33,6 +33,28 @@ const TIfcSpace* spaceNamed(const TIfcModel& model, const QString& name) {
   return nullptr;
 }
 
+// The situation of the plan's group holding the element of that name.
+TIfcSituation situationOf(const TIfcModel& model, const TIfcImportPlan& plan, const QString& name) {
+  for (const TIfcElementGroup& g : plan.groups)
+    for (const int i : g.elements)
+      if (model.elements[size_t(i)].name == name) return g.situation;
+  return TIfcSituation::Unknown;
+}
+
+// A house 10 x 8 and its garage 6 x 8 on one storey at 0: walls 0.3 thick, 2.7 high, whose outer faces run
+// round 0..16 x 0..8, and a wall "Between" at x 10..10.3; the room "Living" fills the house inside the walls
+// (0.3..10 x 0.3..7.7), the other space, as the case names it, the garage (10.3..15.7 x 0.3..7.7), both
+// 2.5 high.
+QByteArray houseAndGarage(const QString& name, const TSpaceClaims& claims) {
+  THouseWriter w;
+  const int ground = w.storey("Ground", 0);
+  w.walls(ground, "W", 0, 0, 16, 8, 0, 2.7);
+  w.element(ground, "IFCWALL", "Between", {10, 0.3, 10.3, 7.7, 0, 2.7});
+  w.space(ground, "Living", TBlock{0.3, 0.3, 10, 7.7, 0, 2.5});
+  w.space(ground, name, TBlock{10.3, 0.3, 15.7, 7.7, 0, 2.5}, claims);
+  return w.file();
+}
+
 // The area of plan polygons (world x, y), each counted whole.
 double printsArea(const std::vector<std::vector<TVec2>>& prints) {
   double area = 0;
@@ -71,6 +93,138 @@ TEST(IfcSpaces, FootprintAndHeightsFromTheBody) {
   EXPECT_FALSE(drawn->baseZ.has_value());
   EXPECT_TRUE(model.remarks.join('\n').contains(QStringLiteral("#%1").arg(drawn->entity)))
       << model.remarks.join('\n').toStdString();
+}
+
+// The garage of a house (see houseAndGarage) as its model tells it, by a design temperature, else by a word
+// of its name, long name, object type, reference or category in one of five languages (a whole word: the
+// "cave" of "Cavendish" is none; an attic or a cellar named a room people live in, "Attic room", is heated).
+// Unheated, its floor within the outline (5.4 x 7.4 = 39.96 m²) leaves the
+// outline's 16 x 8 = 128 m²: 88.04 m² (an engineer measuring to the heated rooms' outer faces sets 10.3 x 8
+// = 82.4 m²; the garage's own outer walls, 5.64 m², stay in), and the wall between the house and the garage
+// stands against unheated rooms. Heated, all 128 m² count and the wall between two rooms is interior.
+TEST(IfcSpaces, GarageBesideAHeatedHouse) {
+  struct Case {
+    const char* name;
+    TSpaceClaims claims;
+    bool heated;
+  };
+  const Case cases[] = {
+      {"Garage", {}, false},
+      {"G1", {"Autorimessa", {}, {}, {}, {}}, false},
+      {"R3", {{}, "Tiefgarage", {}, {}, {}}, false},
+      {"R4", {{}, {}, "Cochera", {}, {}}, false},
+      {"R5", {{}, {}, {}, "Jardin d'hiver", {}}, false},
+      {"Carport", {{}, {}, {}, {}, 4.0}, false},
+      {"Cavendish Room", {}, true},
+      {"Garage", {{}, {}, {}, {}, 18.0}, true},
+      // A room people live in under the roof or in the cellar is heated; a garage stays a garage.
+      {"Attic room", {}, true},
+      {"R6", {{}, "Chambre sous combles", {}, {}, {}}, true},
+      {"Soffitta", {}, false},
+      {"Garage room", {}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TIfcModel model = readBytes(houseAndGarage(c.name, c.claims));
+    const TIfcImportPlan plan = PlanIfcImport(model, nullptr);
+    const double era = c.heated ? 128 : 128 - 5.4 * 7.4;
+    EXPECT_NEAR(plan.energyReferenceArea, era, era * 5e-3);
+    EXPECT_EQ(situationOf(model, plan, "Between"),
+              c.heated ? TIfcSituation::Interior : TIfcSituation::Unheated);
+    ASSERT_EQ(plan.eraStoreys.size(), 1u);
+    EXPECT_EQ(plan.eraStoreys[0].leftOut.size(), c.heated ? 0 : 1)
+        << plan.eraStoreys[0].leftOut.join(u'\n').toStdString();
+    EXPECT_EQ(IfcEraStoreyText(plan.eraStoreys[0]).contains(QString::fromUtf8(c.name)), !c.heated);
+  }
+}
+
+// A basement at -2.7 under a ground floor at 0, each within walls whose outer faces run round 0..10 x 0..8
+// (80 m²), each holding one room. The basement's room counts whatever its depth when its design temperature
+// says it is heated (20 °C) or nothing says it is not ("Hobby"): 160 m²; a room kept at 5 °C or named a
+// cellar ("Keller") leaves the basement out: 80 m². Its walls stand against the ground either way.
+TEST(IfcSpaces, HeatedBasementBelowTheGroundCounts) {
+  struct Case {
+    const char* name;
+    std::optional<double> temperature;
+    double era;
+  };
+  for (const Case& c : {Case{"Hobby", 20.0, 160}, Case{"Hobby", std::nullopt, 160}, Case{"Hobby", 5.0, 80},
+                        Case{"Keller", std::nullopt, 80}}) {
+    SCOPED_TRACE(c.name + QString::number(c.temperature.value_or(-1)).toStdString());
+    THouseWriter w;
+    const int basement = w.storey("Basement", -2.7);
+    const int ground = w.storey("Ground", 0);
+    w.walls(basement, "B", 0, 0, 10, 8, -2.7, 0);
+    w.walls(ground, "G", 0, 0, 10, 8, 0, 2.7);
+    w.element(basement, "IFCSLAB", "BaseSlab", {0, 0, 10, 8, -2.95, -2.7}, ".BASESLAB.");
+    w.space(basement, c.name, TBlock{0.3, 0.3, 9.7, 7.7, -2.7, -0.2}, {{}, {}, {}, {}, c.temperature});
+    w.space(ground, "Living", TBlock{0.3, 0.3, 9.7, 7.7, 0, 2.5});
+    const TIfcModel model = readBytes(w.file());
+    const TIfcImportPlan plan = PlanIfcImport(model, nullptr);
+    EXPECT_NEAR(plan.energyReferenceArea, c.era, c.era * 5e-3);
+    ASSERT_EQ(plan.eraStoreys.size(), 2u);
+    EXPECT_EQ(plan.eraStoreys[0].heated, c.era > 100);
+    EXPECT_EQ(situationOf(model, plan, "BS"), TIfcSituation::Ground);
+  }
+}
+
+// A ground floor at 0 within walls round 0..10 x 0..8 (80 m², a room inside), and an attic at 2.8 on a floor
+// slab 10 x 8 under a roof of one pitch drawn by its faces, its underside rising along x from 2.9 at x 0 to
+// 3.7 at x 10. The attic's room "Studio" is drawn 1.0 m high (2.8 .. 3.8, through the roof): under the roof
+// its floor is at most 0.9 m clear (at x 10), less than a room's 1.0 m: the attic is no energy reference
+// area, 80 m² in all. A roof 1.0 m higher (3.9 .. 4.7) leaves the attic 1.0 m clear and the space reaches its
+// top 3.8 short of the roof: its 80 m² count, 160 m².
+TEST(IfcSpaces, AtticUnderAClearHeightOfOneMetreIsOut) {
+  for (const double lift : {0.0, 1.0}) {
+    SCOPED_TRACE(lift);
+    THouseWriter w;
+    const int ground = w.storey("Ground", 0);
+    const int attic = w.storey("Attic", 2.8);
+    w.walls(ground, "G", 0, 0, 10, 8, 0, 2.6);
+    w.element(attic, "IFCSLAB", "AtticFloor", {0, 0, 10, 8, 2.6, 2.8}, ".FLOOR.");
+    w.pitchedRoof(attic, "Roof", 0, 0, 10, 8, 2.9 + lift, 3.7 + lift, 0.2);
+    w.space(ground, "Living", TBlock{0.3, 0.3, 9.7, 7.7, 0, 2.5});
+    w.space(attic, "Studio", TBlock{0.3, 0.3, 9.7, 7.7, 2.8, 3.8});
+    const TIfcModel model = readBytes(w.file());
+    const TIfcSpace* space = spaceNamed(model, "Studio");
+    ASSERT_NE(space, nullptr);
+    ASSERT_TRUE(space->clearTopZ.has_value());
+    // The highest probe of the footprint lies at x 0.3 + 9.4 * 15 / 16 = 9.1125, under 2.9 + 0.08 * 9.1125.
+    EXPECT_NEAR(*space->clearTopZ, lift > 0 ? 3.8 : 2.9 + 0.08 * 9.1125, 1e-6);
+    const TIfcImportPlan plan = PlanIfcImport(model, nullptr);
+    const double era = lift > 0 ? 160 : 80;
+    EXPECT_NEAR(plan.energyReferenceArea, era, era * 5e-3);
+    ASSERT_EQ(plan.eraStoreys.size(), 2u);
+    EXPECT_EQ(plan.eraStoreys[1].heated, lift > 0);
+    ASSERT_EQ(plan.spaces.size(), 2u);
+    EXPECT_EQ(plan.spaces[1].heating.reason,
+              lift > 0 ? TIfcSpaceReason::Default : TIfcSpaceReason::ClearHeight);
+    if (lift == 0) {
+      EXPECT_EQ(situationOf(model, plan, "AtticFloor"), TIfcSituation::Unheated);
+    }
+  }
+}
+
+// The review turns the garage heated (see houseAndGarage): the storey's share and the energy reference area
+// take its 39.96 m² back, 128 m², the storey's line names it no more; turned back, 88.04 m² again.
+TEST(IfcSpaces, ReviewChoiceTurnsASpaceHeated) {
+  const TIfcModel model = readBytes(houseAndGarage("Garage", {}));
+  TIfcImportPlan plan = PlanIfcImport(model, nullptr);
+  ASSERT_EQ(plan.spaces.size(), 2u);
+  TIfcSpaceChoice& garage = plan.spaces[1];
+  ASSERT_EQ(garage.name, "Garage");
+  EXPECT_FALSE(garage.heating.heated);
+  EXPECT_EQ(garage.heating.reason, TIfcSpaceReason::Name);
+  const double without = plan.energyReferenceArea;
+  EXPECT_NEAR(without, 128 - 5.4 * 7.4, 0.5);
+  garage.heating = {true, TIfcSpaceReason::Chosen, {}};
+  IfcRecountEnergyReference(plan);
+  EXPECT_NEAR(plan.energyReferenceArea, 128, 0.5);
+  EXPECT_TRUE(plan.eraStoreys[0].leftOut.isEmpty());
+  EXPECT_FALSE(IfcEraStoreyText(plan.eraStoreys[0]).contains("Garage"));
+  garage.heating = garage.found;
+  IfcRecountEnergyReference(plan);
+  EXPECT_DOUBLE_EQ(plan.energyReferenceArea, without);
 }
 
 }  // namespace project_test_ifc_import_spaces

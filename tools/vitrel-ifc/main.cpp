@@ -687,7 +687,29 @@ QJsonArray jsonMembers(const TIfcImportPlan& plan, const TBuilt& built) {
   return out;
 }
 
-// The building as one JSON object: energy_reference_area_m2, study_period_years, indicators (each
+// How each storey counts in the energy reference area: storey, heated, area_m2 (its share), unheated_m2
+// (what its unheated spaces take of it) and spaces_left_out (each unheated space: space, its label, and why,
+// translated).
+QJsonArray jsonEraStoreys(const TIfcImportPlan& plan) {
+  QJsonArray storeys;
+  for (size_t st = 0; st < plan.eraStoreys.size(); ++st) {
+    const TIfcEraStorey& row = plan.eraStoreys[st];
+    QJsonArray leftOut;
+    for (const TIfcSpaceChoice& sp : plan.spaces)
+      if (sp.storey == int(st) && !sp.heating.heated)
+        leftOut.append(QJsonObject{{QStringLiteral("space"), sp.name},
+                                   {QStringLiteral("why"), IfcSpaceHeatingText(sp.heating)}});
+    storeys.append(QJsonObject{{QStringLiteral("storey"), row.name},
+                               {QStringLiteral("heated"), row.heated},
+                               {QStringLiteral("area_m2"), jsonNumber(row.area(), AreaDecimals)},
+                               {QStringLiteral("unheated_m2"), jsonNumber(row.unheatedArea, AreaDecimals)},
+                               {QStringLiteral("spaces_left_out"), leftOut}});
+  }
+  return storeys;
+}
+
+// The building as one JSON object: energy_reference_area_m2, energy_reference_storeys (see jsonEraStoreys),
+// study_period_years, indicators (each
 // indicator's unit, its total over the study period and per m² and year: of the project's whole result,
 // and of its construction elements and windows alone), envelope (by situation: area_m2, the area-weighted
 // U of the groups without placeholder values and placeholder_u_area_m2, the area of those with),
@@ -721,6 +743,7 @@ void printBuilding(const TIfcModel& model, const TIfcImportPlan& plan, const TMa
   QJsonObject o;
   o.insert(QStringLiteral("name"), plan.title);
   o.insert(QStringLiteral("energy_reference_area_m2"), jsonNumber(era, AreaDecimals));
+  o.insert(QStringLiteral("energy_reference_storeys"), jsonEraStoreys(plan));
   o.insert(QStringLiteral("study_period_years"), years);
   o.insert(QStringLiteral("indicators"), indicators);
   const QJsonObject envelope = envelopeOf(model, plan, registry, leftOut);

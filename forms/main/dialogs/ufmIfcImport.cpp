@@ -461,7 +461,14 @@ TfmIfcImport::TfmIfcImport(TIfcImportPlan& plan, const TMaterialList* registry, 
   FMaterials->horizontalHeader()->setStretchLastSection(true);
   FMaterials->setSelectionBehavior(QAbstractItemView::SelectRows);
   layout->addWidget(FMaterials, 2);
-  for (QTableWidget* table : {FGroups, FMaterials}) {
+  FSpacesTitle = new QLabel(this);
+  FSpacesTitle->setObjectName(QStringLiteral("lbIfcSpaces"));
+  FSpaces = new QTableWidget(0, SpaceColumns, this);
+  FSpaces->setObjectName(QStringLiteral("gdIfcSpaces"));
+  FSpaces->verticalHeader()->hide();
+  FSpaces->horizontalHeader()->setStretchLastSection(true);
+  FSpaces->setSelectionBehavior(QAbstractItemView::SelectRows);
+  for (QTableWidget* table : {FGroups, FMaterials, FSpaces}) {
     table->installEventFilter(this);
     // A narrowed column's title wraps rather than being cut.
     table->horizontalHeader()->setDefaultAlignment(Qt::Alignment(Qt::AlignCenter | Qt::TextWordWrap));
@@ -500,6 +507,8 @@ TfmIfcImport::TfmIfcImport(TIfcImportPlan& plan, const TMaterialList* registry, 
   eraRow->addWidget(FCategory);
   eraRow->addStretch(1);
   layout->addLayout(eraRow);
+  layout->addWidget(FSpacesTitle);
+  layout->addWidget(FSpaces, 1);
   // The storeys' lines and what is missing scroll under the tables, as tall as they are up to a few lines: a
   // model of a hundred storeys keeps the buttons on the screen.
   FNotes = new QScrollArea(this);
@@ -633,6 +642,10 @@ void TfmIfcImport::AfterTranslate() {
     for (QString& title : *titles) title = titleOnTwoLines(title);
   FGroups->setHorizontalHeaderLabels(groupTitles);
   FMaterials->setHorizontalHeaderLabels(materialTitles);
+  FSpacesTitle->setText(translated("IfcSpacesTitle", "Locaux du modèle, chauffés ou non"));
+  FSpaces->setHorizontalHeaderLabels({translated("IfcColStorey", "Étage"), translated("IfcColSpace", "Local"),
+                                      translated("IfcColHeated", "Chauffé"),
+                                      translated("IfcColHeatedWhy", "Pourquoi")});
   FButtons->button(QDialogButtonBox::Ok)->setText(translated("ok", "OK"));
   FButtons->button(QDialogButtonBox::Cancel)->setText(translated("Cancel", "&Annuler"));
   FEraOrigin->setText(u'(' + IfcFigureOriginText(FPlan.energyReferenceOrigin) + u')');
@@ -643,6 +656,15 @@ void TfmIfcImport::AfterTranslate() {
       FCategory->addItem(BuildingCategoryName(c), c);
     FCategory->setCurrentIndex(FCategory->findData(FPlan.energyReferenceCategory));
   }
+  showEraStoreys();
+  fillGroups();
+  fillMaterials();
+  fillMembers();
+  fillSpaces();
+  updateState();
+}
+
+void TfmIfcImport::showEraStoreys() {
   QStringList storeys;
   for (const TIfcEraStorey& st : FPlan.eraStoreys) storeys << IfcEraStoreyText(st);
   storeys << FPlan.envelopeGaps;
@@ -652,10 +674,27 @@ void TfmIfcImport::AfterTranslate() {
   FEraStoreys->setText(storeys.join(u'\n'));
   FEraStoreys->setVisible(!storeys.isEmpty());
   showNotes();
-  fillGroups();
-  fillMaterials();
-  fillMembers();
-  updateState();
+}
+
+void TfmIfcImport::fillSpaces() {
+  FSpaces->setRowCount(int(FPlan.spaces.size()));
+  for (int r = 0; r < int(FPlan.spaces.size()); ++r) showSpace(r);
+  FSpaces->resizeColumnsToContents();
+  FSpacesTitle->setVisible(!FPlan.spaces.empty());
+  FSpaces->setVisible(!FPlan.spaces.empty());
+}
+
+void TfmIfcImport::showSpace(int r) {
+  const TIfcSpaceChoice& sp = FPlan.spaces[size_t(r)];
+  textCell(FSpaces, r, scStorey,
+           sp.storey >= 0 && sp.storey < int(FPlan.eraStoreys.size())
+               ? FPlan.eraStoreys[size_t(sp.storey)].name
+               : QString());
+  textCell(FSpaces, r, scName, sp.name);
+  choiceCell(FSpaces, r, scHeated,
+             {translated("IfcSpaceUnheated", "non chauffé"), translated("IfcSpaceHeated", "chauffé")},
+             sp.heating.heated ? 1 : 0);
+  textCell(FSpaces, r, scWhy, IfcSpaceHeatingText(sp.heating));
 }
 
 QString TfmIfcImport::materialName(const QString& id) const {
@@ -813,6 +852,25 @@ void TfmIfcImport::showGroupsOf(int construction) {
 
 void TfmIfcImport::cellChosen(const QModelIndex& index, int choice) {
   const int r = index.row();
+  if (index.model() == FSpaces->model()) {
+    if (index.column() != scHeated || r < 0 || r >= int(FPlan.spaces.size()) || choice < 0 || choice > 1)
+      return;
+    TIfcSpaceChoice& sp = FPlan.spaces[size_t(r)];
+    // What the model told, chosen again, is the model's word again.
+    sp.heating = (choice == 1) == sp.found.heated
+                     ? sp.found
+                     : TIfcSpaceHeating{choice == 1, TIfcSpaceReason::Chosen, {}};
+    IfcRecountEnergyReference(FPlan);
+    showSpace(r);
+    showEraStoreys();
+    {
+      // The area the plan gives, not one typed.
+      const QSignalBlocker quiet(FEra);
+      FEra->setValue(FPlan.energyReferenceArea);
+    }
+    updateState();
+    return;
+  }
   if (index.model() != FGroups->model() || r < 0 || r >= FFilled || r >= int(FPlan.groups.size()) ||
       choice < 0)
     return;

@@ -9,6 +9,9 @@
 // building category that takes it and how it was made storey by storey. Each construction of the model
 // shows its outside layer, and the user may turn the construction round; its bearing layer, proposed or
 // taken from the model (with the model's "not load-bearing" beside a proposal), the user may set or clear.
+// Each space of the model is shown heated or not with why (its design temperature, a word of its name, its
+// clear height, or nothing against it); the user may turn it, and the storeys' lines and the energy
+// reference area follow (choosing what the model told turns it back).
 // The user sets the situations the model leaves open ("? to be specified"), chooses a library construction
 // for groups without one, changes a window's frame, and confirms or replaces a proposed material through the
 // material search. OK stays disabled while the plan lacks something (the label under the tables says what);
@@ -68,6 +71,8 @@ class TfmIfcImport : public QDialog {
   enum MaterialColumn { mcName, mcUsedBy, mcThickness, mcProposal, mcOrigin, mcReplace, MaterialColumns };
   // The members' table (ufmIfcImportMembers.cpp): one row per member group.
   enum MemberColumn { ncKind, ncName, ncCount, ncVolume, ncVolumeOrigin, ncMaterial, ncLCA, MemberColumns };
+  // The spaces' table: storey, space, heated (a choice: unheated, heated) and why.
+  enum SpaceColumn { scStorey, scName, scHeated, scWhy, SpaceColumns };
   // What a cell holds beyond its text (item data roles): its kind (TCellKind); for a choice, its choices'
   // texts (QStringList) and the current one (int); for a button, whether it acts (bool); for a computed
   // U-value, whether placeholder values count in it (bool).
@@ -90,6 +95,7 @@ class TfmIfcImport : public QDialog {
   QTableWidget* groupsTable() const { return FGroups; }
   QTableWidget* materialsTable() const { return FMaterials; }
   QTableWidget* membersTable() const { return FMembers; }
+  QTableWidget* spacesTable() const { return FSpaces; }
   QDoubleSpinBox* energyReferenceArea() const { return FEra; }
   QLabel* missingLabel() const { return FMissing; }
   QLabel* eraStoreysLabel() const { return FEraStoreys; }
@@ -117,6 +123,10 @@ class TfmIfcImport : public QDialog {
   // The members' table under the groups' (hidden while the plan has no member group), and its rows.
   void addMembersTable(QVBoxLayout* layout);
   void fillMembers();
+  void fillSpaces();
+  void showSpace(int space);
+  // The storeys' lines, and the energy reference area as the plan gives it.
+  void showEraStoreys();
   void updateState();
   void showNotes();
   void fitToScreen();
@@ -152,6 +162,8 @@ class TfmIfcImport : public QDialog {
   QTableWidget* FMaterials = nullptr;
   QLabel* FMembersTitle = nullptr;
   QTableWidget* FMembers = nullptr;
+  QLabel* FSpacesTitle = nullptr;
+  QTableWidget* FSpaces = nullptr;  // the model's spaces, heated or not (hidden without spaces)
   QDoubleSpinBox* FEra = nullptr;
   QComboBox* FCategory = nullptr;
   QLabel* FMissing = nullptr;
