@@ -103,6 +103,10 @@ function(_vitrel_qt_generators_where_needed target)
   if(NOT needs_rcc)
     set_target_properties(${target} PROPERTIES AUTORCC OFF)
   endif()
+  # Moc and uic read only the target's own files: they need not wait until every library the target links is
+  # built (CMake's default), which held each layer's compiles back until the layers below were linked and
+  # left cores idle on a cold build.
+  set_target_properties(${target} PROPERTIES AUTOGEN_ORIGIN_DEPENDS OFF)
 endfunction()
 
 # Precompiled headers. Nine tenths of what a translation unit of this project compiles is the standard library,
@@ -293,8 +297,14 @@ endfunction()
 # layers they test, which a batch parses and instantiates once (the ten files of the main-road test compile in
 # one batch in about the time one of them took alone), and a cold build on two cores keeps both busy with the
 # batches of other targets.
+# The libraries and programs compile in one batch per target too: at -O3 gcc optimises, in every translation
+# unit, its own copy of each inline function and template the unit uses (Qt's containers and strings, the
+# layer's own headers), so the batches of a layer did much of that work again. One batch per layer takes a
+# fifth to two fifths less processor time than batches of eight (measured cold: the project layer 67 s in
+# four batches, 40 s in one; the IFC layer 85 s in two, 62 s in one). The largest layer compiles in about two
+# minutes, while the other targets keep the second core busy.
 option(VITREL_UNITY_BUILD "Compile the sources of each target in batches (unity build)" ON)
-set(VITREL_UNITY_BATCH_SIZE 8 CACHE STRING "Sources per translation unit of the unity build (0: one per target)")
+set(VITREL_UNITY_BATCH_SIZE 0 CACHE STRING "Sources per translation unit of the unity build (0: one per target)")
 set(VITREL_UNITY_TEST_BATCH_SIZE 0 CACHE STRING
     "Sources per translation unit of the tests' own code in the unity build (0: one per target)")
 include(${CMAKE_CURRENT_LIST_DIR}/UnityAlone.cmake)

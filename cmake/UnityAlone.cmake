@@ -4,8 +4,8 @@
 # from those of every other source of its target: a helper that two sources need is declared once in a
 # header. Test sources keep everything after their includes in a namespace named after the file
 # (tests/shell/test_options.cpp: shell_test_options), so that their file-local names and using-directives
-# stay their own. Paths from the project root. A source added to this list compiles alone; to check that every
-# other source compiles in a batch, configure with -DVITREL_UNITY_BATCH_SIZE=0 (each target one batch).
+# stay their own. Paths from the project root. A source added to this list compiles alone; every other source
+# compiles in its target's one batch (VITREL_UNITY_BATCH_SIZE 0, the default), so a clash shows at once.
 set(VITREL_UNITY_ALONE
   foundation/uuue.cpp
 )
