@@ -79,6 +79,17 @@ std::vector<TBearingLayer> bearingLayersOf(const TIfcModel& model, const TIfcImp
       b.categoryBearing = normalised(l.category) == QLatin1String("loadbearing");
       out.push_back(b);
     }
+  } else if (!c.proposedLayers.empty()) {
+    // The build-up a type's name spells, proposed for materials without thicknesses.
+    for (const TIfcProposedLayer& l : c.proposedLayers) {
+      TBearingLayer b;
+      b.name = out.size() < size_t(c.layerNames.size()) ? c.layerNames[qsizetype(out.size())] : QString();
+      b.thickness = l.thickness;
+      b.air = l.material >= 0 && plan.materials[size_t(l.material)].air;
+      b.kind = libraryKindOf(libraryMaterial(l.material, l.thickness));
+      b.studs = studs(l.material);
+      out.push_back(b);
+    }
   } else if (c.material >= 0) {
     TBearingLayer b;
     b.name = c.layerNames.value(0);
@@ -130,7 +141,8 @@ int thickest(const std::vector<TBearingLayer>& layers, Passes passes) {
   return best;
 }
 
-// What the model says of the elements of a construction that can bear (walls, slabs, roofs).
+// What the model says of the elements of a construction that can bear (walls, slabs, roofs): of the groups it
+// is the construction of, or the build-up proposed for.
 struct TBearingClaims {
   bool bearer = false;  // one of them can bear
   bool saysTrue = false, saysFalse = false;
@@ -139,7 +151,7 @@ struct TBearingClaims {
 TBearingClaims bearingClaims(const TIfcModel& model, const TIfcImportPlan& plan, int construction) {
   TBearingClaims claims;
   for (const TIfcElementGroup& g : plan.groups) {
-    if (g.construction != construction) continue;
+    if (g.construction != construction && g.proposedConstruction != construction) continue;
     for (int i : g.elements) {
       const TIfcElement& e = model.elements[size_t(i)];
       if (e.kind != TIfcElementKind::Wall && e.kind != TIfcElementKind::Slab &&

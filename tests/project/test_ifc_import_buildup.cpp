@@ -304,9 +304,9 @@ TEST_F(IfcBuildUpOnLibrary, RoofOfOneMaterialTakesItsBodysThickness) {
 
 // Its three exterior walls (a material list of four materials without thicknesses) were 290 mm of solid
 // brick (U 1.894 and 1.618); they are asked with the build-up their type's name spells, and so is its roof
-// (one material without thickness, once taken as its body's thickness of that material). The three stand
-// against the exterior, one group (the curtain walls close the ground floor's outline: the north wall has its
-// storey on one side).
+// (one material without thickness, once taken as its body's thickness of that material); in each, the layer
+// of a bearing kind that is no veneer bears (the block, the concrete). The three stand against the exterior,
+// one group (the curtain walls close the ground floor's outline: the north wall has its storey on one side).
 TEST_F(IfcBuildUpOnLibrary, Revit2015HouseWallsAndRoof) {
   TIfcModel model;
   QString error;
@@ -324,6 +324,9 @@ TEST_F(IfcBuildUpOnLibrary, Revit2015HouseWallsAndRoof) {
         IfcBuildUpText(plan, plan.constructions[size_t(g.proposedConstruction)]).toStdString(),
         "102 mm Brick, Common, 75 mm Fiberglass Batt, 100 mm Concrete Masonry Units _Low Density, 12 mm "
         "Plaster");
+    // The brick is a veneer outside the insulation: the block behind it bears.
+    EXPECT_EQ(plan.constructions[size_t(g.proposedConstruction)].bearingLayerName().toStdString(),
+              "Concrete Masonry Units _Low Density");
   }
   EXPECT_EQ(walls, 1);
   IfcTakeBuildUpProposals(plan);
@@ -349,6 +352,7 @@ TEST_F(IfcBuildUpOnLibrary, Revit2015HouseWallsAndRoof) {
                 "4 mm Felt, 150 mm Insulation, 50 mm Concrete, Sand/Cement Screed, 150 mm Concrete, 12 mm "
                 "Plaster");
       EXPECT_EQ(c.topLayerName(true).toStdString(), "Felt");
+      EXPECT_EQ(c.bearingLayerName().toStdString(), "Concrete");
       const auto l = layers(model, plan, c);
       ASSERT_EQ(l.size(), 5u);
       const double inward[] = {0.012, 0.150, 0.050, 0.150, 0.004};
