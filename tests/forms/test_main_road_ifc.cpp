@@ -479,6 +479,73 @@ TEST_F(MainRoadIfc, FloorTopTurnedRoundAndBackInTheReview) {
   EXPECT_EQ(ceilingTops[2], ceilingTops[0]);
 }
 
+// The Revit 2015 house in the review: its exterior walls' materials come without thicknesses, their
+// construction cell offers the build-up their type's name spells. Taken, the row's U is the build-up's
+// (by hand: 102 mm brick, 75 mm batt, 100 mm light block, 12 mm plaster and the surfaces give
+// R 2.5271 m²·K/W, U 0.396), its bearing layer the block; left out again, the row has no U and no bearing
+// layer; taken once more, it stays taken. The wall stands against the exterior: never in the missing line.
+TEST_F(MainRoadIfc, BuildUpProposalTakenAndLeftOutInTheReview) {
+  openAnswer = modelFile("revit2015_ifc4_house.ifc");
+  const QString wallName = "Basic Wall:Wall-Ext_102Bwk-75Ins-100LBlk-12P";
+  struct TSeen {
+    QString construction, u, bearing, missing;
+  };
+  std::vector<TSeen> seen;
+  QStringList choices;
+  onModal<TfmIfcImport>([&](TfmIfcImport& d) {
+    ASSERT_TRUE(waitFilled(d));
+    QApplication::processEvents();
+    int row = -1;
+    for (int r = 0; r < d.groupsTable()->rowCount(); ++r)
+      if (d.groupsTable()->item(r, TfmIfcImport::gcName)->text().startsWith(wallName)) row = r;
+    ASSERT_GE(row, 0);
+    const auto look = [&] {
+      seen.push_back({d.groupsTable()->item(row, TfmIfcImport::gcConstruction)->text(),
+                      d.groupsTable()->item(row, TfmIfcImport::gcComputedU)->text(),
+                      d.groupsTable()->item(row, TfmIfcImport::gcBearing)->text(),
+                      d.missingLabel()->isVisible() ? d.missingLabel()->text() : QString()});
+    };
+    look();
+    for (const int choice :
+         {int(TfmIfcImport::bcTaken), int(TfmIfcImport::bcInstead), int(TfmIfcImport::bcTaken)}) {
+      QComboBox* c = openChoice(d.groupsTable(), row, TfmIfcImport::gcConstruction);
+      ASSERT_NE(c, nullptr);
+      if (choices.isEmpty())
+        for (int k = 0; k < c->count(); ++k) choices << c->itemText(k);
+      c->setCurrentIndex(choice);
+      QApplication::processEvents();
+      look();
+    }
+    EXPECT_TRUE(d.grab().save(QDir::currentPath() + "/dialog_fmIfcImport_buildup_taken.png"));
+    d.reject();
+  });
+  window->action("ac__ImportIfc")->trigger();
+  EXPECT_EQ(dm->project(), house);
+  const QString proposal = translated("IfcTakeBuildUp", "Proposé : %1")
+                               .arg(
+                                   "102 mm Brick, Common, 75 mm Fiberglass Batt, 100 mm Concrete Masonry "
+                                   "Units _Low Density, 12 mm "
+                                   "Plaster");
+  ASSERT_EQ(choices.size(), 3);
+  EXPECT_EQ(choices[TfmIfcImport::bcTaken], proposal);
+  EXPECT_EQ(choices[TfmIfcImport::bcInstead], translated("IfcBuildUpLeftOut", "Laissé de côté"));
+  ASSERT_EQ(seen.size(), 4u);
+  for (const size_t k : {size_t(0), size_t(2)}) {
+    EXPECT_EQ(seen[k].construction, translated("IfcBuildUpLeftOut", "Laissé de côté")) << k;
+    EXPECT_TRUE(seen[k].u.isEmpty()) << k << ' ' << seen[k].u.toStdString();
+    EXPECT_TRUE(seen[k].bearing.isEmpty()) << k << ' ' << seen[k].bearing.toStdString();
+  }
+  for (const size_t k : {size_t(1), size_t(3)}) {
+    EXPECT_EQ(seen[k].construction, proposal) << k;
+    bool ok = false;
+    EXPECT_NEAR(QLocale().toDouble(seen[k].u, &ok), 1 / 2.5271, 0.001) << k << ' ' << seen[k].u.toStdString();
+    EXPECT_TRUE(ok) << seen[k].u.toStdString();
+    EXPECT_TRUE(seen[k].bearing.startsWith("Concrete Masonry Units _Low Density"))
+        << seen[k].bearing.toStdString();
+  }
+  for (const TSeen& s : seen) EXPECT_FALSE(s.missing.contains(wallName)) << s.missing.toStdString();
+}
+
 // The review whole in each language, saved as a picture.
 TEST_F(MainRoadIfc, ReviewWholeInEveryLanguage) {
   ASSERT_TRUE(QFileInfo::exists(modelFile(kSpanishModel)));

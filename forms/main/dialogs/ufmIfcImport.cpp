@@ -755,6 +755,13 @@ int TfmIfcImport::bearingConstruction(int group) const {
   return c < int(FPlan.constructions.size()) ? c : -1;
 }
 
+bool TfmIfcImport::hasBuildUpProposal(int group) const {
+  const TIfcElementGroup& g = FPlan.groups[size_t(group)];
+  return !g.isOpening() && g.buildUpUnknown && g.proposedConstruction >= 0 &&
+         g.proposedConstruction < int(FPlan.constructions.size()) &&
+         (g.construction < 0 || g.construction == g.proposedConstruction);
+}
+
 // The cells of a group's row but its U-values: its construction or frame, situation, outside layer and
 // bearing layer as the plan holds them.
 void TfmIfcImport::showGroup(int r) {
@@ -766,6 +773,19 @@ void TfmIfcImport::showGroup(int r) {
     for (int f = 0; f < IfcFrameCount; ++f)
       frames << IfcFrameText(TIfcFrame(f), g.kind == TIfcElementGroup::Kind::Door);
     choiceCell(FGroups, r, gcConstruction, frames, int(g.frame));
+  } else if (hasBuildUpProposal(r)) {
+    // The build-up the type's name spells, taken or not; else what stands instead (the library's
+    // construction or nothing), and the library to choose from.
+    const QString proposal =
+        translated("IfcTakeBuildUp", "Proposé : %1")
+            .arg(IfcBuildUpText(FPlan, FPlan.constructions[size_t(g.proposedConstruction)]));
+    const QString instead = g.libraryConstruction.isEmpty()
+                                ? translated("IfcBuildUpLeftOut", "Laissé de côté")
+                                : g.libraryConstructionName;
+    const bool taken = g.construction == g.proposedConstruction && g.libraryConstruction.isEmpty();
+    choiceCell(FGroups, r, gcConstruction,
+               {proposal, instead, translated("IfcChooseFromLibrary", "Choisir dans la bibliothèque…")},
+               taken ? bcTaken : bcInstead, taken ? proposal : instead);
   } else if (g.construction >= 0 && g.libraryConstruction.isEmpty()) {
     const QString& name = FPlan.constructions[size_t(g.construction)].name;
     textCell(FGroups, r, gcConstruction, name, name);
@@ -877,6 +897,29 @@ void TfmIfcImport::cellChosen(const QModelIndex& index, int choice) {
   TIfcElementGroup& g = FPlan.groups[size_t(r)];
   switch (index.column()) {
     case gcConstruction:
+      if (hasBuildUpProposal(r)) {
+        if (choice == bcLibrary) {
+          chooseConstruction(r);
+          // Cancelled, the cell shows what it held.
+          showGroup(r);
+          return;
+        }
+        if (choice == bcTaken) {
+          g.construction = g.proposedConstruction;
+          g.libraryConstruction.clear();
+          g.libraryConstructionName.clear();
+        } else if (choice == bcInstead) {
+          g.construction = -1;
+        } else {
+          return;
+        }
+        showGroup(r);
+        fillUValues(r);
+        fitGroupColumns();
+        fitColumnsToWidth();
+        updateState();
+        return;
+      }
       if (!g.isOpening() || choice >= IfcFrameCount) return;
       g.frame = TIfcFrame(choice);
       showGroup(r);

@@ -68,6 +68,10 @@ class TfmIfcImport : public QDialog {
     gcBearing,
     GroupColumns
   };
+  // The choices of the construction cell of a group whose build-up its type's name spells: that build-up,
+  // what stands instead of it (the library's construction chosen, or nothing: the group is left out), and
+  // the library to choose a construction from.
+  enum BuildUpChoice { bcTaken, bcInstead, bcLibrary };
   enum MaterialColumn { mcName, mcUsedBy, mcThickness, mcProposal, mcOrigin, mcReplace, MaterialColumns };
   // The members' table (ufmIfcImportMembers.cpp): one row per member group.
   enum MemberColumn { ncKind, ncName, ncCount, ncVolume, ncVolumeOrigin, ncMaterial, ncLCA, MemberColumns };
@@ -145,6 +149,8 @@ class TfmIfcImport : public QDialog {
   QString materialName(const QString& id) const;
   // The construction of the model whose bearing layer a group's row shows; -1 for none.
   int bearingConstruction(int group) const;
+  // Whether a group's construction cell offers the build-up proposed from its type's name.
+  bool hasBuildUpProposal(int group) const;
 
   bool eventFilter(QObject* watched, QEvent* event) override;
 
