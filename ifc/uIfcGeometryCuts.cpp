@@ -212,6 +212,51 @@ void overlaid(const TRegion& a, const TRegion& b, const TRescale& rescale, TRegi
   counter.check();
 }
 
+// A union's area may pass the bounds its inputs set by this share of their sum (the overlay rounds points
+// to a ten millionth of the box around both).
+constexpr double kUnionAreaSlack = 1e-6;
+
+// Whether the area of a union of regions of areas a and b lies within what they allow: at least the larger,
+// at most their sum.
+bool unionAreaHolds(double a, double b, double u) {
+  const double slack = kUnionAreaSlack * (a + b) + kNoArea;
+  return u >= std::max(a, b) - slack && u <= a + b + slack;
+}
+
+// The union of two regions polygon by polygon: each polygon of the two is united in turn with the union of
+// those before it, so that the overlay is given one valid polygon against a union it made, never polygons of
+// one region that touch along an edge. Returns whether every step's area held its bounds.
+bool unitedByPolygon(const TRegion& a, const TRegion& b, const TRescale& rescale, TRegion& out) {
+  TRegion sofar;
+  double sofarArea = 0;
+  for (const TRegion* r : {&a, &b})
+    for (const TPolygon& p : *r) {
+      const TRegion one{p};
+      TRegion next;
+      overlaid<bg::overlay_union>(sofar, one, rescale, next);
+      const double nextArea = bg::area(next);
+      if (!unionAreaHolds(sofarArea, bg::area(one), nextArea)) return false;
+      sofar = std::move(next);
+      sofarArea = nextArea;
+    }
+  out = std::move(sofar);
+  return true;
+}
+
+// The union of two regions, appended to out. The overlay expects valid regions and may lose whole polygons
+// of regions that are not (polygons of one region touching along an edge, edges of the two that differ in
+// the last bits of a double): a union whose area fails the bounds its inputs set is made again polygon by
+// polygon, and taken where every step of that holds.
+void unitedChecked(const TRegion& a, const TRegion& b, const TRescale& rescale, TRegion& out) {
+  TRegion u;
+  overlaid<bg::overlay_union>(a, b, rescale, u);
+  if (!unionAreaHolds(bg::area(a), bg::area(b), bg::area(u))) {
+    TRegion redo;
+    if (unitedByPolygon(a, b, rescale, redo)) u = std::move(redo);
+  }
+  out.insert(out.end(), std::make_move_iterator(u.begin()), std::make_move_iterator(u.end()));
+}
+
 }  // namespace
 
 namespace uIfcGeometryInternal {
@@ -225,7 +270,7 @@ TRescale rescaleOf(const TRegion& a, const TRegion& b) {
 
 TRegion unionOf(const TRegion& a, const TRegion& b) {
   TRegion out;
-  overlaid<bg::overlay_union>(a, b, rescaleOf(a, b), out);
+  unitedChecked(a, b, rescaleOf(a, b), out);
   return out;
 }
 
@@ -363,7 +408,7 @@ TPiece joined(TPiece a, TPiece b) {
   const TRescale rescale = rescaleOf(a.region, b.region);
   split(a.region, nearA, mergeA, keptA);
   split(b.region, nearB, mergeB, keptB);
-  overlaid<bg::overlay_union>(mergeA, mergeB, rescale, out.region);
+  unitedChecked(mergeA, mergeB, rescale, out.region);
   for (TRegion* kept : {&keptA, &keptB})
     out.region.insert(out.region.end(), std::make_move_iterator(kept->begin()),
                       std::make_move_iterator(kept->end()));
