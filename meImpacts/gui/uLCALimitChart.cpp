@@ -109,6 +109,9 @@ void DrawLimitBarChart(QChart* chart, const TLimitChartLayout& l) {
   lower->append(from, l.barY - kBarHalfHeight);
   lower->append(to, l.barY - kBarHalfHeight);
   auto* bar = new QAreaSeries(upper, lower);
+  // The area series does not own its edges: they go with it.
+  upper->setParent(bar);
+  lower->setParent(bar);
   bar->setName(QStringLiteral("bar"));
   const QColor barColor = LCAColorToQColor(l.barColor);
   bar->setBrush(barColor);
