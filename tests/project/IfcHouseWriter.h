@@ -3,12 +3,18 @@
 #pragma once
 
 #include <QByteArray>
+#include <QLatin1String>
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <map>
 #include <optional>
 #include <vector>
+
+#include "uIfcGeometry.h"
 
 namespace ifc_house_writer {
 
@@ -19,6 +25,14 @@ inline QString num(double v) {
 // A block of a body: x0..x1, y0..y1 in plan, z0..z1 in height (m).
 struct TBlock {
   double x0, y0, x1, y1, z0, z1;
+};
+
+// How a block is drawn: extruded, as a closed faceted brep, or as an open shell of its four upright sides
+// (a surface model without top or bottom).
+enum class TDrawn { Extruded, Brep, Sides };
+struct TItem {
+  TBlock block;
+  TDrawn drawn = TDrawn::Extruded;
 };
 
 // What a space's model says of it beyond its name: its long name, object type, Pset_SpaceCommon
@@ -37,10 +51,10 @@ class THouseWriter {
     FData += QStringLiteral("#%1=%2;\n").arg(FNext).arg(entity);
     return FNext++;
   }
-  // A storey at the elevation.
-  int storey(const QString& name, double elevation) {
-    const int s = add(
-        QStringLiteral("IFCBUILDINGSTOREY('0S%1',$,'%1',$,$,$,$,$,.ELEMENT.,%2)").arg(name, num(elevation)));
+  // A storey at the elevation; no elevation: written $.
+  int storey(const QString& name, std::optional<double> elevation) {
+    const int s = add(QStringLiteral("IFCBUILDINGSTOREY('0S%1',$,'%1',$,$,$,$,$,.ELEMENT.,%2)")
+                          .arg(name, elevation ? num(*elevation) : QStringLiteral("$")));
     FStoreys.push_back(s);
     return s;
   }
@@ -75,11 +89,23 @@ class THouseWriter {
                                              .arg(num(*claims.winterTemperature))))});
     return sp;
   }
-  // An element of the entity type (IFCWALL, IFCSLAB ...), its body the block, filed under the storey;
-  // predefined: its PredefinedType.
-  int element(int storey, const QString& type, const QString& name, const TBlock& b,
-              const QString& predefined = QStringLiteral(".NOTDEFINED.")) {
-    const QString shape = body(b);
+  // A room filed under the storey, its identifier taken from its name and its long name "Room", its body
+  // the block (none: no body); external: the model calls it an outside space.
+  int room(int storey, const QString& name, std::optional<TBlock> b = std::nullopt, bool external = false) {
+    QString place = QStringLiteral("$"), shape = QStringLiteral("$");
+    if (b) {
+      place = QStringLiteral("#%1").arg(add(QStringLiteral("IFCLOCALPLACEMENT($,#%1)").arg(FIdentity)));
+      shape = body(*b);
+    }
+    const int r = add(QStringLiteral("IFCSPACE('0R%1',$,'%1',$,$,%2,%3,'Room',.ELEMENT.,%4,$)")
+                          .arg(name, place, shape, external ? ".EXTERNAL." : ".INTERNAL."));
+    FContained[storey] << QStringLiteral("#%1").arg(r);
+    return r;
+  }
+  // An element of the entity type whose body is the shape (a product definition shape; $: none), filed
+  // under the storey (-1: none, a part).
+  int product(int storey, const QString& type, const QString& name, const QString& shape,
+              const QString& predefined) {
     const int place = add(QStringLiteral("IFCLOCALPLACEMENT($,#%1)").arg(FIdentity));
     const int e = add(QStringLiteral("%1('0E%2',$,'%3',$,$,#%4,%5,$,%6)")
                           .arg(type)
@@ -88,6 +114,39 @@ class THouseWriter {
                           .arg(place)
                           .arg(shape, predefined));
     if (storey >= 0) FContained[storey] << QStringLiteral("#%1").arg(e);
+    return e;
+  }
+  // An element of the entity type whose body is the items, filed under the storey (-1: none, a part).
+  int drawn(int storey, const QString& type, const QString& name, const std::vector<TItem>& items) {
+    return product(storey, type, name, body(items), QStringLiteral(".NOTDEFINED."));
+  }
+  // An element of the entity type without body of its own (a curtain wall), filed under the storey, the
+  // parts (elements written under no storey) aggregated into it.
+  int aggregate(int storey, const QString& type, const QString& name, const std::vector<int>& parts) {
+    const int e = product(storey, type, name, QStringLiteral("$"), QStringLiteral(".NOTDEFINED."));
+    QStringList held;
+    for (const int p : parts) held << QStringLiteral("#%1").arg(p);
+    add(QStringLiteral("IFCRELAGGREGATES('0G%1',$,$,$,#%2,(%3))").arg(FNext).arg(e).arg(held.join(u',')));
+    return e;
+  }
+  // An element of the entity type (IFCWALL, IFCSLAB ...), its body the block, filed under the storey (-1:
+  // none, a part); predefined: its PredefinedType (a window's or a door's after its height and width, the
+  // block's); external: Pset_*Common.IsExternal written true.
+  int element(int storey, const QString& type, const QString& name, const TBlock& b,
+              const QString& predefined = QStringLiteral(".NOTDEFINED."), bool external = false) {
+    const QString tail =
+        type == QLatin1String("IFCWINDOW") || type == QLatin1String("IFCDOOR")
+            ? QStringLiteral("%1,%2,%3,$,$").arg(num(b.z1 - b.z0), num(b.x1 - b.x0), predefined)
+            : predefined;
+    const int e = product(storey, type, name, body(b), tail);
+    if (external) {
+      const QString pset = type == QLatin1String("IFCSLAB")   ? QStringLiteral("Pset_SlabCommon")
+                           : type == QLatin1String("IFCWALL") ? QStringLiteral("Pset_WallCommon")
+                                                              : QStringLiteral("Pset_WindowCommon");
+      properties(e, pset,
+                 {QStringLiteral("#%1").arg(
+                     add(QStringLiteral("IFCPROPERTYSINGLEVALUE('IsExternal',$,IFCBOOLEAN(.T.),$)")))});
+    }
     return e;
   }
   // A roof of one pitch drawn by its faces (a faceted brep), filed under the storey: its underside rises
@@ -106,40 +165,77 @@ class THouseWriter {
     for (int k = 0; k < 8; ++k)
       p[k] =
           add(QStringLiteral("IFCCARTESIANPOINT((%1,%2,%3))").arg(num(c[k][0]), num(c[k][1]), num(c[k][2])));
-    const int faces[6][4] = {{0, 3, 2, 1}, {4, 5, 6, 7}, {0, 1, 5, 4},
-                             {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 0, 4, 7}};
-    QStringList faceRefs;
-    for (const auto& f : faces) {
-      const int loop = add(QStringLiteral("IFCPOLYLOOP((#%1,#%2,#%3,#%4))")
-                               .arg(p[f[0]])
-                               .arg(p[f[1]])
-                               .arg(p[f[2]])
-                               .arg(p[f[3]]));
-      const int bound = add(QStringLiteral("IFCFACEOUTERBOUND(#%1,.T.)").arg(loop));
-      faceRefs << QStringLiteral("#%1").arg(add(QStringLiteral("IFCFACE((#%1))").arg(bound)));
+    return product(storey, QStringLiteral("IFCROOF"), name, facetedBrep(p), QStringLiteral(".SHED_ROOF."));
+  }
+  // A plate drawn in world coordinates by the corners of its underside (a quadrilateral, in order) lifted
+  // by lift for its top: as a faceted brep of six faces, or as the extrusion of the underside along lift
+  // (then lift is square to it and x runs along its first edge).
+  QString plate(const std::array<TVec3, 4>& under, const TVec3& lift, bool brep) {
+    auto point = [&](const TVec3& p) {
+      return add(QStringLiteral("IFCCARTESIANPOINT((%1,%2,%3))").arg(num(p.x), num(p.y), num(p.z)));
+    };
+    if (brep) {
+      int corners[8];
+      for (int k = 0; k < 4; ++k) {
+        corners[k] = point(under[size_t(k)]);
+        const TVec3& u = under[size_t(k)];
+        corners[k + 4] = point({u.x + lift.x, u.y + lift.y, u.z + lift.z});
+      }
+      return facetedBrep(corners);
     }
-    const int shell = add(QStringLiteral("IFCCLOSEDSHELL((%1))").arg(faceRefs.join(u',')));
-    const int brep = add(QStringLiteral("IFCFACETEDBREP(#%1)").arg(shell));
-    const int rep = add(QStringLiteral("IFCSHAPEREPRESENTATION(#3,'Body','Brep',(#%1))").arg(brep));
-    const int shape = add(QStringLiteral("IFCPRODUCTDEFINITIONSHAPE($,$,(#%1))").arg(rep));
+    // The profile in the underside's plane: x along its first edge, y along its last edge backwards.
+    const TVec3 o = under[0];
+    const TVec3 ex{under[1].x - o.x, under[1].y - o.y, under[1].z - o.z};
+    const TVec3 ey{under[3].x - o.x, under[3].y - o.y, under[3].z - o.z};
+    const double lx = std::sqrt(ex.x * ex.x + ex.y * ex.y + ex.z * ex.z);
+    const double ly = std::sqrt(ey.x * ey.x + ey.y * ey.y + ey.z * ey.z);
+    const double lz = std::sqrt(lift.x * lift.x + lift.y * lift.y + lift.z * lift.z);
+    auto direction = [&](const TVec3& d, double l) {
+      return add(QStringLiteral("IFCDIRECTION((%1,%2,%3))").arg(num(d.x / l), num(d.y / l), num(d.z / l)));
+    };
+    const int centre =
+        add(QStringLiteral("IFCAXIS2PLACEMENT2D(#%1,$)")
+                .arg(add(QStringLiteral("IFCCARTESIANPOINT((%1,%2))").arg(num(lx / 2), num(ly / 2)))));
+    const int rect =
+        add(QStringLiteral("IFCRECTANGLEPROFILEDEF(.AREA.,$,#%1,%2,%3)").arg(centre).arg(num(lx), num(ly)));
+    const int position = add(QStringLiteral("IFCAXIS2PLACEMENT3D(#%1,#%2,#%3)")
+                                 .arg(point(o))
+                                 .arg(direction(lift, lz))
+                                 .arg(direction(ex, lx)));
+    const int solid = add(
+        QStringLiteral("IFCEXTRUDEDAREASOLID(#%1,#%2,#%3,%4)").arg(rect).arg(position).arg(FUp).arg(num(lz)));
+    const int rep = add(QStringLiteral("IFCSHAPEREPRESENTATION(#3,'Body','SweptSolid',(#%1))").arg(solid));
+    return QStringLiteral("#%1").arg(add(QStringLiteral("IFCPRODUCTDEFINITIONSHAPE($,$,(#%1))").arg(rep)));
+  }
+  // An opening through the host, its body the block; returns the opening.
+  int hole(int host, const TBlock& b) {
     const int place = add(QStringLiteral("IFCLOCALPLACEMENT($,#%1)").arg(FIdentity));
-    const int e = add(QStringLiteral("IFCROOF('0E%1',$,'%2',$,$,#%3,#%4,$,.SHED_ROOF.)")
-                          .arg(FNext)
-                          .arg(name)
-                          .arg(place)
-                          .arg(shape));
-    FContained[storey] << QStringLiteral("#%1").arg(e);
-    return e;
+    const int opening = add(QStringLiteral("IFCOPENINGELEMENT('0O%1',$,$,$,$,#%2,%3,$,.OPENING.)")
+                                .arg(FNext)
+                                .arg(place)
+                                .arg(body(b)));
+    add(QStringLiteral("IFCRELVOIDSELEMENT('0V%1',$,$,$,#%2,#%3)").arg(FNext).arg(host).arg(opening));
+    return opening;
+  }
+  // A window filling an opening of the wall, both bodies the block.
+  int window(int wall, const QString& name, const TBlock& b) {
+    const int opening = hole(wall, b);
+    const int w = element(-1, QStringLiteral("IFCWINDOW"), name, b);
+    add(QStringLiteral("IFCRELFILLSELEMENT('0F%1',$,$,$,#%2,#%3)").arg(FNext).arg(opening).arg(w));
+    return w;
   }
   // Four walls 0.3 thick whose outer faces run round x0..x1, y0..y1, standing z0..z1, filed under the
-  // storey; the names end in S, N, W and E.
-  void walls(int storey, const QString& name, double x0, double y0, double x1, double y1, double z0,
-             double z1) {
+  // storey; the names end in S, N, W and E; external: said external. Returns the first (the south wall,
+  // y0 .. y0 + 0.3).
+  int walls(int storey, const QString& name, double x0, double y0, double x1, double y1, double z0, double z1,
+            bool external = false) {
     constexpr double t = 0.3;
-    element(storey, "IFCWALL", name + "S", {x0, y0, x1, y0 + t, z0, z1});
-    element(storey, "IFCWALL", name + "N", {x0, y1 - t, x1, y1, z0, z1});
-    element(storey, "IFCWALL", name + "W", {x0, y0 + t, x0 + t, y1 - t, z0, z1});
-    element(storey, "IFCWALL", name + "E", {x1 - t, y0 + t, x1, y1 - t, z0, z1});
+    const QString type = QStringLiteral("IFCWALL"), predefined = QStringLiteral(".NOTDEFINED.");
+    const int south = element(storey, type, name + "S", {x0, y0, x1, y0 + t, z0, z1}, predefined, external);
+    element(storey, type, name + "N", {x0, y1 - t, x1, y1, z0, z1}, predefined, external);
+    element(storey, type, name + "W", {x0, y0 + t, x0 + t, y1 - t, z0, z1}, predefined, external);
+    element(storey, type, name + "E", {x1 - t, y0 + t, x1, y1 - t, z0, z1}, predefined, external);
+    return south;
   }
   QByteArray file() {
     QString f = QStringLiteral(
@@ -171,8 +267,68 @@ class THouseWriter {
         add(QStringLiteral("IFCPROPERTYSET('0P%1',$,'%2',$,(%3))").arg(FNext).arg(set, props.join(u',')));
     add(QStringLiteral("IFCRELDEFINESBYPROPERTIES('0D%1',$,$,$,(#%2),#%3)").arg(FNext).arg(object).arg(p));
   }
+  // The block as one extruded body representation.
+  QString body(const TBlock& b) { return body(std::vector<TItem>{{b}}); }
+  // The items as one body representation.
+  QString body(const std::vector<TItem>& items) {
+    QStringList drawn;
+    for (const TItem& it : items)
+      drawn << QStringLiteral("#%1").arg(it.drawn == TDrawn::Extruded ? extruded(it.block)
+                                                                      : faces(it.block, it.drawn));
+    const bool swept =
+        std::all_of(items.begin(), items.end(), [](const TItem& it) { return it.drawn == TDrawn::Extruded; });
+    const int rep = add(QStringLiteral("IFCSHAPEREPRESENTATION(#3,'Body','%1',(%2))")
+                            .arg(swept ? "SweptSolid" : "SolidModel", drawn.join(u',')));
+    return QStringLiteral("#%1").arg(add(QStringLiteral("IFCPRODUCTDEFINITIONSHAPE($,$,(#%1))").arg(rep)));
+  }
+  // A faceted brep body of six faces on the corners (points written): the underside's four in order, then
+  // the top's above them.
+  QString facetedBrep(const int (&corner)[8]) {
+    static constexpr int kFaces[6][4] = {{0, 3, 2, 1}, {4, 5, 6, 7}, {0, 1, 5, 4},
+                                         {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 0, 4, 7}};
+    QStringList faceRefs;
+    for (const auto& f : kFaces) {
+      const int loop = add(QStringLiteral("IFCPOLYLOOP((#%1,#%2,#%3,#%4))")
+                               .arg(corner[f[0]])
+                               .arg(corner[f[1]])
+                               .arg(corner[f[2]])
+                               .arg(corner[f[3]]));
+      const int bound = add(QStringLiteral("IFCFACEOUTERBOUND(#%1,.T.)").arg(loop));
+      faceRefs << QStringLiteral("#%1").arg(add(QStringLiteral("IFCFACE((#%1))").arg(bound)));
+    }
+    const int shell = add(QStringLiteral("IFCCLOSEDSHELL((%1))").arg(faceRefs.join(u',')));
+    const int solid = add(QStringLiteral("IFCFACETEDBREP(#%1)").arg(shell));
+    const int rep = add(QStringLiteral("IFCSHAPEREPRESENTATION(#3,'Body','Brep',(#%1))").arg(solid));
+    return QStringLiteral("#%1").arg(add(QStringLiteral("IFCPRODUCTDEFINITIONSHAPE($,$,(#%1))").arg(rep)));
+  }
+  // The block drawn by its faces: all six in a closed shell (a faceted brep), or its four upright sides in an
+  // open shell (a shell based surface model).
+  int faces(const TBlock& b, TDrawn drawn) {
+    int corner[8];
+    for (int k = 0; k < 8; ++k)
+      corner[k] = add(QStringLiteral("IFCCARTESIANPOINT((%1,%2,%3))")
+                          .arg(num(k & 1 ? b.x1 : b.x0), num(k & 2 ? b.y1 : b.y0), num(k & 4 ? b.z1 : b.z0)));
+    // Bottom, top, then the sides at y0, x1, y1, x0: each turning outwards.
+    static constexpr int kSides[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4},
+                                         {1, 3, 7, 5}, {3, 2, 6, 7}, {2, 0, 4, 6}};
+    QStringList faceList;
+    for (int f = drawn == TDrawn::Brep ? 0 : 2; f < 6; ++f) {
+      const int loop = add(QStringLiteral("IFCPOLYLOOP((#%1,#%2,#%3,#%4))")
+                               .arg(corner[kSides[f][0]])
+                               .arg(corner[kSides[f][1]])
+                               .arg(corner[kSides[f][2]])
+                               .arg(corner[kSides[f][3]]));
+      const int bound = add(QStringLiteral("IFCFACEOUTERBOUND(#%1,.T.)").arg(loop));
+      faceList << QStringLiteral("#%1").arg(add(QStringLiteral("IFCFACE((#%1))").arg(bound)));
+    }
+    if (drawn == TDrawn::Brep)
+      return add(QStringLiteral("IFCFACETEDBREP(#%1)")
+                     .arg(add(QStringLiteral("IFCCLOSEDSHELL((%1))").arg(faceList.join(u',')))));
+    return add(QStringLiteral("IFCSHELLBASEDSURFACEMODEL((#%1))")
+                   .arg(add(QStringLiteral("IFCOPENSHELL((%1))").arg(faceList.join(u',')))));
+  }
   // The block as an extruded rectangle placed at its centre in plan and its base.
-  QString body(const TBlock& b) {
+  int extruded(const TBlock& b) {
     const int centre =
         add(QStringLiteral("IFCAXIS2PLACEMENT2D(#%1,$)").arg(add("IFCCARTESIANPOINT((0.,0.))")));
     const int rect = add(QStringLiteral("IFCRECTANGLEPROFILEDEF(.AREA.,$,#%1,%2,%3)")
@@ -181,13 +337,11 @@ class THouseWriter {
     const int origin = add(QStringLiteral("IFCCARTESIANPOINT((%1,%2,%3))")
                                .arg(num((b.x0 + b.x1) / 2), num((b.y0 + b.y1) / 2), num(b.z0)));
     const int position = add(QStringLiteral("IFCAXIS2PLACEMENT3D(#%1,$,$)").arg(origin));
-    const int solid = add(QStringLiteral("IFCEXTRUDEDAREASOLID(#%1,#%2,#%3,%4)")
-                              .arg(rect)
-                              .arg(position)
-                              .arg(FUp)
-                              .arg(num(b.z1 - b.z0)));
-    const int rep = add(QStringLiteral("IFCSHAPEREPRESENTATION(#3,'Body','SweptSolid',(#%1))").arg(solid));
-    return QStringLiteral("#%1").arg(add(QStringLiteral("IFCPRODUCTDEFINITIONSHAPE($,$,(#%1))").arg(rep)));
+    return add(QStringLiteral("IFCEXTRUDEDAREASOLID(#%1,#%2,#%3,%4)")
+                   .arg(rect)
+                   .arg(position)
+                   .arg(FUp)
+                   .arg(num(b.z1 - b.z0)));
   }
 
   QString FData;

@@ -5,316 +5,20 @@
 #include <gtest/gtest.h>
 
 #include <QString>
-#include <QStringList>
 
-#include <algorithm>
-#include <array>
-#include <cmath>
 #include <map>
 #include <optional>
 #include <vector>
 
+#include "IfcHouseWriter.h"
 #include "uDicoText.h"
-#include "uIfcGeometry.h"
 #include "uIfcImport.h"
 
 namespace project_test_ifc_import_storeys {
 
+using namespace ifc_house_writer;
+
 namespace {
-
-QString num(double v) {
-  return QString::number(v, 'f', 12);
-}
-
-// A block of a body: x0..x1, y0..y1 in plan, z0..z1 in height (m).
-struct TBlock {
-  double x0, y0, x1, y1, z0, z1;
-};
-
-// How a block is drawn: extruded, as a closed faceted brep, or as an open shell of its four upright sides
-// (a surface model without top or bottom).
-enum class TDrawn { Extruded, Brep, Sides };
-struct TItem {
-  TBlock block;
-  TDrawn drawn = TDrawn::Extruded;
-};
-
-// A STEP file of storeys and elements whose bodies are blocks (numbers from 100; #1..#12 are the project,
-// units and context). Elements are contained in the storey they are filed under; storeys are aggregated in
-// one building.
-class THouseWriter {
- public:
-  int add(const QString& entity) {
-    FData += QStringLiteral("#%1=%2;\n").arg(FNext).arg(entity);
-    return FNext++;
-  }
-  // A storey; no elevation: written $.
-  int storey(const QString& name, std::optional<double> elevation) {
-    const int s = add(QStringLiteral("IFCBUILDINGSTOREY('0S%1',$,'%1',$,$,$,$,$,.ELEMENT.,%2)")
-                          .arg(name, elevation ? num(*elevation) : QStringLiteral("$")));
-    FStoreys.push_back(s);
-    return s;
-  }
-  // A space filed under the storey (no body).
-  void space(int storey, const QString& name) {
-    FContained[storey] << QStringLiteral("#%1").arg(
-        add(QStringLiteral("IFCSPACE('0R%1',$,'%1',$,$,$,$,'Room',.ELEMENT.,.INTERNAL.,$)").arg(name)));
-  }
-  // A space filed under the storey whose body is the block; external: the model calls it an outside space.
-  void room(int storey, const QString& name, const TBlock& b, bool external = false) {
-    const int place = add(QStringLiteral("IFCLOCALPLACEMENT($,#%1)").arg(FIdentity));
-    const QString shape = body({{b}});
-    FContained[storey] << QStringLiteral("#%1").arg(
-        add(QStringLiteral("IFCSPACE('0R%1',$,'%1',$,$,#%2,%3,'Room',.ELEMENT.,%4,$)")
-                .arg(name)
-                .arg(place)
-                .arg(shape, external ? ".EXTERNAL." : ".INTERNAL.")));
-  }
-  // An element of the entity type whose body is the items, filed under the storey (-1: none, a part).
-  int drawn(int storey, const QString& type, const QString& name, const std::vector<TItem>& items) {
-    const QString shape = body(items);
-    const int place = add(QStringLiteral("IFCLOCALPLACEMENT($,#%1)").arg(FIdentity));
-    const int e = add(QStringLiteral("%1('0E%2',$,'%3',$,$,#%4,%5,$,.NOTDEFINED.)")
-                          .arg(type)
-                          .arg(FNext)
-                          .arg(name)
-                          .arg(place)
-                          .arg(shape));
-    if (storey >= 0) FContained[storey] << QStringLiteral("#%1").arg(e);
-    return e;
-  }
-  // An element of the entity type without body of its own (a curtain wall), filed under the storey, the
-  // parts (elements written under no storey) aggregated into it.
-  int aggregate(int storey, const QString& type, const QString& name, const std::vector<int>& parts) {
-    const int place = add(QStringLiteral("IFCLOCALPLACEMENT($,#%1)").arg(FIdentity));
-    const int e = add(QStringLiteral("%1('0E%2',$,'%3',$,$,#%4,$,$,.NOTDEFINED.)")
-                          .arg(type)
-                          .arg(FNext)
-                          .arg(name)
-                          .arg(place));
-    FContained[storey] << QStringLiteral("#%1").arg(e);
-    QStringList held;
-    for (const int p : parts) held << QStringLiteral("#%1").arg(p);
-    add(QStringLiteral("IFCRELAGGREGATES('0G%1',$,$,$,#%2,(%3))").arg(FNext).arg(e).arg(held.join(u',')));
-    return e;
-  }
-  // An element of the entity type (IFCWALL, IFCSLAB ...), its body the block, filed under the storey;
-  // predefined: its PredefinedType; external: Pset_*Common.IsExternal written true.
-  int element(int storey, const QString& type, const QString& name, const TBlock& b,
-              const QString& predefined = QStringLiteral(".NOTDEFINED."), bool external = false) {
-    const QString shape = body({{b}});
-    const int place = add(QStringLiteral("IFCLOCALPLACEMENT($,#%1)").arg(FIdentity));
-    const QString tail =
-        type == QLatin1String("IFCWINDOW") || type == QLatin1String("IFCDOOR")
-            ? QStringLiteral("%1,%2,%3,$,$").arg(num(b.z1 - b.z0), num(b.x1 - b.x0), predefined)
-            : predefined;
-    const int e = add(QStringLiteral("%1('0E%2',$,'%3',$,$,#%4,%5,$,%6)")
-                          .arg(type)
-                          .arg(FNext)
-                          .arg(name)
-                          .arg(place)
-                          .arg(shape, tail));
-    if (storey >= 0) FContained[storey] << QStringLiteral("#%1").arg(e);
-    if (external) {
-      const QString pset = type == QLatin1String("IFCSLAB")   ? QStringLiteral("Pset_SlabCommon")
-                           : type == QLatin1String("IFCWALL") ? QStringLiteral("Pset_WallCommon")
-                                                              : QStringLiteral("Pset_WindowCommon");
-      const int p = add(QStringLiteral("IFCPROPERTYSINGLEVALUE('IsExternal',$,IFCBOOLEAN(.T.),$)"));
-      const int set =
-          add(QStringLiteral("IFCPROPERTYSET('0P%1',$,'%2',$,(#%3))").arg(FNext).arg(pset).arg(p));
-      add(QStringLiteral("IFCRELDEFINESBYPROPERTIES('0D%1',$,$,$,(#%2),#%3)").arg(FNext).arg(e).arg(set));
-    }
-    return e;
-  }
-  // An element of the entity type whose body is the shape (a product definition shape), filed under the
-  // storey.
-  int product(int storey, const QString& type, const QString& name, const QString& shape,
-              const QString& predefined) {
-    const int place = add(QStringLiteral("IFCLOCALPLACEMENT($,#%1)").arg(FIdentity));
-    const int e = add(QStringLiteral("%1('0E%2',$,'%3',$,$,#%4,%5,$,%6)")
-                          .arg(type)
-                          .arg(FNext)
-                          .arg(name)
-                          .arg(place)
-                          .arg(shape, predefined));
-    if (storey >= 0) FContained[storey] << QStringLiteral("#%1").arg(e);
-    return e;
-  }
-  // A plate drawn in world coordinates by the corners of its underside (a quadrilateral, in order) lifted
-  // by lift for its top: as a faceted brep of six faces, or as the extrusion of the underside along lift
-  // (then lift is square to it and x runs along its first edge).
-  QString plate(const std::array<TVec3, 4>& under, const TVec3& lift, bool brep) {
-    auto point = [&](const TVec3& p) {
-      return add(QStringLiteral("IFCCARTESIANPOINT((%1,%2,%3))").arg(num(p.x), num(p.y), num(p.z)));
-    };
-    if (brep) {
-      int corners[8];
-      for (int k = 0; k < 4; ++k) {
-        corners[k] = point(under[size_t(k)]);
-        const TVec3& u = under[size_t(k)];
-        corners[k + 4] = point({u.x + lift.x, u.y + lift.y, u.z + lift.z});
-      }
-      QStringList faces;
-      for (const std::array<int, 4>& f :
-           {std::array{0, 3, 2, 1}, std::array{4, 5, 6, 7}, std::array{0, 1, 5, 4}, std::array{1, 2, 6, 5},
-            std::array{2, 3, 7, 6}, std::array{3, 0, 4, 7}}) {
-        const int loop = add(QStringLiteral("IFCPOLYLOOP((#%1,#%2,#%3,#%4))")
-                                 .arg(corners[f[0]])
-                                 .arg(corners[f[1]])
-                                 .arg(corners[f[2]])
-                                 .arg(corners[f[3]]));
-        const int bound = add(QStringLiteral("IFCFACEOUTERBOUND(#%1,.T.)").arg(loop));
-        faces << QStringLiteral("#%1").arg(add(QStringLiteral("IFCFACE((#%1))").arg(bound)));
-      }
-      const int shell = add(QStringLiteral("IFCCLOSEDSHELL((%1))").arg(faces.join(u',')));
-      const int solid = add(QStringLiteral("IFCFACETEDBREP(#%1)").arg(shell));
-      const int rep = add(QStringLiteral("IFCSHAPEREPRESENTATION(#3,'Body','Brep',(#%1))").arg(solid));
-      return QStringLiteral("#%1").arg(add(QStringLiteral("IFCPRODUCTDEFINITIONSHAPE($,$,(#%1))").arg(rep)));
-    }
-    // The profile in the underside's plane: x along its first edge, y along its last edge backwards.
-    const TVec3 o = under[0];
-    const TVec3 ex{under[1].x - o.x, under[1].y - o.y, under[1].z - o.z};
-    const TVec3 ey{under[3].x - o.x, under[3].y - o.y, under[3].z - o.z};
-    const double lx = std::sqrt(ex.x * ex.x + ex.y * ex.y + ex.z * ex.z);
-    const double ly = std::sqrt(ey.x * ey.x + ey.y * ey.y + ey.z * ey.z);
-    const double lz = std::sqrt(lift.x * lift.x + lift.y * lift.y + lift.z * lift.z);
-    auto direction = [&](const TVec3& d, double l) {
-      return add(QStringLiteral("IFCDIRECTION((%1,%2,%3))").arg(num(d.x / l), num(d.y / l), num(d.z / l)));
-    };
-    const int centre =
-        add(QStringLiteral("IFCAXIS2PLACEMENT2D(#%1,$)")
-                .arg(add(QStringLiteral("IFCCARTESIANPOINT((%1,%2))").arg(num(lx / 2), num(ly / 2)))));
-    const int rect =
-        add(QStringLiteral("IFCRECTANGLEPROFILEDEF(.AREA.,$,#%1,%2,%3)").arg(centre).arg(num(lx), num(ly)));
-    const int position = add(QStringLiteral("IFCAXIS2PLACEMENT3D(#%1,#%2,#%3)")
-                                 .arg(point(o))
-                                 .arg(direction(lift, lz))
-                                 .arg(direction(ex, lx)));
-    const int solid = add(
-        QStringLiteral("IFCEXTRUDEDAREASOLID(#%1,#%2,#%3,%4)").arg(rect).arg(position).arg(FUp).arg(num(lz)));
-    const int rep = add(QStringLiteral("IFCSHAPEREPRESENTATION(#3,'Body','SweptSolid',(#%1))").arg(solid));
-    return QStringLiteral("#%1").arg(add(QStringLiteral("IFCPRODUCTDEFINITIONSHAPE($,$,(#%1))").arg(rep)));
-  }
-  // An opening through the host, its body the block.
-  void hole(int host, const TBlock& b) {
-    const int place = add(QStringLiteral("IFCLOCALPLACEMENT($,#%1)").arg(FIdentity));
-    const int opening = add(QStringLiteral("IFCOPENINGELEMENT('0O%1',$,$,$,$,#%2,%3,$,.OPENING.)")
-                                .arg(FNext)
-                                .arg(place)
-                                .arg(body({{b}})));
-    add(QStringLiteral("IFCRELVOIDSELEMENT('0V%1',$,$,$,#%2,#%3)").arg(FNext).arg(host).arg(opening));
-  }
-  // A window filling an opening of the wall, both bodies the block.
-  int window(int wall, const QString& name, const TBlock& b) {
-    const int place = add(QStringLiteral("IFCLOCALPLACEMENT($,#%1)").arg(FIdentity));
-    const int opening = add(QStringLiteral("IFCOPENINGELEMENT('0O%1',$,$,$,$,#%2,%3,$,.OPENING.)")
-                                .arg(FNext)
-                                .arg(place)
-                                .arg(body({{b}})));
-    add(QStringLiteral("IFCRELVOIDSELEMENT('0V%1',$,$,$,#%2,#%3)").arg(FNext).arg(wall).arg(opening));
-    const int w = element(-1, QStringLiteral("IFCWINDOW"), name, b);
-    add(QStringLiteral("IFCRELFILLSELEMENT('0F%1',$,$,$,#%2,#%3)").arg(FNext).arg(opening).arg(w));
-    return w;
-  }
-  // Four walls 0.3 thick whose outer faces run round x0..x1, y0..y1, standing z0..z1, filed under the
-  // storey, said external; returns the first (the south wall, y0 .. y0 + 0.3).
-  int walls(int storey, const QString& name, double x0, double y0, double x1, double y1, double z0,
-            double z1) {
-    constexpr double t = 0.3;
-    const int south =
-        element(storey, "IFCWALL", name + "S", {x0, y0, x1, y0 + t, z0, z1}, ".NOTDEFINED.", true);
-    element(storey, "IFCWALL", name + "N", {x0, y1 - t, x1, y1, z0, z1}, ".NOTDEFINED.", true);
-    element(storey, "IFCWALL", name + "W", {x0, y0 + t, x0 + t, y1 - t, z0, z1}, ".NOTDEFINED.", true);
-    element(storey, "IFCWALL", name + "E", {x1 - t, y0 + t, x1, y1 - t, z0, z1}, ".NOTDEFINED.", true);
-    return south;
-  }
-  QByteArray file() {
-    QString f = QStringLiteral(
-        "ISO-10303-21;\nHEADER;\nFILE_DESCRIPTION((''),'2;1');\nFILE_NAME('house.ifc','',(''),(''),'','','');"
-        "\n"
-        "FILE_SCHEMA(('IFC4'));\nENDSEC;\nDATA;\n"
-        "#1=IFCPROJECT('0P',$,'House',$,$,$,$,(#3),#10);\n"
-        "#3=IFCGEOMETRICREPRESENTATIONCONTEXT($,'Model',3,1.0E-05,#6,$);\n"
-        "#5=IFCCARTESIANPOINT((0.,0.,0.));\n#6=IFCAXIS2PLACEMENT3D(#5,$,$);\n"
-        "#10=IFCUNITASSIGNMENT((#11,#12));\n#11=IFCSIUNIT(*,.LENGTHUNIT.,$,.METRE.);\n"
-        "#12=IFCSIUNIT(*,.PLANEANGLEUNIT.,$,.RADIAN.);\n");
-    const int building = add("IFCBUILDING('0B',$,'House',$,$,$,$,$,.ELEMENT.,$,$,$)");
-    QStringList storeys;
-    for (const int s : FStoreys) storeys << QStringLiteral("#%1").arg(s);
-    add(QStringLiteral("IFCRELAGGREGATES('0A',$,$,$,#1,(#%1))").arg(building));
-    add(QStringLiteral("IFCRELAGGREGATES('0AS',$,$,$,#%1,(%2))").arg(building).arg(storeys.join(u',')));
-    for (const auto& [storey, held] : FContained)
-      add(QStringLiteral("IFCRELCONTAINEDINSPATIALSTRUCTURE('0C%1',$,$,$,(%2),#%1)")
-              .arg(storey)
-              .arg(held.join(u',')));
-    f += FData;
-    f += QStringLiteral("ENDSEC;\nEND-ISO-10303-21;\n");
-    return f.toUtf8();
-  }
-
- private:
-  // The items as one body representation.
-  QString body(const std::vector<TItem>& items) {
-    QStringList drawn;
-    for (const TItem& it : items)
-      drawn << QStringLiteral("#%1").arg(it.drawn == TDrawn::Extruded ? extruded(it.block)
-                                                                      : faces(it.block, it.drawn));
-    const bool swept =
-        std::all_of(items.begin(), items.end(), [](const TItem& it) { return it.drawn == TDrawn::Extruded; });
-    const int rep = add(QStringLiteral("IFCSHAPEREPRESENTATION(#3,'Body','%1',(%2))")
-                            .arg(swept ? "SweptSolid" : "SolidModel", drawn.join(u',')));
-    return QStringLiteral("#%1").arg(add(QStringLiteral("IFCPRODUCTDEFINITIONSHAPE($,$,(#%1))").arg(rep)));
-  }
-  // The block drawn by its faces: all six in a closed shell (a faceted brep), or its four upright sides in an
-  // open shell (a shell based surface model).
-  int faces(const TBlock& b, TDrawn drawn) {
-    int corner[8];
-    for (int k = 0; k < 8; ++k)
-      corner[k] = add(QStringLiteral("IFCCARTESIANPOINT((%1,%2,%3))")
-                          .arg(num(k & 1 ? b.x1 : b.x0), num(k & 2 ? b.y1 : b.y0), num(k & 4 ? b.z1 : b.z0)));
-    // Bottom, top, then the sides at y0, x1, y1, x0: each turning outwards.
-    static constexpr int kSides[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4},
-                                         {1, 3, 7, 5}, {3, 2, 6, 7}, {2, 0, 4, 6}};
-    QStringList faceList;
-    for (int f = drawn == TDrawn::Brep ? 0 : 2; f < 6; ++f) {
-      const int loop = add(QStringLiteral("IFCPOLYLOOP((#%1,#%2,#%3,#%4))")
-                               .arg(corner[kSides[f][0]])
-                               .arg(corner[kSides[f][1]])
-                               .arg(corner[kSides[f][2]])
-                               .arg(corner[kSides[f][3]]));
-      const int bound = add(QStringLiteral("IFCFACEOUTERBOUND(#%1,.T.)").arg(loop));
-      faceList << QStringLiteral("#%1").arg(add(QStringLiteral("IFCFACE((#%1))").arg(bound)));
-    }
-    if (drawn == TDrawn::Brep)
-      return add(QStringLiteral("IFCFACETEDBREP(#%1)")
-                     .arg(add(QStringLiteral("IFCCLOSEDSHELL((%1))").arg(faceList.join(u',')))));
-    return add(QStringLiteral("IFCSHELLBASEDSURFACEMODEL((#%1))")
-                   .arg(add(QStringLiteral("IFCOPENSHELL((%1))").arg(faceList.join(u',')))));
-  }
-  // The block as an extruded rectangle placed at its centre in plan and its base.
-  int extruded(const TBlock& b) {
-    const int centre =
-        add(QStringLiteral("IFCAXIS2PLACEMENT2D(#%1,$)").arg(add("IFCCARTESIANPOINT((0.,0.))")));
-    const int rect = add(QStringLiteral("IFCRECTANGLEPROFILEDEF(.AREA.,$,#%1,%2,%3)")
-                             .arg(centre)
-                             .arg(num(b.x1 - b.x0), num(b.y1 - b.y0)));
-    const int origin = add(QStringLiteral("IFCCARTESIANPOINT((%1,%2,%3))")
-                               .arg(num((b.x0 + b.x1) / 2), num((b.y0 + b.y1) / 2), num(b.z0)));
-    const int position = add(QStringLiteral("IFCAXIS2PLACEMENT3D(#%1,$,$)").arg(origin));
-    return add(QStringLiteral("IFCEXTRUDEDAREASOLID(#%1,#%2,#%3,%4)")
-                   .arg(rect)
-                   .arg(position)
-                   .arg(FUp)
-                   .arg(num(b.z1 - b.z0)));
-  }
-
-  QString FData;
-  int FNext = 100;
-  const int FUp = add("IFCDIRECTION((0.,0.,1.))");
-  const int FIdentity = add("IFCAXIS2PLACEMENT3D(#5,$,$)");
-  std::vector<int> FStoreys;
-  std::map<int, QStringList> FContained;
-};
 
 TIfcModel readBytes(const QByteArray& bytes) {
   TIfcModel model;
@@ -364,11 +68,11 @@ QByteArray levelDownHouse() {
   const int basement = w.storey("Basement", -0.25);
   const int ground = w.storey("Ground", 0);
   const int upper = w.storey("Upper", 2.7);
-  w.space(ground, "Living");
-  w.space(upper, "Bedroom");
-  w.walls(basement, "GF", 0, 0, 10, 6, -0.25, 2.45);
+  w.room(ground, "Living");
+  w.room(upper, "Bedroom");
+  w.walls(basement, "GF", 0, 0, 10, 6, -0.25, 2.45, true);
   w.element(basement, "IFCSLAB", "Timber floor", {0, 0, 10, 6, -0.25, 0}, ".FLOOR.");
-  w.walls(ground, "UF", 0, 0, 6, 6, 2.45, 5.15);
+  w.walls(ground, "UF", 0, 0, 6, 6, 2.45, 5.15, true);
   w.element(ground, "IFCSLAB", "Upper floor", {0, 0, 6, 6, 2.45, 2.7}, ".FLOOR.");
   w.element(ground, "IFCSLAB", "Low roof", {6, 0, 10, 6, 2.45, 2.7}, ".ROOF.");
   w.element(upper, "IFCSLAB", "Roof", {0, 0, 6, 6, 5.15, 5.4}, ".ROOF.");
@@ -456,12 +160,12 @@ TEST(IfcStoreys, StoreysWithoutLevelTakeItFromTheirWalls) {
   THouseWriter w;
   const int b = w.storey("B", std::nullopt);
   const int a = w.storey("A", std::nullopt);
-  w.space(a, "Kitchen");
-  w.space(b, "Study");
-  const int south = w.walls(b, "B", 0, 0, 10, 6, 3.0, 5.7);
+  w.room(a, "Kitchen");
+  w.room(b, "Study");
+  const int south = w.walls(b, "B", 0, 0, 10, 6, 3.0, 5.7, true);
   w.window(south, "Window", {4, 0, 5.2, 0.3, 3.9, 5.1});
   w.element(b, "IFCSLAB", "B floor", {0, 0, 10, 6, 2.75, 3.0}, ".FLOOR.");
-  w.walls(a, "A", 0, 0, 10, 6, 0, 2.7);
+  w.walls(a, "A", 0, 0, 10, 6, 0, 2.7, true);
   w.element(a, "IFCSLAB", "A floor", {0, 0, 10, 6, -0.25, 0}, ".FLOOR.");
   w.element(b, "IFCSLAB", "Roof", {0, 0, 10, 6, 5.7, 5.9}, ".ROOF.");
   const TIfcModel model = readBytes(w.file());
@@ -502,15 +206,15 @@ TEST(IfcStoreys, StoreysWithoutLevelTakeItFromTheirWalls) {
 TEST(IfcStoreys, GroundByHeight) {
   THouseWriter w;
   const int level0 = w.storey("Level 0", 0);
-  w.space(level0, "Hall");
-  w.walls(level0, "W", 0, 0, 10, 6, 0, 3.0);
+  w.room(level0, "Hall");
+  w.walls(level0, "W", 0, 0, 10, 6, 0, 3.0, true);
   w.element(level0, "IFCSLAB", "Floor", {0, 0, 10, 6, -0.25, 0}, ".FLOOR.");
   w.element(level0, "IFCSLAB", "Tiles", {0, 0, 10, 6, 0, 0.1}, ".FLOOR.");
   w.element(level0, "IFCSLAB", "Up high", {0, 0, 10, 6, 3.9, 4.1}, ".FLOOR.");
   w.element(level0, "IFCSLAB", "Paving", {12, 0, 32, 10, -0.1, 0}, ".FLOOR.");
   w.element(level0, "IFCSLAB", "Roof", {0, 0, 10, 6, 4.1, 4.3}, ".ROOF.");
   const int cellar = w.storey("Cellar", -2.5);
-  const int south = w.walls(cellar, "C", 0, 0, 10, 6, -2.5, 0.6);
+  const int south = w.walls(cellar, "C", 0, 0, 10, 6, -2.5, 0.6, true);
   w.window(south, "Low window", {2, 0, 3.2, 0.3, -1.0, -0.5});
   w.window(south, "High window", {6, 0, 7.2, 0.3, 0.05, 0.55});
   const TIfcModel model = readBytes(w.file());
@@ -642,7 +346,7 @@ TEST(IfcOutlines, RoomsCloseTheGapTheWallsLeave) {
         w.element(ground, "IFCWALL", "N", {0, 5.7, 10, 6, 0, 2.7});
         w.element(ground, "IFCWALL", "W", {0, 0, 0.3, 5.7, 0, 2.7});
         w.element(ground, "IFCWALL", "E", {9.7, 0, 10, 5.7, 0, 2.7});
-        w.room(ground, "Hall", {0.3, 0.3, 9.7, 5.7, 0, 2.5});
+        w.room(ground, "Hall", TBlock{0.3, 0.3, 9.7, 5.7, 0, 2.5});
         break;
       case Layout::EastRooms:
       case Layout::EastRoomsTerrace:
@@ -650,12 +354,12 @@ TEST(IfcOutlines, RoomsCloseTheGapTheWallsLeave) {
         w.element(ground, "IFCWALL", "E", {9.7, 0.3, 10, 5.7, 0, 2.7});
         w.element(ground, "IFCWALL", "S", {6, 0, 10, 0.3, 0, 2.7});
         w.element(ground, "IFCWALL", "P", {6, 0.3, 6.3, 5.7, 0, 2.7});
-        w.room(ground, "Living", {0, 0, 6, 5.7, 0, 2.5}, c.layout == Layout::EastRoomsTerrace);
-        w.room(ground, "Bedroom", {6.3, 0.3, 9.7, 5.7, 0, 2.5});
+        w.room(ground, "Living", TBlock{0, 0, 6, 5.7, 0, 2.5}, c.layout == Layout::EastRoomsTerrace);
+        w.room(ground, "Bedroom", TBlock{6.3, 0.3, 9.7, 5.7, 0, 2.5});
         break;
       case Layout::Closed:
-        w.walls(ground, "W", 0, 0, 10, 6, 0, 2.7);
-        w.room(ground, "Hall", {0.3, 0.3, 9.7, 5.7, 0, 2.5});
+        w.walls(ground, "W", 0, 0, 10, 6, 0, 2.7, true);
+        w.room(ground, "Hall", TBlock{0.3, 0.3, 9.7, 5.7, 0, 2.5});
         break;
     }
     const TIfcModel model = readBytes(w.file());
@@ -697,11 +401,11 @@ QByteArray atticHouse(bool brep, bool holes) {
   THouseWriter w;
   const int ground = w.storey("Ground", 0);
   const int attic = w.storey("Attic", 3.0);
-  w.space(ground, "Living");
-  w.space(attic, "Attic room");
-  w.walls(ground, "GF", 0, 0, 10, 8, 0, 2.8);
+  w.room(ground, "Living");
+  w.room(attic, "Attic room");
+  w.walls(ground, "GF", 0, 0, 10, 8, 0, 2.8, true);
   w.element(ground, "IFCSLAB", "Ground floor", {0, 0, 10, 8, -0.3, 0}, ".FLOOR.");
-  w.walls(attic, "Knee", 0, 0, 10, 8, 3.0, 3.5);
+  w.walls(attic, "Knee", 0, 0, 10, 8, 3.0, 3.5, true);
   const int floor = w.element(attic, "IFCSLAB", "Attic floor", {0, 0, 10, 8, 2.8, 3.0}, ".FLOOR.");
   w.product(
       attic, "IFCROOF", "South roof",
