@@ -143,7 +143,9 @@ double TIfcEraStorey::area() const {
 QString IfcEraStoreyText(const TIfcEraStorey& s) {
   auto m2 = [](double v) { return QString::number(v, 'f', 2) + QStringLiteral(" m²"); };
   QString how;
-  if (!s.heated)
+  if (!s.heated && !s.leftOut.isEmpty())
+    how = translated("IfcEraSpacesNotHeated", "non chauffé (ses locaux ne le sont pas)");
+  else if (!s.heated)
     how = translated("IfcEraNotHeated", "non chauffé (sous le terrain, sans locaux ou sur le toit)");
   else if (s.outline == TIfcOutlineSource::None && !(s.spacesArea > 0))
     how = translated("IfcEraNoOutlineNoSpaces", "ni contour fermé ni locaux");

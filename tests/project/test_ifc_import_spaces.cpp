@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "IfcHouseWriter.h"
+#include "uDicoText.h"
 #include "uIfcImport.h"
 
 namespace project_test_ifc_import_spaces {
@@ -196,6 +197,11 @@ TEST(IfcSpaces, AtticUnderAClearHeightOfOneMetreIsOut) {
     EXPECT_NEAR(plan.energyReferenceArea, era, era * 5e-3);
     ASSERT_EQ(plan.eraStoreys.size(), 2u);
     EXPECT_EQ(plan.eraStoreys[1].heated, lift > 0);
+    // The attic's line says why it is not heated: its room is not, not for lying below the ground.
+    EXPECT_EQ(IfcEraStoreyText(plan.eraStoreys[1])
+                  .contains(translated("IfcEraSpacesNotHeated", "non chauffé (ses locaux ne le sont pas)")),
+              lift == 0)
+        << IfcEraStoreyText(plan.eraStoreys[1]).toStdString();
     ASSERT_EQ(plan.spaces.size(), 2u);
     EXPECT_EQ(plan.spaces[1].heating.reason,
               lift > 0 ? TIfcSpaceReason::Default : TIfcSpaceReason::ClearHeight);
