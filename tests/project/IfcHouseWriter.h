@@ -14,7 +14,10 @@
 #include <optional>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "uIfcGeometry.h"
+#include "uIfcModel.h"
 
 namespace ifc_house_writer {
 
@@ -351,5 +354,13 @@ class THouseWriter {
   std::vector<int> FStoreys;
   std::map<int, QStringList> FContained;
 };
+
+// The model a written file holds, read as the import reads it (a reading that fails fails the test).
+inline TIfcModel readBytes(const QByteArray& bytes) {
+  TIfcModel model;
+  QString error;
+  EXPECT_TRUE(ReadIfcModelFromBytes(bytes, "house.ifc", model, error)) << error.toStdString();
+  return model;
+}
 
 }  // namespace ifc_house_writer

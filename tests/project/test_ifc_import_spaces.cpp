@@ -21,13 +21,6 @@ using namespace ifc_house_writer;
 
 namespace {
 
-TIfcModel readBytes(const QByteArray& bytes) {
-  TIfcModel model;
-  QString error;
-  EXPECT_TRUE(ReadIfcModelFromBytes(bytes, "house.ifc", model, error)) << error.toStdString();
-  return model;
-}
-
 const TIfcSpace* spaceNamed(const TIfcModel& model, const QString& name) {
   for (const TIfcSpace& sp : model.spaces)
     if (sp.name == name) return &sp;

@@ -20,13 +20,6 @@ using namespace ifc_house_writer;
 
 namespace {
 
-TIfcModel readBytes(const QByteArray& bytes) {
-  TIfcModel model;
-  QString error;
-  EXPECT_TRUE(ReadIfcModelFromBytes(bytes, "house.ifc", model, error)) << error.toStdString();
-  return model;
-}
-
 const TIfcElement* named(const TIfcModel& model, const QString& name) {
   for (const TIfcElement& e : model.elements)
     if (e.name == name) return &e;
