@@ -540,7 +540,7 @@ TOrmaGroup* TOrmaProject::GetGroupById(const QString& id) const {
 // ---------------------------------------------------------------------------------------------------------
 // Block "ORMAGROUPS"
 
-void TOrmaProject::WriteProjectKeys(QTextStream& file, const QString& indent) {
+void TOrmaProject::WriteProjectKeys(QTextStream& file, const QString& indent, bool withFileName) {
   const auto key = [&](const char* name, const QString& value) {
     WriteProjectKey(file, QString::fromLatin1(name), value, indent);
   };
@@ -553,7 +553,7 @@ void TOrmaProject::WriteProjectKeys(QTextStream& file, const QString& indent) {
   const TQuickParams& q = o.quickParams;
   key("CreatedProgVersion", CreatedProgVersion);
   key("CreatedDate", CreatedDate);
-  key("File", FFilename);
+  if (withFileName) key("File", FFilename);
   key("CommentTitle0", CommentTitle0);
   key("CommentTitle1", CommentTitle1);
   key("CommentContain0", CommentContain0);
@@ -846,8 +846,8 @@ void TOrmaProject::ReadProjectKeys(const TProjectKeyList& keys, TProjectFileRead
   Predim = text("predim");
 }
 
-void TOrmaProject::SaveOwnFieldsToProjectFile(QTextStream& file, const QString& indent) {
-  WriteProjectKeys(file, indent);
+void TOrmaProject::SaveOwnFieldsToProjectFile(QTextStream& file, const QString& indent, bool withFileName) {
+  WriteProjectKeys(file, indent, withFileName);
   TOrmaCalcOptions opts = FCalcOptions;
   opts.OwnerEnvAgainst = uag_others;
   opts.options.include(ormaOOpt_hideEnvType)

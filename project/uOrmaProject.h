@@ -75,8 +75,10 @@ class TOrmaProject : public TOrmaElem {
   // (SaveOwnFieldsToProjectFile), the energy element, the elements outside groups, the windows, the groups
   // with their elements and the technical installations.
   void SaveToProjectFile(QTextStream& file, const QString& indent) override;
-  // The project's own fields and calculation options, as the block "ORMAGROUPS" begins.
-  void SaveOwnFieldsToProjectFile(QTextStream& file, const QString& indent);
+  // The project's own fields and calculation options, as the block "ORMAGROUPS" begins. withFileName: the
+  // key "File" names the file the project was last read from or saved to (the reading takes no name from
+  // it); the undo steps' states leave it out, so that a save, which names the file, is no change.
+  void SaveOwnFieldsToProjectFile(QTextStream& file, const QString& indent, bool withFileName = true);
   void ReadFromProjectFile(TProjectFileReader& file) override;
   // Reads the project's own fields as SaveOwnFieldsToProjectFile writes them (after the block's first line)
   // into the project, as a new project reads them: the elements, groups, energy and technical
@@ -382,7 +384,7 @@ class TOrmaProject : public TOrmaElem {
   // project library's construction of the new identifiers; what cannot be done is reported among the
   // reading messages.
   void ApplyNewIds(TProjectFileReader& file);
-  void WriteProjectKeys(QTextStream& file, const QString& indent);
+  void WriteProjectKeys(QTextStream& file, const QString& indent, bool withFileName);
   void ReadProjectKeys(const TProjectKeyList& keys, TProjectFileReader& file);
   // Station, condensation check, situation and option flags of the project's options.
   void normaliseCalcOptions(TOrmaCalcOptions& options) const;

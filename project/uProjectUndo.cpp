@@ -175,7 +175,7 @@ QString ProjectStatePartText(TOrmaProject& project, TStatePartId id) {
   switch (id.kind) {
     case TStatePartKind::Fields:
       out << "BEGIN " << kStateBlock << ProjectFileLineEndText;
-      project.SaveOwnFieldsToProjectFile(out, indent);
+      project.SaveOwnFieldsToProjectFile(out, indent, false);
       break;
     case TStatePartKind::Energy:
       project.energy()->SaveToProjectFile(out, indent);

@@ -1729,20 +1729,21 @@ bool TdmTharmel::RestoreProjectParts(const TProjectUndoHistory::TChange& change,
   return true;
 }
 
-bool TdmTharmel::ImportPravixProject(const QString& aFileName) {
+bool TdmTharmel::ImportPravixProject(const QString& aFileName, bool aAutosort) {
   // The export is read aside first: a file that does not read leaves the current project as it was.
   auto imported = std::make_unique<TOrmaProject>();
   if (!imported->LoadFromPravix(aFileName))
     throw EFileError(
         Translate(QStringLiteral("PravixNotFound"), QStringLiteral("Le fichier exporté est introuvable :")) +
         u' ' + aFileName);
-  return AdoptImportedProject(std::move(imported));
+  return AdoptImportedProject(std::move(imported), aAutosort);
 }
 
-bool TdmTharmel::AdoptImportedProject(std::unique_ptr<TOrmaProject> imported) {
+bool TdmTharmel::AdoptImportedProject(std::unique_ptr<TOrmaProject> imported, bool aAutosort) {
   if (!imported || !CloseProject(true)) return false;
   try {
     FOrmaProject = std::move(imported);
+    if (aAutosort) FOrmaProject->AutoSort();
     // The import's records reach the project library only now that the import goes ahead.
     FOrmaProject->AddImportedRecords();
     FOrmaProjectLCA = std::make_unique<TOrmaProjectLCA>(*FOrmaProject);

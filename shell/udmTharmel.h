@@ -533,13 +533,14 @@ class TdmTharmel : public QObject, public TTharmelServices {
   // Reads another LCA tool's project export ("*.pvx") into a new project and, once it is read, closes the
   // current project (with the save question) and makes the new one current, without file name. False when
   // the user kept the previous project. A file that is missing or cannot be read raises EFileError naming
-  // the file and the place; the current project is then as it was.
-  bool ImportPravixProject(const QString& aFileName);
+  // the file and the place; the current project is then as it was. aAutosort: its elements are sorted as
+  // the window's automatic sorting sorts them.
+  bool ImportPravixProject(const QString& aFileName, bool aAutosort = false);
   // Closes the current project (with the save question) and makes the imported project current, without
   // file name: its held records go into the project library, the LCA library is connected and the windows
   // are filled. False, the project given freed and the current one kept, when the user kept the previous
-  // project.
-  bool AdoptImportedProject(std::unique_ptr<TOrmaProject> imported);
+  // project. aAutosort: its elements are sorted first, as a project opened with the automatic sorting is.
+  bool AdoptImportedProject(std::unique_ptr<TOrmaProject> imported, bool aAutosort = false);
 
   // ---- Optimal-insulation tool (uQumoTypes.h) ----
   // Why the tool cannot be offered (its library is not in the program folder or does not load), in the

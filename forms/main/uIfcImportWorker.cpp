@@ -4,6 +4,7 @@
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QProgressDialog>
+#include <QPushButton>
 #include <QThread>
 #include <QTimer>
 
@@ -100,6 +101,16 @@ bool WaitForIfcImport(QWidget* parent, const QString& title, QThread& worker, TI
   progress.setAutoReset(false);
   progress.setAutoClose(false);
   progress.setMinimumDuration(std::numeric_limits<int>::max());
+  // Cancel counts from the moment its button is pressed: a worker that ends between the press and the
+  // release (a click takes a tenth of a second) does not open the review the user has already declined.
+  auto* cancel = new QPushButton(translated("Cancel", "&Annuler"), &progress);
+  cancel->setObjectName(QStringLiteral("bb__Cancel"));
+  progress.setCancelButton(cancel);
+  bool cancelPressed = false;
+  QObject::connect(cancel, &QPushButton::pressed, &progress, [&] {
+    cancelPressed = true;
+    job.progress.cancel = true;
+  });
   {
     QEventLoop loop;
     QTimer::singleShot(kIfcProgressDelayMs, &loop, &QEventLoop::quit);
@@ -110,6 +121,7 @@ bool WaitForIfcImport(QWidget* parent, const QString& title, QThread& worker, TI
   progress.show();
   QEventLoop loop;
   QObject::connect(&progress, &QProgressDialog::canceled, &loop, &QEventLoop::quit);
+  QObject::connect(cancel, &QPushButton::pressed, &loop, &QEventLoop::quit);
   QTimer poll;
   poll.setInterval(kIfcProgressPollMs);
   QObject::connect(&poll, &QTimer::timeout, &progress, [&] { progress.setValue(job.progress.done); });
@@ -118,8 +130,8 @@ bool WaitForIfcImport(QWidget* parent, const QString& title, QThread& worker, TI
   poll.stop();
   // The worker's end may come before a click on the progress that still shows (the user saw it and clicked
   // Cancel): what is waiting is taken before the progress goes.
-  if (!progress.wasCanceled()) QCoreApplication::processEvents();
-  return worker.isFinished() && !progress.wasCanceled();
+  if (!progress.wasCanceled() && !cancelPressed) QCoreApplication::processEvents();
+  return worker.isFinished() && !progress.wasCanceled() && !cancelPressed;
 }
 
 QString IfcImportFailure(const TIfcImportJob& job) {

@@ -539,7 +539,7 @@ void TfmMain::connectOwnCommands() {
                       QStringLiteral(" (*)"));
     if (file.isEmpty()) return;
     try {
-      FData->ImportPravixProject(file);
+      FData->ImportPravixProject(file, ck__AutoSort->isChecked());
     } catch (const std::exception& e) {
       showError(QString::fromUtf8(e.what()));
     }
@@ -1519,7 +1519,7 @@ bool TfmMain::ImportIfc() {
   QStringList remarks;
   std::unique_ptr<TOrmaProject> project = CreateIfcProject(model, plan, registry, remarks);
   try {
-    if (!FData->AdoptImportedProject(std::move(project))) {
+    if (!FData->AdoptImportedProject(std::move(project), ck__AutoSort->isChecked())) {
       EnableActions();
       return false;
     }

@@ -1,7 +1,12 @@
 #include "uProgramEntry.h"
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QScreen>
 #include <QTimer>
+
+#include <algorithm>
+#include <climits>
 
 #include "uDicoText.h"
 #include "uMessageDlg.h"
@@ -20,9 +25,28 @@ void showBox(QWidget* parent, const QString& caption, const QString& text, TMsgD
 // A message of more lines than this is shown in a box of its own size that scrolls the text (a message box
 // grows with its text, past the screen's bottom with its OK button).
 constexpr int kMostLinesInABox = 20;
+// So is a message whose text, wrapped as a message box wraps it, stands taller than this share of the
+// screen's height: a few long lines wrap into as many lines as a long list.
+constexpr double kMostScreenShareOfABox = 0.5;
+// The widest a message box lays its text out (px), and the share of the screen's width it keeps to on a
+// narrower screen.
+constexpr int kBoxTextWidth = 500;
+constexpr int kBoxTextScreenDivisor = 2;
+
+// Whether the text is too tall for a message box on the screen the parent stands on.
+bool tooTallForABox(QWidget* parent, const QString& text) {
+  if (text.count(u'\n') >= kMostLinesInABox) return true;
+  const QScreen* screen = parent && parent->screen() ? parent->screen() : QGuiApplication::primaryScreen();
+  if (!screen) return false;
+  const QRect available = screen->availableGeometry();
+  const int width = std::min(kBoxTextWidth, available.width() / kBoxTextScreenDivisor);
+  const QFontMetrics metrics(parent ? parent->font() : QApplication::font());
+  const int height = metrics.boundingRect(QRect(0, 0, width, INT_MAX), Qt::TextWordWrap, text).height();
+  return height > available.height() * kMostScreenShareOfABox;
+}
 
 void warn(QWidget* parent, const QString& caption, const QString& text) {
-  if (text.count(u'\n') >= kMostLinesInABox) {
+  if (tooTallForABox(parent, text)) {
     ShowBigMessage(caption, text, {translated("ok", "OK")}, 0, 0);
     return;
   }

@@ -13,14 +13,22 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 #include "uTharmelServices.h"
 #include "uTranslater.h"
 
 namespace {
+
+// The size the window opens at for reading a long text (px), within this share of the screen.
+constexpr int kReadingWidth = 720;
+constexpr int kReadingHeight = 540;
+constexpr double kReadingScreenShare = 2.0 / 3.0;
 
 void translate(QWidget* form) {
   if (TTharmelServices* services = dmTharmel())
@@ -155,6 +163,12 @@ void TfmBigMessage::Prepare(const QString& aCaption, const QString& aMessage, co
   }
   // The window cannot be made narrower than its button row.
   setMinimumWidth(layout()->minimumSize().width());
+  // Large enough to read in, never past the screen.
+  if (const QScreen* shown = screen()) {
+    const QRect available = shown->availableGeometry();
+    resize(std::max(minimumWidth(), std::min(kReadingWidth, int(available.width() * kReadingScreenShare))),
+           std::min(kReadingHeight, int(available.height() * kReadingScreenShare)));
+  }
 }
 
 int TfmBigMessage::ShowBigMessage(const QString& aCaption, const QString& aMessage,

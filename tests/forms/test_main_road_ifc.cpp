@@ -2,6 +2,7 @@
 #include "MainRoadFixture.h"
 
 #include <QElapsedTimer>
+#include <QMessageBox>
 #include <QProgressDialog>
 #include <QScreen>
 #include <QScrollArea>
@@ -18,6 +19,7 @@
 #include "uLCAMaterials.h"
 #include "uMaterialList.h"
 #include "uOrmaItem.h"
+#include "uProgramEntry.h"
 #include "ufmIfcImport.h"
 #include "utsItem.h"
 
@@ -1216,6 +1218,74 @@ TEST_F(MainRoadIfc, UndoAfterAnImportKeepsTheModelUnsaved) {
   EXPECT_EQ(dm->project(), p);
 }
 
+// With "Tri automatique" ticked, the imported elements come sorted as an opened project's do: the envelope's
+// elements, then the interior ones, the doors, the windows. A value typed, then the project saved: the save
+// is no step of its own, so one Undo takes the value back.
+TEST_F(MainRoadIfc, ImportedModelSortedAndItsSaveIsNoStep) {
+  auto* sortBox = window->findChild<QCheckBox*>("ck__AutoSort");
+  ASSERT_NE(sortBox, nullptr);
+  ASSERT_TRUE(sortBox->isVisible());
+  if (!sortBox->isChecked()) QTest::mouseClick(sortBox, Qt::LeftButton);
+  ASSERT_TRUE(sortBox->isChecked());
+  openAnswer = modelFile("duplex.ifc");
+  answer = mbYes;
+  onModal<TfmIfcImport>([&](TfmIfcImport& d) {
+    ASSERT_TRUE(waitFilled(d));
+    QApplication::processEvents();
+    answerOpenQuestions(d);
+    ASSERT_TRUE(d.okButton()->isEnabled());
+    QTest::mouseClick(d.okButton(), Qt::LeftButton);
+  });
+  window->action("ac__ImportIfc")->trigger();
+  TOrmaProject* p = dm->project();
+  ASSERT_TRUE(p && p != house);
+  QApplication::processEvents();
+  // The rank of each element in the list: 0 envelope, 1 interior, 2 door, 3 window; never falling.
+  QStringList ranks;
+  int last = 0;
+  bool sorted = true;
+  for (int i = 0; i < p->ElementsCount(); ++i) {
+    const TOrmaElem* e = p->Element(i);
+    const auto* item = e->elemtype() == eltOrmaItem ? static_cast<const TOrmaItem*>(e) : nullptr;
+    const int rank = !item ? 3 : item->IsDoor() ? 2 : item->IsInternal() ? 1 : 0;
+    sorted = sorted && rank >= last;
+    last = rank;
+    ranks << QString::number(rank);
+  }
+  EXPECT_TRUE(sorted) << ranks.join(u' ').toStdString();
+  EXPECT_TRUE(ranks.contains("0") && ranks.contains("3")) << ranks.join(u' ').toStdString();
+
+  auto* tree = window->findChild<TProjectTree*>();
+  ASSERT_NE(tree, nullptr);
+  TOrmaItem* wall = p->Items(0);
+  ASSERT_NE(wall, nullptr);
+  tree->SelectElementNode(wall);
+  QApplication::processEvents();
+  auto* itemPage = qobject_cast<TtsItem*>(window->sheet(TfmMain::TSheet::tsItem));
+  ASSERT_NE(itemPage, nullptr);
+  const double area = double(wall->area());
+  typeInto(itemPage->findChild<TNumericEdit*>("edItemArea"), "42");
+  QApplication::processEvents();
+  const TProjectUndoHistory& history = window->undo()->history();
+  ASSERT_EQ(history.undoCount(), 1);
+  const QString undoText = window->action("ac__EditUndo")->text();
+
+  saveAnswer = work + "imported-duplex.orma";
+  window->action("ac__FileSave")->trigger();
+  QApplication::processEvents();
+  p = dm->project();
+  EXPECT_FALSE(p->Modified());
+  EXPECT_EQ(p->Filename(), saveAnswer);
+  EXPECT_EQ(history.undoCount(), 1);
+  EXPECT_EQ(window->action("ac__EditUndo")->text(), undoText);
+
+  window->action("ac__EditUndo")->trigger();
+  QApplication::processEvents();
+  p = dm->project();
+  EXPECT_NEAR(double(p->Items(0)->area()), area, 1e-9);
+  EXPECT_TRUE(p->Modified());
+}
+
 // The bearing layer in the review: the duplex's exterior wall shows its concrete block proposed beside the
 // model's "not load-bearing"; the user clears it, and sets the roof's joists' sheathing instead of the
 // joists. The project's layers carry the choices: the wall none, the roof its plywood.
@@ -1360,6 +1430,63 @@ TEST_F(MainRoadIfcScreen, HundredStoreysKeepOkAndCancelOnScreen) {
   window->action("ac__ImportIfc")->trigger();
   EXPECT_TRUE(shown);
   EXPECT_EQ(dm->project(), house);
+}
+
+// The import's remarks, shown as the program shows them, in each language: the window that holds them stands
+// within the screen with its OK button on it. The Italian floors' remarks are few lines, but long ones, that
+// wrap. Saved as pictures.
+TEST_F(MainRoadIfcScreen, RemarksAfterTheImportFitTheScreen) {
+  dm->setMessageHandler(ProgramMessages(window.get()));
+  openAnswer = modelFile("revit2022_floors_in_parts.ifc");
+  for (const char* lang : {"Fr", "De", "En", "It"}) {
+    SCOPED_TRACE(lang);
+    window->action(QString("meOptionsLang") + lang)->trigger();
+    QApplication::processEvents();
+    answer = mbYes;
+    onModal<TfmIfcImport>([&](TfmIfcImport& d) {
+      ASSERT_TRUE(waitFilled(d));
+      QApplication::processEvents();
+      answerOpenQuestions(d);
+      ASSERT_TRUE(d.okButton()->isEnabled());
+      QTest::mouseClick(d.okButton(), Qt::LeftButton);
+    });
+    QStringList faults;
+    int remarks = 0;
+    const auto look = [&](QWidget& w) {
+      const QRect screen = w.screen()->availableGeometry();
+      if (w.windowTitle() != translated("IfcRemarksTitle", "Remarques de l'import IFC")) {
+        if (auto* box = qobject_cast<QMessageBox*>(&w)) box->accept();
+        return;
+      }
+      ++remarks;
+      if (!screen.contains(w.frameGeometry()))
+        faults << QString("the remarks %1 exceed the screen %2")
+                      .arg(rectText(w.frameGeometry()), rectText(screen));
+      QPushButton* ok = nullptr;
+      for (QPushButton* b : w.findChildren<QPushButton*>())
+        if (b->isVisible() && b->text().remove(u'&') == translated("ok", "OK").remove(u'&')) ok = b;
+      if (!ok) {
+        faults << "no OK button shows";
+      } else {
+        const QRect shown(ok->mapToGlobal(QPoint(0, 0)), ok->size());
+        if (!screen.contains(shown)) faults << "OK is off the screen: " + rectText(shown);
+        const int width = w.screen()->geometry().width();
+        const QString suffix = width == kWideScreen ? QString() : QString("_%1").arg(width);
+        EXPECT_TRUE(w.grab().save(QDir::currentPath() + "/dialog_ifc_remarks_" + QString(lang).toLower() +
+                                  suffix + ".png"));
+        QTest::mouseClick(ok, Qt::LeftButton);
+      }
+      if (w.isVisible()) w.close();
+    };
+    TShownWindows shown({{"QMessageBox", look}, {"TfmBigMessage", look}});
+    window->action("ac__ImportIfc")->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(remarks, 1);
+    EXPECT_TRUE(faults.isEmpty()) << joined(faults);
+    // The next import closes the new project without a question.
+    dm->project()->ResetModified(false);
+  }
+  window->action("meOptionsLangFr")->trigger();
 }
 
 // The review of models with long names in each language, saved as a picture.

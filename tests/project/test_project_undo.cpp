@@ -401,7 +401,10 @@ TEST(ProjectUndo, PartsMakeTheProjectBlock) {
     for (int i = 0; i < p.ElementsCount(); ++i) p.Element(i)->setIdxList(0);
     QString expected;
     QTextStream out(&expected);
-    out << "BEGIN ORMAGROUPS\r\n" << block() << "END\r\nBEGIN ELEMENTORDER\r\n";
+    // The state leaves out the file the project was saved to: a save is no change of the project's.
+    QString fields = block();
+    fields.remove(QRegularExpression(R"(^\s*File\s*=[^\r\n]*\r\n)", QRegularExpression::MultilineOption));
+    out << "BEGIN ORMAGROUPS\r\n" << fields << "END\r\nBEGIN ELEMENTORDER\r\n";
     WriteProjectKey(out, "idxList", runs(numbers), "  ");
     WriteProjectKey(out, "places", runs(places), "  ");
     WriteProjectKey(out, "numbers", runs(elementNumbers), "  ");

@@ -325,3 +325,42 @@ TEST(IfcImportWorker, CancelClickedOnTheProgressAfterTheWorkerEndedIsHonoured) {
   EXPECT_TRUE(WaitForIfcImport(nullptr, "Import", *second, *whole));
   EXPECT_EQ(whole->outcome.load(), TIfcImportOutcome::Planned);
 }
+
+// Cancel pressed while the worker reads, and the worker ending before the button is let go (a click takes a
+// tenth of a second): the wait is given up from the press, and no review opens.
+TEST(IfcImportWorker, CancelPressedBeforeTheWorkerEndsIsFinal) {
+  std::atomic<bool> release = false;
+  auto job = jobOf(
+      [&](const QString& f, TIfcModel& m, QString& e, TIfcReadProgress* p) {
+        while (!release) QThread::msleep(1);
+        return readOneWall(f, m, e, p);
+      },
+      planOfOneGroup);
+  std::unique_ptr<QThread> worker(QThread::create([job] { RunIfcImportJob(*job); }));
+  // Once the progress shows, its Cancel is pressed (not let go); once the press is in, the worker ends.
+  bool posted = false;
+  QTimer watch;
+  watch.setInterval(5);
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    auto* progress = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
+    QPushButton* cancel = progress && progress->isVisible() ? progress->findChild<QPushButton*>() : nullptr;
+    if (!cancel) return;
+    if (!posted) {
+      const QPoint centre = cancel->rect().center();
+      QCoreApplication::postEvent(
+          cancel, new QMouseEvent(QEvent::MouseButtonPress, centre, cancel->mapToGlobal(centre),
+                                  Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+      posted = true;
+    } else if (cancel->isDown()) {
+      release = true;
+    }
+  });
+  watch.start();
+  worker->start();
+  const bool ended = WaitForIfcImport(nullptr, "Import", *worker, *job);
+  watch.stop();
+  release = true;
+  worker->wait();
+  ASSERT_TRUE(posted);
+  EXPECT_FALSE(ended);
+}
