@@ -351,8 +351,13 @@ void TIfcGeometry::sweptSolid(int index, const TTransform& frame, TIfcShape& sha
     // EndSweptArea: the profile the sweep ends on, its parts and loops matched with the first one's.
     if (!profile(a.requiredRef(4), ends, problem, depth + 1)) return refuse();
     if (ends.size() != parts.size()) return refuse();
+    auto drawn = [](const TIfcSolid& part) {
+      return std::all_of(part.inners.begin(), part.inners.end(),
+                         [](const std::vector<TVec2>& loop) { return loop.size() >= 3; });
+    };
     for (std::size_t k = 0; k < parts.size(); ++k) {
-      if (ends[k].inners.size() != parts[k].inners.size()) return refuse();
+      if (ends[k].inners.size() != parts[k].inners.size() || !drawn(parts[k]) || !drawn(ends[k]))
+        return refuse();
       matchLoops(parts[k].outer, ends[k].outer);
       for (std::size_t v = 0; v < parts[k].inners.size(); ++v)
         matchLoops(parts[k].inners[v], ends[k].inners[v]);
