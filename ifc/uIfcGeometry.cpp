@@ -326,9 +326,9 @@ void TIfcGeometry::item(int index, const TTransform& frame, TIfcShape& shape, in
   switch (F.type(index)) {
     case TStepType::IfcExtrudedAreaSolid: {
       const TStepArgs a = F.args(index);
-      TIfcSolid solid;
+      std::vector<TIfcSolid> parts;
       QString problem;
-      if (!profile(a.requiredRef(0), solid, problem)) {
+      if (!profile(a.requiredRef(0), parts, problem, depth + 1)) {
         if (shape.problem.isEmpty()) shape.problem = problem;
         return;
       }
@@ -340,15 +340,27 @@ void TIfcGeometry::item(int index, const TTransform& frame, TIfcShape& shape, in
               translated("IfcZeroDirection", "extrusion %1 sans direction").arg(F.describe(index));
         return;
       }
-      solid.frame = frame * axis2Placement(a.ref(1));
-      solid.direction = unit(solid.frame.direction(extrusion), {0, 0, 1});
+      const TTransform placed = frame * axis2Placement(a.ref(1));
       // The depth is scaled with the frame (a mapped item may scale), then to metres.
-      const double frameScale = norm(solid.frame.z) > kTiny ? norm(solid.frame.direction(extrusion)) : 1;
-      solid.depth = a.requiredNumber(3) * FScale * frameScale;
-      FBudget.build(sizeof(TIfcSolid));
-      shape.solids.push_back(std::move(solid));
+      const double frameScale = norm(placed.z) > kTiny ? norm(placed.direction(extrusion)) : 1;
+      FBudget.build(parts.size() * sizeof(TIfcSolid));
+      for (TIfcSolid& solid : parts) {
+        solid.frame = placed;
+        solid.direction = unit(solid.frame.direction(extrusion), {0, 0, 1});
+        solid.depth = a.requiredNumber(3) * FScale * frameScale;
+        shape.solids.push_back(std::move(solid));
+      }
       return;
     }
+    case TStepType::IfcExtrudedAreaSolidTapered:
+    case TStepType::IfcRevolvedAreaSolid:
+    case TStepType::IfcRevolvedAreaSolidTapered:
+    case TStepType::IfcSweptDiskSolid:
+    case TStepType::IfcSweptDiskSolidPolygonal:
+    case TStepType::IfcSurfaceCurveSweptAreaSolid:
+    case TStepType::IfcFixedReferenceSweptAreaSolid:
+      sweptSolid(index, frame, shape, depth);
+      return;
     case TStepType::IfcMappedItem: {
       int mapped = -1;
       const TTransform t = mappedFrame(index, frame, mapped);
@@ -399,8 +411,14 @@ void TIfcGeometry::item(int index, const TTransform& frame, TIfcShape& shape, in
     }
     case TStepType::IfcFaceBasedSurfaceModel:
     case TStepType::IfcShellBasedSurfaceModel: {
+      // Its shells or face sets: of faces bounded by poly loops, or by edges (advanced faces).
       TIfcBrep brep;
-      for (int set : F.args(index).refs(0)) faces(set, frame, shape, brep);
+      for (int set : F.args(index).refs(0)) {
+        if (polyLoopsOnly(set))
+          faces(set, frame, shape, brep);
+        else if (!advancedShell(set, frame, shape, brep))
+          return;
+      }
       shape.faceSets.push_back(std::move(brep));
       ++shape.breps;
       return;

@@ -62,6 +62,7 @@ struct TIfcSolid {
   TVec3 direction{0, 0, 1};                // world, unit length
   double depth = 0;                        // m
   std::vector<TIfcCut> cuts;               // half-spaces cut away from it
+  bool curved = false;  // its outline runs along arcs for more than half its length (a curved wall's)
 };
 
 // The faces of a faceted boundary representation or surface model, and the half-spaces cut away from them.
@@ -262,6 +263,17 @@ class TIfcGeometry {
   static TIfcOutline planOutline(const TIfcShape& body, const TIfcPlane& plane,
                                  const std::vector<TIfcBody>& holes,
                                  std::vector<TIfcOutline>* holeOutlines = nullptr);
+  // Whether a plate-like body is curved along its extrusions: an extrusion whose outline runs along arcs,
+  // upright for a wall (a curved wall), level for a slab or roof (a vault).
+  static bool curvedAlong(const TIfcShape& body, bool upright);
+  // The pieces of a body (its extrusions and face sets) gathered where they lie on one another as the layers
+  // of one plate (plates of parallel planes that touch, within kLayerGap, and overlap across them by half of
+  // the smaller at least), in the order of their first piece; each group a shape of its own, without the
+  // solids taken away. Pieces whose pairs of plates pass the budget of steps are left apart.
+  static std::vector<TIfcShape> layerGroups(const TIfcShape& body);
+  static constexpr double kLayerGap = 0.01;  // m
+  // The body with its extrusions drawn as their faces (a face set each, curved where the extrusion is).
+  static TIfcShape faceted(const TIfcShape& body);
   // The outline of a body projected on a plane (every face's projection merged).
   static TIfcOutline silhouette(const TIfcShape& body, const TIfcPlane& plane);
 
@@ -313,8 +325,18 @@ class TIfcGeometry {
   void items(int representationIndex, const TTransform& frame, TIfcShape& shape, int depth);
   void item(int index, const TTransform& frame, TIfcShape& shape, int depth);
   bool halfSpace(int index, const TTransform& frame, TIfcCut& cut, int depth);
-  bool profile(int index, TIfcSolid& solid, QString& problem);
+  // The parts of a profile (one, or each of a composite profile's) into parts, each its outline and voids in
+  // the profile plane; false, saying why in problem, when it cannot be read.
+  bool profile(int index, std::vector<TIfcSolid>& parts, QString& problem, int depth);
+  // A 2D transformation operator (of a derived profile) as a map of the profile plane; false for none.
+  bool transformOperator2D(int index, TTransform& t);
   bool curve(int index, std::vector<TVec2>& points, QString& problem, int depth);
+  // The points of a curve in space (a polyline, a composite or indexed curve, a circle or a trimmed line or
+  // circle); false, saying why in problem, for a curve not read.
+  bool curve3(int index, std::vector<TVec3>& points, QString& problem, int depth);
+  // A solid swept otherwise than straight along one profile (tapered, revolved, along a curve) into shape as
+  // a closed shell of plane faces; what cannot be read said in shape's problem.
+  void sweptSolid(int index, const TTransform& frame, TIfcShape& shape, int depth);
   // The entities named by an instance's first attribute, a list of references, into refs: read in place
   // where the instance holds that list alone, written plainly (a shell, a face, a loop), else from its
   // arguments. Throws for a missing entity as TStepArgs::refs does.
@@ -326,6 +348,11 @@ class TIfcGeometry {
   // The faces of an advanced brep into brep (in facets where they are curved), their areas into shape;
   // false, saying why in shape's problem and adding nothing, when a face cannot be read.
   bool advancedBrep(int index, const TTransform& frame, TIfcShape& shape, TIfcBrep& brep);
+  // The faces of a shell or face set bounded by edges (advanced faces, faces of edge loops) into brep, as
+  // advancedBrep reads them.
+  bool advancedShell(int shell, const TTransform& frame, TIfcShape& shape, TIfcBrep& brep);
+  // Whether every face of a shell or face set is bounded by poly loops alone.
+  bool polyLoopsOnly(int shell);
   class TAdvanced;  // reads the faces of an advanced brep
   // A product's body representation (a shape representation named Body, else the first without a name; -1
   // when none) and its ObjectPlacement, read once.
@@ -346,7 +373,8 @@ class TIfcGeometry {
     TVec3 coordinates;
   };
   std::vector<TKeptCoordinates> FCoordinates;
-  int FVisits = 0;  // items and curves visited for the body or axis being read
+  int FVisits = 0;        // items and curves visited for the body or axis being read
+  double FArcLength = 0;  // the length of the arcs of circles the curves read have followed, m
   // Mapped representation -> its shape in its own frame: a representation mapped many times is measured
   // once, while the model's budget keeps it.
   std::unordered_map<int, TShared> FMapped;

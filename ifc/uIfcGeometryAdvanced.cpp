@@ -184,8 +184,11 @@ class TIfcGeometry::TAdvanced {
     G.refList(face, bounds);
     for (int bound : bounds) {
       std::vector<TVec3> pts;
-      loop(G.F.args(bound).requiredRef(0), pts);
+      const TStepArgs b = G.F.args(bound);
+      loop(b.requiredRef(0), pts);
       if (pts.size() < 3) continue;
+      // Bound, Orientation: a bound of orientation false runs against its loop.
+      if (b.logical(1) == false) std::reverse(pts.begin(), pts.end());
       // The outer bound first.
       if (G.F.type(bound) == TStepType::IfcFaceOuterBound)
         loops.insert(loops.begin(), std::move(pts));
@@ -695,8 +698,12 @@ class TIfcGeometry::TAdvanced {
 bool TIfcGeometry::advancedBrep(int index, const TTransform& frame, TIfcShape& shape, TIfcBrep& brep) {
   // IfcAdvancedBrep: Outer (an IfcClosedShell); with voids, Voids too: the cavities lie within the outer
   // shell and change no outline of it, so that only the outer shell is read.
+  return advancedShell(F.args(index).requiredRef(0), frame, shape, brep);
+}
+
+bool TIfcGeometry::advancedShell(int shell, const TTransform& frame, TIfcShape& shape, TIfcBrep& brep) {
   std::vector<int> faceList;
-  refList(F.args(index).requiredRef(0), faceList);
+  refList(shell, faceList);
   TAdvanced reader(*this);
   std::vector<TIfcFacet> read;
   int face = -1;
@@ -724,8 +731,9 @@ bool TIfcGeometry::advancedBrep(int index, const TTransform& frame, TIfcShape& s
     shape.brepArea += std::max(0.0, area);
     shape.brepLevelArea += std::max(0.0, level);
   }
-  brep.faces = std::move(read);
-  brep.curved = reader.curved();
+  brep.faces.insert(brep.faces.end(), std::make_move_iterator(read.begin()),
+                    std::make_move_iterator(read.end()));
+  brep.curved = brep.curved || reader.curved();
   return true;
 }
 

@@ -3,6 +3,8 @@
 
 #include "uIfcGeometryInternal.h"
 
+#include <tuple>
+
 using namespace uIfcGeometryInternal;
 
 // ---------------------------------------------------------------------------------------------------------
@@ -56,7 +58,90 @@ struct TFaceReading {
   }
 };
 
+// A closed shell's edges looked up by their two ends, bytes each, as near as counts for a budget.
+constexpr std::size_t kEdgeBytes = 96;
+
+struct TPointKey {
+  double x, y, z;
+  bool operator==(const TPointKey&) const = default;
+};
+
+struct TEdgeKey {
+  TPointKey a, b;  // the smaller end first
+  bool operator==(const TEdgeKey&) const = default;
+};
+
+struct TEdgeHash {
+  std::size_t operator()(const TEdgeKey& k) const {
+    std::size_t h = 0;
+    for (const double c : {k.a.x, k.a.y, k.a.z, k.b.x, k.b.y, k.b.z})
+      h = h * 1000003u ^ std::hash<std::uint64_t>()(std::bit_cast<std::uint64_t>(c + 0.0));
+    return h;
+  }
+};
+
+bool before(const TPointKey& p, const TPointKey& q) {
+  return std::tie(p.x, p.y, p.z) < std::tie(q.x, q.y, q.z);
+}
+
 }  // namespace
+
+namespace uIfcGeometryInternal {
+
+// A face written the other way round would count its cone against the shell's volume.
+void orientShell(std::vector<TIfcFacet>& faces, std::size_t first) {
+  struct TUse {
+    std::size_t face;
+    bool forward;  // the face runs from the smaller end to the larger
+  };
+  std::unordered_map<TEdgeKey, std::vector<TUse>, TEdgeHash> edges;
+  std::size_t count = 0;
+  for (std::size_t f = first; f < faces.size(); ++f) {
+    // A face's voids run against its outline, as its edges with the faces of the void's sides do.
+    auto& loops = faces[f].loops;
+    const TVec3 outward = newell(loops.front());
+    for (std::size_t l = 1; l < loops.size(); ++l)
+      if (dot(newell(loops[l]), outward) > 0) std::reverse(loops[l].begin(), loops[l].end());
+    for (const auto& loop : loops) count += loop.size();
+  }
+  IfcFits(count * kEdgeBytes);
+  auto eachEdge = [&](std::size_t f, auto&& visit) {
+    for (const auto& loop : faces[f].loops)
+      for (std::size_t i = 0; i < loop.size(); ++i) {
+        const TVec3 &p = loop[i], &q = loop[(i + 1) % loop.size()];
+        const TPointKey a{p.x, p.y, p.z}, b{q.x, q.y, q.z};
+        if (a == b) continue;
+        const bool forward = before(a, b);
+        visit(forward ? TEdgeKey{a, b} : TEdgeKey{b, a}, forward);
+      }
+  };
+  for (std::size_t f = first; f < faces.size(); ++f)
+    eachEdge(f, [&](const TEdgeKey& k, bool forward) { edges[k].push_back({f, forward}); });
+  std::vector<char> seen(faces.size() - first, 0);
+  std::vector<std::size_t> queue;
+  for (std::size_t start = first; start < faces.size(); ++start) {
+    if (seen[start - first]) continue;
+    seen[start - first] = 1;
+    queue.assign(1, start);
+    while (!queue.empty()) {
+      const std::size_t f = queue.back();
+      queue.pop_back();
+      eachEdge(f, [&](const TEdgeKey& k, bool forward) {
+        const std::vector<TUse>& uses = edges[k];
+        // An edge of more than two faces (shells touching along it) tells nothing.
+        if (uses.size() != 2) return;
+        const TUse& other = uses[0].face == f ? uses[1] : uses[0];
+        if (other.face == f || seen[other.face - first]) return;
+        seen[other.face - first] = 1;
+        if (other.forward == forward)
+          for (auto& loop : faces[other.face].loops) std::reverse(loop.begin(), loop.end());
+        queue.push_back(other.face);
+      });
+    }
+  }
+}
+
+}  // namespace uIfcGeometryInternal
 
 void TIfcGeometry::refList(int index, std::vector<int>& refs) {
   refs.clear();
@@ -86,6 +171,7 @@ void TIfcGeometry::faces(int faceSet, const TTransform& frame, TIfcShape& shape,
   // Each face's bounds and each loop's points are read into lists kept from one to the next.
   std::vector<int> faceList, bounds, corners;
   refList(faceSet, faceList);
+  const std::size_t first = brep.faces.size();
   for (int face : faceList) {
     TFaceReading reading;
     refList(face, bounds);
@@ -98,10 +184,13 @@ void TIfcGeometry::faces(int faceSet, const TTransform& frame, TIfcShape& shape,
       FBudget.build(corners.size() * sizeof(TVec3) + sizeof(pts));
       pts.reserve(corners.size());
       for (int p : corners) pts.push_back(frame.point(point3(p)));
+      // Bound, Orientation: a bound of orientation false runs against its loop.
+      if (fb.logical(1) == false) std::reverse(pts.begin(), pts.end());
       reading.loop(std::move(pts), F.type(bound) == TStepType::IfcFaceOuterBound);
     }
     reading.addTo(shape, brep);
   }
+  if (F.type(faceSet) == TStepType::IfcClosedShell) orientShell(brep.faces, first);
 }
 
 namespace {
@@ -260,6 +349,122 @@ bool TIfcGeometry::indexedFaces(int faceSet, const TTransform& frame, TIfcShape&
   }
   if (shape.problem.isEmpty()) shape.problem = indexedFault(fault, F.describe(faceSet));
   return false;
+}
+
+bool TIfcGeometry::curvedAlong(const TIfcShape& body, bool upright) {
+  return std::any_of(body.solids.begin(), body.solids.end(), [&](const TIfcSolid& s) {
+    return s.curved && (std::abs(s.direction.z) > kLevelSine) == upright;
+  });
+}
+
+TIfcShape TIfcGeometry::faceted(const TIfcShape& body) {
+  TIfcShape out;
+  out.faceSets = body.faceSets;
+  out.removed = body.removed;
+  out.brepArea = body.brepArea;
+  out.brepLevelArea = body.brepLevelArea;
+  out.breps = body.breps;
+  out.problem = body.problem;
+  for (const TIfcSolid& s : body.solids) {
+    IfcBuild(facetBytes(s));
+    TIfcBrep& brep = out.faceSets.emplace_back();
+    brep.cuts = s.cuts;
+    brep.curved = s.curved;
+    eachFacet(s, [&](const TIfcFacet& f) { brep.faces.push_back(f); });
+  }
+  return out;
+}
+
+bool TIfcGeometry::polyLoopsOnly(int shell) {
+  std::vector<int> faceList, bounds;
+  refList(shell, faceList);
+  for (int face : faceList) {
+    if (F.type(face) != TStepType::IfcFace) return false;
+    refList(face, bounds);
+    for (int bound : bounds)
+      if (F.type(F.args(bound).requiredRef(0)) != TStepType::IfcPolyLoop) return false;
+  }
+  return true;
+}
+
+std::vector<TIfcShape> TIfcGeometry::layerGroups(const TIfcShape& body) {
+  std::vector<TIfcShape> pieces;
+  for (const TIfcSolid& s : body.solids) pieces.emplace_back().solids.push_back(s);
+  for (const TIfcBrep& b : body.faceSets) pieces.emplace_back().faceSets.push_back(b);
+  IfcBuild(IfcShapeBytes(body));
+  // Each piece's plates: the plane's normal (turned up), its place along it, its thickness, and the box of
+  // the piece's points on it.
+  struct TPlate {
+    TVec3 n;
+    double at = 0, thickness = 0;
+    TVec2 lo{1e300, 1e300}, hi{-1e300, -1e300};
+  };
+  std::vector<std::vector<TPlate>> plates(pieces.size());
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    std::vector<TIfcPlane> planes = platePlanes(pieces[i]);
+    if (planes.empty())
+      if (const auto plane = middlePlane(pieces[i], false)) planes.push_back(*plane);
+    for (const TIfcPlane& p : planes) {
+      TPlate& plate = plates[i].emplace_back();
+      plate.n = p.n;
+      plate.at = dot(p.origin, p.n);
+      plate.thickness = p.thickness;
+      eachFace(pieces[i], [&](const TIfcFacet& f, const std::vector<TIfcCut>&) {
+        for (const TVec3& q : f.loops.front()) {
+          const TVec2 at = onPlane(p, q);
+          plate.lo = {std::min(plate.lo.x, at.x), std::min(plate.lo.y, at.y)};
+          plate.hi = {std::max(plate.hi.x, at.x), std::max(plate.hi.y, at.y)};
+        }
+      });
+    }
+  }
+  auto layered = [&](const TPlate& a, const TPlate& b) {
+    if (dot(a.n, b.n) < kSameNormalCosine) return false;
+    if (std::abs(a.at - b.at) > (a.thickness + b.thickness) / 2 + kLayerGap) return false;
+    const double w = std::min(a.hi.x, b.hi.x) - std::max(a.lo.x, b.lo.x);
+    const double h = std::min(a.hi.y, b.hi.y) - std::max(a.lo.y, b.lo.y);
+    const double smaller =
+        std::min((a.hi.x - a.lo.x) * (a.hi.y - a.lo.y), (b.hi.x - b.lo.x) * (b.hi.y - b.lo.y));
+    return w > 0 && h > 0 && w * h >= smaller / 2;
+  };
+  // Groups joined as they are found: each piece names the first piece of its group.
+  std::vector<std::size_t> group(pieces.size());
+  for (std::size_t i = 0; i < pieces.size(); ++i) group[i] = i;
+  auto root = [&](std::size_t i) {
+    while (group[i] != i) i = group[i] = group[group[i]];
+    return i;
+  };
+  // Each pair of plates is looked at once, a step of the polygon operations' budget: a body of more pieces
+  // than it allows keeps them apart.
+  std::uint64_t count = 0;
+  for (const auto& own : plates) count += own.size();
+  const bool compared = IfcSpend(count * count / 2);
+  for (std::size_t i = 0; compared && i < pieces.size(); ++i) {
+    IfcPoll();
+    for (std::size_t j = i + 1; j < pieces.size(); ++j) {
+      const std::size_t ri = root(i), rj = root(j);
+      if (ri == rj) continue;
+      const bool joined = std::any_of(plates[i].begin(), plates[i].end(), [&](const TPlate& a) {
+        return std::any_of(plates[j].begin(), plates[j].end(),
+                           [&](const TPlate& b) { return layered(a, b); });
+      });
+      if (joined) group[std::max(ri, rj)] = std::min(ri, rj);
+    }
+  }
+  std::vector<TIfcShape> groups;
+  std::vector<std::size_t> at(pieces.size(), SIZE_MAX);
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    const std::size_t r = root(i);
+    if (at[r] == SIZE_MAX) {
+      at[r] = groups.size();
+      groups.push_back(std::move(pieces[i]));
+      continue;
+    }
+    TIfcShape& g = groups[at[r]];
+    g.solids.insert(g.solids.end(), pieces[i].solids.begin(), pieces[i].solids.end());
+    g.faceSets.insert(g.faceSets.end(), pieces[i].faceSets.begin(), pieces[i].faceSets.end());
+  }
+  return groups;
 }
 
 bool TIfcGeometry::halfSpace(int index, const TTransform& frame, TIfcCut& cut, int depth) {

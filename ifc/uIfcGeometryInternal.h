@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <numbers>
 #include <stdexcept>
 #include <type_traits>
@@ -238,6 +239,10 @@ struct TFaceSet {
   // Its faces and their cuts, while they live (those of a body's breps).
   std::vector<std::pair<const TIfcFacet*, const std::vector<TIfcCut>*>> faces;
 };
+
+// Turns the faces of a closed shell (faces from first on) one way round: a face that runs along an edge the
+// same way as the face beside it is turned. Each group of faces joined by their edges follows its first face.
+void orientShell(std::vector<TIfcFacet>& faces, std::size_t first);
 
 // The body's faces gathered by their normal (either way round, turned up), with the span of each set.
 std::vector<TFaceSet> faceSets(const TIfcShape& body);

@@ -190,6 +190,7 @@ bool TIfcGeometry::curve(int index, std::vector<TVec2>& points, QString& problem
         const double t = s + (e - s) * k / steps;
         points.push_back({c.origin.x + r * std::cos(t), c.origin.y + r * std::sin(t)});
       }
+      FArcLength += std::abs(r * (e - s));
       return true;
     }
     default:
@@ -318,36 +319,371 @@ void closeOutline(std::vector<TVec2>& p) {
 
 }  // namespace uIfcGeometryInternal
 
-bool TIfcGeometry::profile(int index, TIfcSolid& solid, QString& problem) {
+namespace {
+
+// A corner of a profile's outline and the radius of the arc that rounds it (0: a sharp corner).
+struct TCorner {
+  double x = 0, y = 0, radius = 0;
+};
+
+// Corners whose edges turn by less than this angle (radians) from straight on or back are not rounded.
+constexpr double kUnroundedAngle = 1e-6;
+
+// The outline through the corners, each rounded by the arc of its radius tangent to its two edges (where the
+// arcs of an edge's two ends would overlap, both are cut to share it in proportion), the arcs drawn with a
+// point at least every kArcStep.
+std::vector<TVec2> roundedOutline(const std::vector<TCorner>& corners) {
+  const std::size_t n = corners.size();
+  // Each corner's edges to the corners before and after it, as unit vectors, and their lengths; the angle
+  // between them, and how far along them its arc starts.
+  struct TTurn {
+    TVec2 u, w;
+    double lu = 0, lw = 0, half = 0, along = 0;
+    bool rounded = false;
+  };
+  std::vector<TTurn> turns(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    const TCorner& c = corners[i];
+    const TCorner& before = corners[(i + n - 1) % n];
+    const TCorner& after = corners[(i + 1) % n];
+    TTurn& t = turns[i];
+    t.lu = std::hypot(before.x - c.x, before.y - c.y);
+    t.lw = std::hypot(after.x - c.x, after.y - c.y);
+    if (!(c.radius > 0) || t.lu <= kTiny || t.lw <= kTiny) continue;
+    t.u = {(before.x - c.x) / t.lu, (before.y - c.y) / t.lu};
+    t.w = {(after.x - c.x) / t.lw, (after.y - c.y) / t.lw};
+    const double angle = std::acos(std::clamp(t.u.x * t.w.x + t.u.y * t.w.y, -1.0, 1.0));
+    if (angle <= kUnroundedAngle || angle >= std::numbers::pi - kUnroundedAngle) continue;
+    t.half = angle / 2;
+    t.along = c.radius / std::tan(t.half);
+    t.rounded = true;
+  }
+  // The share of each edge (from corner i to i + 1) its two arcs may take.
+  std::vector<double> share(n, 1);
+  for (std::size_t i = 0; i < n; ++i) {
+    const double taken = turns[i].along + turns[(i + 1) % n].along;
+    if (taken > turns[i].lw) share[i] = turns[i].lw / taken;
+  }
+  std::vector<TVec2> out;
+  for (std::size_t i = 0; i < n; ++i) {
+    const TCorner& c = corners[i];
+    const TTurn& t = turns[i];
+    if (!t.rounded) {
+      out.push_back({c.x, c.y});
+      continue;
+    }
+    const double along = t.along * std::min(share[i], share[(i + n - 1) % n]);
+    const double r = along * std::tan(t.half);
+    const double bx = t.u.x + t.w.x, by = t.u.y + t.w.y, bl = std::hypot(bx, by);
+    const TVec2 centre{c.x + bx / bl * r / std::sin(t.half), c.y + by / bl * r / std::sin(t.half)};
+    const double from = std::atan2(c.y + t.u.y * along - centre.y, c.x + t.u.x * along - centre.x);
+    double sweep = std::atan2(c.y + t.w.y * along - centre.y, c.x + t.w.x * along - centre.x) - from;
+    if (sweep > std::numbers::pi) sweep -= 2 * std::numbers::pi;
+    if (sweep < -std::numbers::pi) sweep += 2 * std::numbers::pi;
+    const int steps = std::max(1, int(std::ceil(std::abs(sweep) / kArcStep)));
+    for (int k = 0; k <= steps; ++k) {
+      const double a = from + sweep * k / steps;
+      out.push_back({centre.x + r * std::cos(a), centre.y + r * std::sin(a)});
+    }
+  }
+  return out;
+}
+
+// The four corners of a rectangle centred on the origin, counter-clockwise, each rounded by radius.
+std::vector<TCorner> rectangleCorners(double xDim, double yDim, double radius) {
+  const double x = xDim / 2, y = yDim / 2;
+  return {{-x, -y, radius}, {x, -y, radius}, {x, y, radius}, {-x, y, radius}};
+}
+
+// An ellipse centred on the origin, counter-clockwise, with a point every kArcStep of its parameter.
+std::vector<TVec2> ellipseOutline(double rx, double ry) {
+  std::vector<TVec2> out;
+  const int steps = int(std::ceil(2 * std::numbers::pi / kArcStep));
+  for (int k = 0; k < steps; ++k) {
+    const double t = 2 * std::numbers::pi * k / steps;
+    out.push_back({rx * std::cos(t), ry * std::sin(t)});
+  }
+  return out;
+}
+
+// The outline of a band of a thickness centred on a line through points: each side offset by half the
+// thickness, mitred at the line's corners (a corner turning back on itself is left sharp); a closed line's
+// sides as a ring and its void.
+void bandOutline(const std::vector<TVec2>& line, double thickness, std::vector<TVec2>& outer,
+                 std::vector<std::vector<TVec2>>& inners) {
+  const bool closed = line.size() > 3 && Distance(line.front(), line.back()) <= kTiny;
+  const std::size_t n = closed ? line.size() - 1 : line.size();
+  // The unit normal (to the left) of the segment from point i to the next.
+  auto normal = [&](std::size_t i) {
+    const TVec2 &a = line[i % n], &b = line[(i + 1) % n];
+    const double l = Distance(a, b);
+    return l > kTiny ? TVec2{-(b.y - a.y) / l, (b.x - a.x) / l} : TVec2{0, 0};
+  };
+  std::vector<TVec2> left, right;
+  for (std::size_t i = 0; i < n; ++i) {
+    TVec2 m;
+    if (!closed && i == 0) {
+      m = normal(0);
+    } else if (!closed && i + 1 == n) {
+      m = normal(n - 2);
+    } else {
+      const TVec2 a = normal(i + n - 1), b = normal(i);
+      const double d = 1 + a.x * b.x + a.y * b.y;
+      m = d > kTiny ? TVec2{(a.x + b.x) / d, (a.y + b.y) / d} : b;
+    }
+    left.push_back({line[i].x + m.x * thickness / 2, line[i].y + m.y * thickness / 2});
+    right.push_back({line[i].x - m.x * thickness / 2, line[i].y - m.y * thickness / 2});
+  }
+  if (closed) {
+    const bool leftOutside = std::abs(PolygonArea(left)) > std::abs(PolygonArea(right));
+    outer = leftOutside ? left : right;
+    inners.push_back(leftOutside ? right : left);
+    return;
+  }
+  outer = std::move(right);
+  outer.insert(outer.end(), left.rbegin(), left.rend());
+}
+
+}  // namespace
+
+bool TIfcGeometry::profile(int index, std::vector<TIfcSolid>& parts, QString& problem, int depth) {
+  if (depth > kMaxNesting) tooDeep(index);
+  if (++FVisits > kMaxVisits) tooManySolids();
   const TStepArgs a = F.args(index);
-  switch (F.type(index)) {
-    case TStepType::IfcRectangleProfileDef: {
-      const double x = a.requiredNumber(3) * FScale / 2, y = a.requiredNumber(4) * FScale / 2;
-      const TTransform p = axis2Placement(a.ref(2));
-      for (const TVec2 c : {TVec2{-x, -y}, TVec2{x, -y}, TVec2{x, y}, TVec2{-x, y}}) {
-        const TVec3 w = p.point({c.x, c.y, 0});
-        solid.outer.push_back({w.x, w.y});
+  const TStepType type = F.type(index);
+  auto notRead = [&] {
+    problem = translated("IfcProfileNotRead", "profil %1 non lu").arg(F.describe(index));
+    return false;
+  };
+  if (type == TStepType::IfcCompositeProfileDef) {
+    // ProfileType, ProfileName, Profiles, Label: each profile a part of its own.
+    for (int part : a.refs(2))
+      if (!profile(part, parts, problem, depth + 1)) return false;
+    return !parts.empty() || notRead();
+  }
+  if (type == TStepType::IfcDerivedProfileDef || type == TStepType::IfcMirroredProfileDef) {
+    // ProfileType, ProfileName, ParentProfile, Operator (a mirrored profile's is the mirror about its y
+    // axis).
+    const std::size_t first = parts.size();
+    if (!profile(a.requiredRef(2), parts, problem, depth + 1)) return false;
+    TTransform t;
+    if (type == TStepType::IfcMirroredProfileDef)
+      t.x = {-1, 0, 0};
+    else if (!transformOperator2D(a.requiredRef(3), t))
+      return notRead();
+    auto move = [&](std::vector<TVec2>& loop) {
+      for (TVec2& p : loop) {
+        const TVec3 w = t.point({p.x, p.y, 0});
+        p = {w.x, w.y};
       }
+    };
+    for (std::size_t k = first; k < parts.size(); ++k) {
+      TIfcSolid& part = parts[k];
+      move(part.outer);
+      for (auto& inner : part.inners) move(inner);
+      double area = std::abs(PolygonArea(part.outer));
+      for (const auto& v : part.inners) area -= std::abs(PolygonArea(v));
+      part.profileArea = std::max(0.0, area);
+      part.perimeter = PolygonPerimeter(part.outer);
+    }
+    return true;
+  }
+  TIfcSolid solid;
+  // A parametric profile's sizes, in metres: a length given and above 0, or a radius or offset (0 when not
+  // given); any other is no profile's.
+  bool sizesRead = true;
+  auto length = [&](int k) {
+    const double v = a.number(k).value_or(0) * FScale;
+    if (!(v > 0 && v <= kFarthest)) sizesRead = false;
+    return v;
+  };
+  auto radius = [&](int k) {
+    const double v = a.number(k).value_or(0) * FScale;
+    if (!(v >= 0 && v <= kFarthest)) sizesRead = false;
+    return v;
+  };
+  // Whether the sizes read draw the profile: each given, and each part within the whole.
+  auto fits = [&](std::initializer_list<bool> within) {
+    return sizesRead && std::all_of(within.begin(), within.end(), [](bool b) { return b; });
+  };
+  bool parametric = true;
+  double arcs = 0;  // the length of the outline's arcs of circles
+  switch (type) {
+    case TStepType::IfcRectangleProfileDef:
+      // Position, XDim, YDim.
+      solid.outer = roundedOutline(rectangleCorners(length(3), length(4), 0));
+      if (!fits({})) return notRead();
+      break;
+    case TStepType::IfcRoundedRectangleProfileDef:
+      // Position, XDim, YDim, RoundingRadius.
+      solid.outer = roundedOutline(rectangleCorners(length(3), length(4), radius(5)));
+      if (!fits({})) return notRead();
+      break;
+    case TStepType::IfcRectangleHollowProfileDef: {
+      // Position, XDim, YDim, WallThickness, InnerFilletRadius, OuterFilletRadius.
+      const double x = length(3), y = length(4), t = length(5), inner = radius(6), outer = radius(7);
+      if (!fits({2 * t < x, 2 * t < y})) return notRead();
+      solid.outer = roundedOutline(rectangleCorners(x, y, outer));
+      solid.inners.push_back(roundedOutline(rectangleCorners(x - 2 * t, y - 2 * t, inner)));
       break;
     }
-    case TStepType::IfcCircleProfileDef: {
-      const double r = a.requiredNumber(3) * FScale;
-      const TTransform p = axis2Placement(a.ref(2));
-      const int steps = int(std::ceil(2 * std::numbers::pi / kArcStep));
-      for (int k = 0; k < steps; ++k) {
-        const double t = 2 * std::numbers::pi * k / steps;
-        const TVec3 w = p.point({r * std::cos(t), r * std::sin(t), 0});
-        solid.outer.push_back({w.x, w.y});
+    case TStepType::IfcCircleProfileDef:
+      // Position, Radius.
+      {
+        const double r = length(3);
+        if (!fits({})) return notRead();
+        solid.outer = ellipseOutline(r, r);
+        break;
       }
+    case TStepType::IfcCircleHollowProfileDef: {
+      // Position, Radius, WallThickness.
+      const double r = length(3), t = length(4);
+      if (!fits({t < r})) return notRead();
+      solid.outer = ellipseOutline(r, r);
+      solid.inners.push_back(ellipseOutline(r - t, r - t));
+      break;
+    }
+    case TStepType::IfcEllipseProfileDef:
+      // Position, SemiAxis1, SemiAxis2.
+      solid.outer = ellipseOutline(length(3), length(4));
+      if (!fits({})) return notRead();
+      break;
+    case TStepType::IfcTrapeziumProfileDef: {
+      // Position, BottomXDim, TopXDim, YDim, TopXOffset (from the bottom line's start to the top line's).
+      const double bottom = length(3), top = length(4), y = length(5) / 2;
+      const double offset = a.number(6).value_or(0) * FScale;
+      if (!fits({std::abs(offset) <= kFarthest})) return notRead();
+      solid.outer = {
+          {-bottom / 2, -y}, {bottom / 2, -y}, {-bottom / 2 + offset + top, y}, {-bottom / 2 + offset, y}};
+      break;
+    }
+    case TStepType::IfcIShapeProfileDef:
+    case TStepType::IfcAsymmetricIShapeProfileDef: {
+      // Position, (bottom) width, OverallDepth, WebThickness, (bottom) flange thickness, (bottom) fillet
+      // radius; an I: FlangeEdgeRadius; an asymmetric I: TopFlangeWidth, TopFlangeThickness,
+      // TopFlangeFilletRadius, BottomFlangeEdgeRadius (IFC4), its top flange the bottom one where not given.
+      const bool asymmetric = type == TStepType::IfcAsymmetricIShapeProfileDef;
+      const double bb = length(3), h = length(4), tw = length(5), tb = length(6), rb = radius(7);
+      const double bt = asymmetric ? length(8) : bb;
+      const double tt = asymmetric && !a.isNull(9) ? length(9) : tb;
+      const double rt = asymmetric && !a.isNull(10) ? radius(10) : rb;
+      const double edge =
+          asymmetric ? (F.schema().startsWith(QLatin1String("IFC2X")) ? 0 : radius(11)) : radius(8);
+      if (!fits({tw < bb, tw < bt, tb + tt < h})) return notRead();
+      const double y = h / 2;
+      solid.outer = roundedOutline({{-bb / 2, -y},
+                                    {bb / 2, -y},
+                                    {bb / 2, -y + tb, edge},
+                                    {tw / 2, -y + tb, rb},
+                                    {tw / 2, y - tt, rt},
+                                    {bt / 2, y - tt, edge},
+                                    {bt / 2, y},
+                                    {-bt / 2, y},
+                                    {-bt / 2, y - tt, edge},
+                                    {-tw / 2, y - tt, rt},
+                                    {-tw / 2, -y + tb, rb},
+                                    {-bb / 2, -y + tb, edge}});
+      break;
+    }
+    case TStepType::IfcLShapeProfileDef: {
+      // Position, Depth, Width (the depth where not given), Thickness, FilletRadius, EdgeRadius.
+      const double h = length(3), b = a.isNull(4) ? h : length(4), t = length(5), r = radius(6),
+                   e = radius(7);
+      if (!fits({t < h, t < b})) return notRead();
+      const double x = b / 2, y = h / 2;
+      solid.outer =
+          roundedOutline({{-x, -y}, {x, -y}, {x, -y + t, e}, {-x + t, -y + t, r}, {-x + t, y, e}, {-x, y}});
+      break;
+    }
+    case TStepType::IfcUShapeProfileDef: {
+      // Position, Depth, FlangeWidth, WebThickness, FlangeThickness, FilletRadius, EdgeRadius.
+      const double h = length(3), b = length(4), tw = length(5), tf = length(6), r = radius(7), e = radius(8);
+      if (!fits({tw < b, 2 * tf < h})) return notRead();
+      const double x = b / 2, y = h / 2;
+      solid.outer = roundedOutline({{-x, -y},
+                                    {x, -y},
+                                    {x, -y + tf, e},
+                                    {-x + tw, -y + tf, r},
+                                    {-x + tw, y - tf, r},
+                                    {x, y - tf, e},
+                                    {x, y},
+                                    {-x, y}});
+      break;
+    }
+    case TStepType::IfcTShapeProfileDef: {
+      // Position, Depth, FlangeWidth, WebThickness, FlangeThickness, FilletRadius, FlangeEdgeRadius,
+      // WebEdgeRadius.
+      const double h = length(3), b = length(4), tw = length(5), tf = length(6), r = radius(7);
+      const double fe = radius(8), we = radius(9);
+      if (!fits({tw < b, tf < h})) return notRead();
+      const double x = b / 2, y = h / 2;
+      solid.outer = roundedOutline({{-tw / 2, -y, we},
+                                    {tw / 2, -y, we},
+                                    {tw / 2, y - tf, r},
+                                    {x, y - tf, fe},
+                                    {x, y},
+                                    {-x, y},
+                                    {-x, y - tf, fe},
+                                    {-tw / 2, y - tf, r}});
+      break;
+    }
+    case TStepType::IfcCShapeProfileDef: {
+      // Position, Depth, Width, WallThickness, Girth (the lips' length), InternalFilletRadius (the bends'
+      // outside radius is it and the wall's thickness).
+      const double h = length(3), b = length(4), t = length(5), g = length(6), ri = radius(7);
+      if (!fits({2 * t < b, 2 * t < h, t < g, 2 * g <= h})) return notRead();
+      const double x = b / 2, y = h / 2, ro = ri > 0 ? ri + t : 0;
+      solid.outer = roundedOutline({{-x, -y, ro},
+                                    {x, -y, ro},
+                                    {x, -y + g},
+                                    {x - t, -y + g},
+                                    {x - t, -y + t, ri},
+                                    {-x + t, -y + t, ri},
+                                    {-x + t, y - t, ri},
+                                    {x - t, y - t, ri},
+                                    {x - t, y - g},
+                                    {x, y - g},
+                                    {x, y, ro},
+                                    {-x, y, ro}});
+      break;
+    }
+    case TStepType::IfcZShapeProfileDef: {
+      // Position, Depth, FlangeWidth (the web's thickness included), WebThickness, FlangeThickness,
+      // FilletRadius, EdgeRadius: the top flange reaches to +x, the bottom one to -x.
+      const double h = length(3), b = length(4), tw = length(5), tf = length(6), r = radius(7), e = radius(8);
+      if (!fits({tw < b, 2 * tf < h})) return notRead();
+      const double x = b - tw / 2, y = h / 2;
+      solid.outer = roundedOutline({{-x, -y},
+                                    {tw / 2, -y},
+                                    {tw / 2, y - tf, r},
+                                    {x, y - tf, e},
+                                    {x, y},
+                                    {-tw / 2, y},
+                                    {-tw / 2, -y + tf, r},
+                                    {-x, -y + tf, e}});
+      break;
+    }
+    case TStepType::IfcCenterLineProfileDef: {
+      // ProfileType, ProfileName, Curve, Thickness: a band of the thickness along the curve.
+      std::vector<TVec2> line;
+      if (!curve(a.requiredRef(2), line, problem, depth + 1)) return false;
+      const double t = length(3);
+      if (!fits({line.size() >= 2})) return notRead();
+      FBudget.build(2 * line.size() * sizeof(TVec2));
+      bandOutline(line, t, solid.outer, solid.inners);
+      parametric = false;
       break;
     }
     case TStepType::IfcArbitraryClosedProfileDef:
     case TStepType::IfcArbitraryProfileDefWithVoids: {
-      if (!curve(a.requiredRef(2), solid.outer, problem, 0)) return false;
-      if (F.type(index) == TStepType::IfcArbitraryProfileDefWithVoids) {
+      parametric = false;
+      FArcLength = 0;
+      if (!curve(a.requiredRef(2), solid.outer, problem, depth + 1)) return false;
+      arcs = FArcLength;
+      if (type == TStepType::IfcArbitraryProfileDefWithVoids) {
         for (int inner : a.refs(3)) {
           std::vector<TVec2> v;
-          if (!curve(inner, v, problem, 0)) return false;
+          if (!curve(inner, v, problem, depth + 1)) return false;
           closeOutline(v);
           solid.inners.push_back(std::move(v));
         }
@@ -355,18 +691,61 @@ bool TIfcGeometry::profile(int index, TIfcSolid& solid, QString& problem) {
       break;
     }
     default:
-      problem = translated("IfcProfileNotRead", "profil %1 non lu").arg(F.describe(index));
-      return false;
+      return notRead();
+  }
+  if (parametric) {
+    // Drawn about the profile's own origin, then placed by its Position.
+    const TTransform p = axis2Placement(a.ref(2));
+    std::size_t points = solid.outer.size();
+    for (const auto& inner : solid.inners) points += inner.size();
+    FBudget.build(points * sizeof(TVec2));
+    auto place = [&](std::vector<TVec2>& loop) {
+      for (TVec2& q : loop) {
+        const TVec3 w = p.point({q.x, q.y, 0});
+        q = {w.x, w.y};
+      }
+    };
+    place(solid.outer);
+    for (auto& inner : solid.inners) {
+      place(inner);
+      closeOutline(inner);
+    }
   }
   closeOutline(solid.outer);
-  if (solid.outer.size() < 3) {
-    problem = translated("IfcProfileNotRead", "profil %1 non lu").arg(F.describe(index));
-    return false;
-  }
+  if (solid.outer.size() < 3) return notRead();
   double area = std::abs(PolygonArea(solid.outer));
   for (const auto& v : solid.inners) area -= std::abs(PolygonArea(v));
   solid.profileArea = std::max(0.0, area);
   solid.perimeter = PolygonPerimeter(solid.outer);
+  solid.curved = arcs > solid.perimeter / 2;
+  parts.push_back(std::move(solid));
+  return true;
+}
+
+bool TIfcGeometry::transformOperator2D(int index, TTransform& t) {
+  // IfcCartesianTransformationOperator2D: Axis1, Axis2, LocalOrigin, Scale; nonUniform: Scale2. The y axis
+  // is square to the x axis, on the side Axis2 points to (the other side mirrors).
+  const TStepType type = F.type(index);
+  if (type != TStepType::IfcCartesianTransformationOperator2D &&
+      type != TStepType::IfcCartesianTransformationOperator2DnonUniform)
+    return false;
+  const TStepArgs a = F.args(index);
+  const int ax1 = a.ref(0), ax2 = a.ref(1), org = a.ref(2);
+  const TVec3 d1 = ax1 >= 0 ? direction3(ax1) : TVec3{1, 0, 0};
+  const TVec3 d2 = ax2 >= 0 ? direction3(ax2) : TVec3{-d1.y, d1.x, 0};
+  const TVec3 x = unit({d1.x, d1.y, 0}, {1, 0, 0});
+  TVec3 y{-x.y, x.x, 0};
+  if (d2.x * y.x + d2.y * y.y < 0) y = mul(y, -1);
+  const double scale = a.number(3).value_or(1.0);
+  const double scale2 =
+      type == TStepType::IfcCartesianTransformationOperator2DnonUniform ? a.number(4).value_or(scale) : scale;
+  if (!(std::abs(scale) > kTiny && std::abs(scale) <= kFarthest && std::abs(scale2) > kTiny &&
+        std::abs(scale2) <= kFarthest))
+    return false;
+  const TVec3 origin = org >= 0 ? point3(org) : TVec3{};
+  t.origin = {origin.x, origin.y, 0};
+  t.x = mul(x, scale);
+  t.y = mul(y, scale2);
   return true;
 }
 

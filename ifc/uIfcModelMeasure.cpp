@@ -200,13 +200,17 @@ TModelReader::TMeasure TModelReader::measurePlate(int i, int entity, TIfcGeometr
     return {};
   }
   keepThrough(shape, *plane, holes, openings);
-  // A body curved into facets (an advanced brep's cylinder or B-spline surface) has no one middle plane:
-  // each of its plates on its own, added up, as thick as they are.
+  // A body curved into facets (an advanced brep's cylinder or B-spline surface, a sweep along an arc, an
+  // extrusion of an outline along arcs) has no one middle plane: each of its plates on its own, added up, as
+  // thick as they are.
+  const bool curvedSolids = !plan && TIfcGeometry::curvedAlong(shape, wall);
+  const TIfcShape curved = curvedSolids ? TIfcGeometry::faceted(shape) : TIfcShape();
+  const TIfcShape& faces = curvedSolids ? curved : shape;
   if (!plan &&
-      std::any_of(shape.faceSets.begin(), shape.faceSets.end(), [](const TIfcBrep& b) { return b.curved; }))
-    if (const std::vector<TIfcPlane> plates = TIfcGeometry::platePlanes(shape); !plates.empty()) {
+      std::any_of(faces.faceSets.begin(), faces.faceSets.end(), [](const TIfcBrep& b) { return b.curved; }))
+    if (const std::vector<TIfcPlane> plates = TIfcGeometry::platePlanes(faces); !plates.empty()) {
       if (plates.front().thickness > 0) e.thickness = {plates.front().thickness, TIfcSource::Geometry};
-      const double gross = TIfcGeometry::platesArea(shape, {}), net = TIfcGeometry::platesArea(shape, holes);
+      const double gross = TIfcGeometry::platesArea(faces, {}), net = TIfcGeometry::platesArea(faces, holes);
       FOpeningsOff[std::size_t(i)] = gross - net + unshaped;
       return {std::max(0.0, net - unshaped), gross, TIfcSource::Geometry};
     }
@@ -353,7 +357,8 @@ std::optional<TModelReader::TMeasure> TModelReader::curtainWallArea(int i, const
 
 TModelReader::TMeasure TModelReader::measureAssembly(int i, TIfcGeometry& geometry) {
   // Each solid of a body on its own middle plane, each brep on the planes of its plates: a pitched roof's
-  // sides slope apart. A body of one solid or one brep, nothing taken away from it, is measured as it is.
+  // sides slope apart; the pieces that are layers of one another together. A body of one solid or one brep,
+  // nothing taken away from it, is measured as it is.
   auto plates = [](const TIfcShape& shape, const std::vector<TIfcBody>& holes) {
     // A body of one solid, on its middle plane, or of one brep, on the planes of its plates.
     auto pieceArea = [&](const TIfcShape& one) {
@@ -362,17 +367,10 @@ TModelReader::TMeasure TModelReader::measureAssembly(int i, TIfcGeometry& geomet
       return plane ? TIfcGeometry::outline(one, *plane, holes).net : 0.0;
     };
     if (shape.removed.empty() && shape.solids.size() + shape.faceSets.size() == 1) return pieceArea(shape);
+    // The layers of one plate drawn each as a piece of its own (a roof written one mesh per layer) count
+    // once, on their common plates.
     double area = 0;
-    for (const TIfcSolid& s : shape.solids) {
-      TIfcShape one;
-      one.solids.push_back(s);
-      area += pieceArea(one);
-    }
-    for (const TIfcBrep& b : shape.faceSets) {
-      TIfcShape one;
-      one.faceSets.push_back(b);
-      area += pieceArea(one);
-    }
+    for (const TIfcShape& group : TIfcGeometry::layerGroups(shape)) area += pieceArea(group);
     return area;
   };
   TIfcElement& e = M.elements[std::size_t(i)];

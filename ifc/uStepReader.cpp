@@ -162,6 +162,33 @@ constexpr TTypeName kTypeNames[] = {
     {"IFCBSPLINESURFACEWITHKNOTS", TStepType::IfcBSplineSurfaceWithKnots},
     {"IFCRATIONALBSPLINESURFACEWITHKNOTS", TStepType::IfcRationalBSplineSurfaceWithKnots},
     {"IFCSURFACEOFLINEAREXTRUSION", TStepType::IfcSurfaceOfLinearExtrusion},
+    {"IFCISHAPEPROFILEDEF", TStepType::IfcIShapeProfileDef},
+    {"IFCASYMMETRICISHAPEPROFILEDEF", TStepType::IfcAsymmetricIShapeProfileDef},
+    {"IFCLSHAPEPROFILEDEF", TStepType::IfcLShapeProfileDef},
+    {"IFCUSHAPEPROFILEDEF", TStepType::IfcUShapeProfileDef},
+    {"IFCTSHAPEPROFILEDEF", TStepType::IfcTShapeProfileDef},
+    {"IFCCSHAPEPROFILEDEF", TStepType::IfcCShapeProfileDef},
+    {"IFCZSHAPEPROFILEDEF", TStepType::IfcZShapeProfileDef},
+    {"IFCRECTANGLEHOLLOWPROFILEDEF", TStepType::IfcRectangleHollowProfileDef},
+    {"IFCROUNDEDRECTANGLEPROFILEDEF", TStepType::IfcRoundedRectangleProfileDef},
+    {"IFCCIRCLEHOLLOWPROFILEDEF", TStepType::IfcCircleHollowProfileDef},
+    {"IFCELLIPSEPROFILEDEF", TStepType::IfcEllipseProfileDef},
+    {"IFCTRAPEZIUMPROFILEDEF", TStepType::IfcTrapeziumProfileDef},
+    {"IFCDERIVEDPROFILEDEF", TStepType::IfcDerivedProfileDef},
+    {"IFCMIRROREDPROFILEDEF", TStepType::IfcMirroredProfileDef},
+    {"IFCCOMPOSITEPROFILEDEF", TStepType::IfcCompositeProfileDef},
+    {"IFCCENTERLINEPROFILEDEF", TStepType::IfcCenterLineProfileDef},
+    {"IFCCARTESIANTRANSFORMATIONOPERATOR2D", TStepType::IfcCartesianTransformationOperator2D},
+    {"IFCCARTESIANTRANSFORMATIONOPERATOR2DNONUNIFORM",
+     TStepType::IfcCartesianTransformationOperator2DnonUniform},
+    {"IFCEXTRUDEDAREASOLIDTAPERED", TStepType::IfcExtrudedAreaSolidTapered},
+    {"IFCREVOLVEDAREASOLID", TStepType::IfcRevolvedAreaSolid},
+    {"IFCREVOLVEDAREASOLIDTAPERED", TStepType::IfcRevolvedAreaSolidTapered},
+    {"IFCAXIS1PLACEMENT", TStepType::IfcAxis1Placement},
+    {"IFCSWEPTDISKSOLID", TStepType::IfcSweptDiskSolid},
+    {"IFCSWEPTDISKSOLIDPOLYGONAL", TStepType::IfcSweptDiskSolidPolygonal},
+    {"IFCSURFACECURVESWEPTAREASOLID", TStepType::IfcSurfaceCurveSweptAreaSolid},
+    {"IFCFIXEDREFERENCESWEPTAREASOLID", TStepType::IfcFixedReferenceSweptAreaSolid},
 };
 
 // The first bytes of text (up to 8) as one number.
@@ -204,7 +231,7 @@ class TTypeTable {
  private:
   static constexpr std::uint64_t kMix = 0x9E3779B97F4A7C15u;  // 2^64 / golden ratio, odd
   static constexpr int kFold = 29;
-  static constexpr std::size_t kSlots = 256;  // a power of two, over twice the number of names
+  static constexpr std::size_t kSlots = 512;  // a power of two, over twice the number of names
   static constexpr std::size_t kMask = kSlots - 1;
   static_assert(std::size(kTypeNames) * 2 < kSlots);
   std::array<TTypeName, kSlots> FSlots{};
