@@ -75,6 +75,14 @@ constexpr TTypeName kTypeNames[] = {
     {"IFCSTAIRFLIGHT", TStepType::IfcStairFlight},
     {"IFCRAMP", TStepType::IfcRamp},
     {"IFCRAMPFLIGHT", TStepType::IfcRampFlight},
+    {"IFCBUILDINGELEMENTPROXY", TStepType::IfcBuildingElementProxy},
+    {"IFCRAILING", TStepType::IfcRailing},
+    {"IFCCHIMNEY", TStepType::IfcChimney},
+    {"IFCSHADINGDEVICE", TStepType::IfcShadingDevice},
+    {"IFCFURNISHINGELEMENT", TStepType::IfcFurnishingElement},
+    {"IFCFURNITURE", TStepType::IfcFurniture},
+    {"IFCSYSTEMFURNITUREELEMENT", TStepType::IfcSystemFurnitureElement},
+    {"IFCELEMENTASSEMBLY", TStepType::IfcElementAssembly},
     {"IFCRELCONTAINEDINSPATIALSTRUCTURE", TStepType::IfcRelContainedInSpatialStructure},
     {"IFCRELAGGREGATES", TStepType::IfcRelAggregates},
     {"IFCRELVOIDSELEMENT", TStepType::IfcRelVoidsElement},
@@ -88,6 +96,7 @@ constexpr TTypeName kTypeNames[] = {
     {"IFCQUANTITYAREA", TStepType::IfcQuantityArea},
     {"IFCQUANTITYLENGTH", TStepType::IfcQuantityLength},
     {"IFCQUANTITYVOLUME", TStepType::IfcQuantityVolume},
+    {"IFCPHYSICALCOMPLEXQUANTITY", TStepType::IfcPhysicalComplexQuantity},
     {"IFCMATERIAL", TStepType::IfcMaterial},
     {"IFCMATERIALLIST", TStepType::IfcMaterialList},
     {"IFCMATERIALLAYER", TStepType::IfcMaterialLayer},
@@ -204,7 +213,7 @@ class TTypeTable {
  private:
   static constexpr std::uint64_t kMix = 0x9E3779B97F4A7C15u;  // 2^64 / golden ratio, odd
   static constexpr int kFold = 29;
-  static constexpr std::size_t kSlots = 256;  // a power of two, over twice the number of names
+  static constexpr std::size_t kSlots = 512;  // a power of two, over twice the number of names
   static constexpr std::size_t kMask = kSlots - 1;
   static_assert(std::size(kTypeNames) * 2 < kSlots);
   std::array<TTypeName, kSlots> FSlots{};
