@@ -542,4 +542,28 @@ TEST_F(IfcYard, DraftingFillTakesItsMembersKind) {
   EXPECT_TRUE(bars.materials[size_t(bar->material)].libraryId.isEmpty());
 }
 
+// The tool names the chair it leaves out, and --strict then exits 3 (the project leaves part of the model
+// out); without --strict it exits 0.
+TEST_F(IfcYard, ToolNamesWhatItLeavesOutAndStrictSaysSo) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("yard.ifc");
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(kYard);
+  file.close();
+  for (const bool strict : {false, true}) {
+    QProcess tool;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("LC_ALL", "en_GB.UTF-8");
+    tool.setProcessEnvironment(env);
+    QStringList args{path, "--choices", QString()};
+    if (strict) args << "--strict";
+    tool.start(testsupport::programDir() + "/vitrel-ifc", args);
+    ASSERT_TRUE(tool.waitForFinished(120000));
+    const QString err = QString::fromUtf8(tool.readAllStandardError());
+    EXPECT_EQ(tool.exitCode(), strict ? 3 : 0) << err.toStdString();
+    EXPECT_TRUE(err.contains("1 × IFCFURNITURE")) << err.toStdString();
+  }
+}
+
 }  // namespace project_test_ifc_import_members
