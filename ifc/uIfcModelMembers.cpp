@@ -115,11 +115,17 @@ void TModelReader::classifyProxies(TIfcGeometry& geometry) {
     const double up = std::fabs(plane->n.z);
     if (up < kUprightNormal) {
       e.kind = TIfcElementKind::Wall;
+      remark(e, translated("IfcProxyWall",
+                           "élément générique du modèle (proxy), une plaque debout : lu comme un mur."));
     } else if (up > kLevelNormal) {
       e.kind = TIfcElementKind::Slab;
+      remark(e, translated("IfcProxySlab",
+                           "élément générique du modèle (proxy), une plaque à plat : lu comme une dalle."));
     } else {
       e.kind = TIfcElementKind::Roof;
       e.slabType = TIfcSlabType::Roof;
+      remark(e, translated("IfcProxyRoof",
+                           "élément générique du modèle (proxy), une plaque en pente : lu comme un toit."));
     }
   }
 }

@@ -460,6 +460,7 @@ TEST_F(IfcYard, ProxiesStairsAndSharesAreAccounted) {
   EXPECT_EQ(wall.ifcType.toStdString(), "IFCBUILDINGELEMENTPROXY");
   EXPECT_NEAR(wall.area.value, 4 * 2.5, 1e-6);
   ASSERT_GE(wall.layerSet, 0);
+  EXPECT_EQ(model.remarks.filter("Garden wall").size(), 1) << "the review says the proxy is read as a wall";
 
   const struct {
     const char* globalId;
