@@ -648,6 +648,13 @@ std::size_t IfcShapeBytes(const TIfcShape& shape) {
   return bytes;
 }
 
+std::optional<double> TIfcGeometry::profileArea(int profileIndex) {
+  TIfcSolid solid;
+  QString problem;
+  if (profileIndex < 0 || !profile(profileIndex, solid, problem)) return std::nullopt;
+  return solid.profileArea;
+}
+
 TIfcBody TIfcGeometry::body(int productIndex) {
   if (const auto kept = FBodies.find(productIndex); kept != FBodies.end()) return kept->second;
   if (const auto refused = FRefused.find(productIndex); refused != FRefused.end())

@@ -82,10 +82,40 @@ bool isMemberType(TStepType t, TIfcElementKind& kind) {
     case TStepType::IfcPlateStandardCase:
       kind = TIfcElementKind::Plate;
       return true;
+    case TStepType::IfcStair:
+    case TStepType::IfcStairFlight:
+      kind = TIfcElementKind::Stair;
+      return true;
+    case TStepType::IfcRamp:
+    case TStepType::IfcRampFlight:
+      kind = TIfcElementKind::Ramp;
+      return true;
+    case TStepType::IfcRailing:
+      kind = TIfcElementKind::Railing;
+      return true;
+    case TStepType::IfcChimney:
+      kind = TIfcElementKind::Chimney;
+      return true;
+    case TStepType::IfcShadingDevice:
+      kind = TIfcElementKind::ShadingDevice;
+      return true;
+    case TStepType::IfcBuildingElementProxy:
+      kind = TIfcElementKind::Proxy;
+      return true;
     default:
       return false;
   }
 }
+
+// The wholes that are read as elements only where nothing they aggregate is: a stair or ramp of flights, an
+// assembly of beams and members is counted by its parts.
+bool countedByParts(TStepType t) {
+  return t == TStepType::IfcStair || t == TStepType::IfcRamp || t == TStepType::IfcElementAssembly;
+}
+
+// The furnishings: in the model, not in the building's LCA.
+constexpr TStepType kFurnishingTypes[] = {TStepType::IfcFurnishingElement, TStepType::IfcFurniture,
+                                          TStepType::IfcSystemFurnitureElement};
 
 bool isElementType(TStepType t, TIfcElementKind& kind) {
   switch (t) {
@@ -228,6 +258,7 @@ void TModelReader::read() {
   TIfcGeometry geometry(F, FLength, FAngle);
   geometry.budget().setCancel(FProgress ? &FProgress->cancel : nullptr);
   const TIfcBudget::TScope scope(geometry.budget());
+  materialShares(geometry);
   readFigures(geometry);
   checkFigures();
   checkLayerScale();
@@ -411,6 +442,7 @@ void TModelReader::readElements() {
     indexes.insert(indexes.end(), F.ofType(t).begin(), F.ofType(t).end());
   addMembers(indexes);
   std::sort(indexes.begin(), indexes.end());
+  leaveOutWholesOfParts(indexes);
   for (int i : indexes) {
     const TStepArgs a = F.args(i);
     TIfcElement e;
@@ -434,12 +466,59 @@ void TModelReader::readElements() {
     FElementOf[i] = int(M.elements.size());
     M.elements.push_back(std::move(e));
   }
+  nameNotRead();
   FHasOwnMaterial.assign(M.elements.size(), false);
   FQuantityArea.assign(M.elements.size(), {});
   FQuantityWidth.assign(M.elements.size(), {});
   FQuantityHeight.assign(M.elements.size(), {});
   FQuantityRank.assign(M.elements.size(), kNoRank);
   FQuantityGross.assign(M.elements.size(), false);
+}
+
+void TModelReader::leaveOutWholesOfParts(std::vector<int>& indexes) {
+  // Sorted: whether an entity is read is a binary search.
+  auto read = [&](int o) { return std::binary_search(indexes.begin(), indexes.end(), o); };
+  std::unordered_set<int> wholes;
+  for (int r : F.ofType(TStepType::IfcRelAggregates)) {
+    const TStepArgs a = F.args(r);
+    const int whole = a.ref(4);
+    if (whole < 0 || !countedByParts(F.type(whole))) continue;
+    const std::vector<int> parts = a.refs(5);
+    if (std::any_of(parts.begin(), parts.end(), read)) wholes.insert(whole);
+  }
+  if (wholes.empty()) return;
+  std::erase_if(indexes, [&](int i) { return wholes.contains(i); });
+  FWholesOfParts = std::move(wholes);
+}
+
+void TModelReader::nameNotRead() {
+  // The building element parts of an element read are its skins (ownOrPartsBody), read with it.
+  std::unordered_set<int> partsOfRead;
+  for (int r : F.ofType(TStepType::IfcRelAggregates)) {
+    const TStepArgs a = F.args(r);
+    if (!FElementOf.contains(a.ref(4))) continue;
+    for (int o : a.refs(5)) partsOfRead.insert(o);
+  }
+  auto add = [&](TStepType t, const QString& why, auto&& left) {
+    int count = 0;
+    for (int i : F.ofType(t)) count += left(i) ? 1 : 0;
+    if (count == 0) return;
+    const std::string_view name = F.typeName(F.ofType(t).front());
+    const QString type = QString::fromLatin1(name.data(), qsizetype(name.size())).toUpper();
+    M.notRead.push_back({type, count, why});
+    M.remarks << translated("IfcNotReadRemark", "Éléments du modèle non importés : %1 × %2 (%3).")
+                     .arg(count)
+                     .arg(type, why);
+  };
+  const QString furnishing =
+      translated("IfcNotReadFurnishing", "mobilier, hors de la construction du bâtiment");
+  for (TStepType t : kFurnishingTypes) add(t, furnishing, [](int) { return true; });
+  add(TStepType::IfcBuildingElementPart,
+      translated("IfcNotReadPart", "partie d'aucun élément importé, sans matériau ni volume compté"),
+      [&](int i) { return !partsOfRead.contains(i); });
+  add(TStepType::IfcElementAssembly,
+      translated("IfcNotReadAssembly", "assemblage dont aucune partie n'est importée"),
+      [&](int i) { return !FElementOf.contains(i) && !FWholesOfParts.contains(i); });
 }
 
 const TModelReader::TRemarkFormats& TModelReader::remarkFormats() const {

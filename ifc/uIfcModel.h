@@ -13,6 +13,8 @@
 enum class TIfcSchema { Ifc2x3, Ifc4 };
 // Beams, columns, members, footings, piles and plates are the structure's members: counted by their body's
 // volume and material (a plate or member aggregated into another element is that element's part, no member).
+// Stairs (and their flights), ramps (and their flights), railings, chimneys, shading devices and building
+// element proxies are counted the same way, by volume and material.
 enum class TIfcElementKind {
   Wall,
   Slab,
@@ -26,13 +28,22 @@ enum class TIfcElementKind {
   Member,
   Footing,
   Pile,
-  Plate
+  Plate,
+  Stair,
+  Ramp,
+  Railing,
+  Chimney,
+  ShadingDevice,
+  Proxy
 };
 // Whether elements of the kind are members of the structure (see TIfcElement::volume).
 inline bool IsIfcMemberKind(TIfcElementKind kind) {
   return kind == TIfcElementKind::Beam || kind == TIfcElementKind::Column ||
          kind == TIfcElementKind::Member || kind == TIfcElementKind::Footing ||
-         kind == TIfcElementKind::Pile || kind == TIfcElementKind::Plate;
+         kind == TIfcElementKind::Pile || kind == TIfcElementKind::Plate || kind == TIfcElementKind::Stair ||
+         kind == TIfcElementKind::Ramp || kind == TIfcElementKind::Railing ||
+         kind == TIfcElementKind::Chimney || kind == TIfcElementKind::ShadingDevice ||
+         kind == TIfcElementKind::Proxy;
 }
 // The slab's predefined type as the model gives it (IfcSlabTypeEnum); Other for anything else or none.
 enum class TIfcSlabType { Other, BaseSlab, Floor, Roof, Landing };
@@ -174,6 +185,9 @@ struct TIfcElement {
   // and over and under a slab of such a storey: on its storey and the one below, their footprints holding
   // its centre. Initialised so that the elements written as aggregates need not name it.
   std::vector<int> spacesBeside{};
+  // Each material's share of the element's volume, parallel to materials, where the model tells it (the
+  // fractions of a constituent set, the areas of a profile set's profiles); empty where it does not.
+  std::vector<double> materialShares{};
 };
 
 struct TIfcSpace {
@@ -202,6 +216,13 @@ struct TIfcSpace {
   std::optional<double> withinOutline{};
 };
 
+// Elements of the model the reading leaves out, by IFC type: how many and why.
+struct TIfcNotRead {
+  QString type;  // as the file writes it, e.g. "IFCFURNITURE"
+  int count = 0;
+  QString why;
+};
+
 // A design temperature written without unit above this is in kelvin: no room is kept at 100 °C.
 inline constexpr double kIfcKelvinAbove = 100;
 
@@ -215,6 +236,7 @@ struct TIfcModel {
   std::vector<TIfcLayerSet> layerSets;
   std::vector<TIfcElement> elements;  // in file order
   std::vector<TIfcSpace> spaces;      // rooms: a space lower than IfcMinClearHeight is left out
+  std::vector<TIfcNotRead> notRead;   // the elements of the file not read, by type
   QStringList remarks;  // what was read with a remark (e.g. an element whose geometry could not be computed)
 };
 

@@ -125,6 +125,7 @@ TModelReader::TStandBoxes TModelReader::standBoxes(TIfcGeometry& geometry) {
 void TModelReader::readFigures(TIfcGeometry& geometry) {
   FEntityOf.assign(M.elements.size(), -1);
   for (const auto& [entity, e] : FElementOf) FEntityOf[std::size_t(e)] = entity;
+  classifyProxies(geometry);
   FMeasured.assign(M.elements.size(), {});
   FOpeningsOff.assign(M.elements.size(), 0);
   FUnmeasured.assign(M.elements.size(), QString());

@@ -20,6 +20,7 @@
 #include <optional>
 #include <stdexcept>
 #include <unordered_map>
+#include <unordered_set>
 
 #include <zip.h>
 
@@ -77,6 +78,22 @@ struct TWallMiddle {
 
 // The bodies of what rises through a floor's openings from the storey below (uIfcModelLowRoofs.cpp).
 struct TStairs;
+
+// The width of one component of a layered element, as a complex quantity states it (an
+// IfcPhysicalComplexQuantity holding an IfcQuantityLength "Width"): its name, which names the constituent,
+// profile or layer it is the width of, and the width (m).
+struct TComponentWidth {
+  QString name;
+  double width = 0;
+};
+
+// One item of a set of materials an element is made of: a constituent, a profile, a material of a list.
+struct TMaterialItem {
+  QString name;                    // the constituent's or profile's name, empty for a material of a list
+  int material = -1;               // index into TIfcModel::materials
+  std::optional<double> fraction;  // a constituent's Fraction
+  int profile = -1;                // a profile's profile definition entity
+};
 
 class TModelReader {
  public:
@@ -153,6 +170,12 @@ class TModelReader {
   void sideOfSlabs(TIfcGeometry& geometry);
   void checkFigures();
   void checkLayerScale();
+  // Leaves out of indexes (sorted) the stairs, ramps and assemblies that aggregate an element read: they
+  // are counted by their parts.
+  void leaveOutWholesOfParts(std::vector<int>& indexes);
+  // Names in the model's notRead and its remarks the elements of the file that are not read: furnishings,
+  // building element parts of no element read, assemblies of which no part is read.
+  void nameNotRead();
   // ---- members (uIfcModelMembers.cpp)
   // Adds to indexes the beams, columns, members, footings, piles and plates of the file, but the plates and
   // members aggregated into an element read (a curtain wall's panels and frames, a roof's plates).
@@ -160,7 +183,23 @@ class TModelReader {
   // Each member's volume: measured on its body less its openings, the model's volume quantity taken where it
   // agrees with the measure or where there is none.
   void measureMembers(TIfcGeometry& geometry);
+  // The building element proxies of a layer set that are plates (thin against their extent on their middle
+  // plane): a wall standing up, a slab lying level, a roof sloping. The others stay members, counted by
+  // volume.
+  void classifyProxies(TIfcGeometry& geometry);
   double checkedUnit(const TStepArgs& unit, double scale, double least, double most) const;
+  // The width a complex quantity states, where it holds an IfcQuantityLength named "Width".
+  std::optional<TComponentWidth> componentWidth(int complex) const;
+  // The layers of the elements made of a set of materials without thicknesses (a constituent set, a profile
+  // set, a material list) whose quantities state each component's width (see TComponentWidth): matched by
+  // name to the set's items, else, for items without names, by position in the order the file's own named
+  // sets show (most of them running with their widths' order, or against it). Where no width is stated, a
+  // wall's, slab's or roof's constituent set whose fractions add up to one gives its layers the fractions of
+  // the element's stated width.
+  void layersFromWidths();
+  // Each element's shares of its materials (TIfcElement::materialShares): a constituent set's fractions, a
+  // profile set's profile areas.
+  void materialShares(TIfcGeometry& geometry);
   int materialIndex(int materialEntity);
   int layerSetIndex(int setEntity);
   void applyMaterial(int element, int select);
@@ -271,6 +310,18 @@ class TModelReader {
   std::unordered_map<int, std::vector<int>> FTypeElements;   // type entity -> element indexes
   std::unordered_map<int, int> FOpeningFilledBy;             // element index -> opening entity it fills
   std::vector<int> FEntityOf;                                // element index -> entity index
+  std::unordered_set<int> FWholesOfParts;  // stairs, ramps and assemblies counted by their parts
+  // Element index -> the widths of its components its quantities state, in their order.
+  std::unordered_map<int, std::vector<TComponentWidth>> FComponentWidths;
+  // Element index -> the set of materials it is made of (constituent set, profile set, material list) and
+  // its items, of the occurrence or else of its type.
+  struct TItemSet {
+    int entity = -1;
+    QString name;
+    std::vector<TMaterialItem> items;
+  };
+  std::unordered_map<int, TItemSet> FItemSetOf;
+  std::unordered_set<int> FPartMaterial;  // element indexes that take their materials from their parts
   // Space index -> its body is lower than a room (left out after the layout).
   std::vector<bool> FLowSpace;
   // Element index -> the building element parts aggregated into it (the skins of a wall exported as parts).

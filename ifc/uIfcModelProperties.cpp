@@ -67,6 +67,19 @@ void refsInto(const TStepArgs& a, int i, std::vector<int>& out) {
 
 namespace uIfcModelInternal {
 
+std::optional<TComponentWidth> TModelReader::componentWidth(int complex) const {
+  const TStepArgs c = F.args(complex);
+  for (int q : c.refs(2)) {
+    if (F.type(q) != TStepType::IfcQuantityLength) continue;
+    const TStepArgs l = F.args(q);
+    if (l.string(0) != QLatin1String("Width")) continue;
+    const auto x = l.number(3);
+    if (!x || !std::isfinite(*x) || *x < 0 || *x * FLength > kMaxLength) return std::nullopt;
+    return TComponentWidth{c.string(0).trimmed(), *x * FLength};
+  }
+  return std::nullopt;
+}
+
 void TModelReader::readProperties() {
   // What a common property set (Pset_*Common) says, each set read once: IsExternal, LoadBearing, and the
   // U-value the model states (ThermalTransmittance: walls, slabs, roofs, windows, doors), which the review
@@ -134,6 +147,7 @@ void TModelReader::readProperties() {
   struct TQuantitySet {
     TQuantityArea areas[kQuantityHolders];
     TIfcFigure width, height;
+    std::vector<TComponentWidth> components;
   };
   std::unordered_map<int, TQuantitySet> quantitySets;
   auto quantitySet = [&](int q) -> const TQuantitySet& {
@@ -165,6 +179,8 @@ void TModelReader::readProperties() {
           else if (name == "Height")
             result.height = {*x * FLength, TIfcSource::Quantity};
         }
+      } else if (F.type(it) == TStepType::IfcPhysicalComplexQuantity) {
+        if (const auto width = componentWidth(it)) result.components.push_back(*width);
       }
     }
     return quantitySets.emplace(q, result).first->second;
@@ -212,6 +228,8 @@ void TModelReader::readProperties() {
       }
     } else if (F.type(def) == TStepType::IfcElementQuantity) {
       for (int e : elements) {
+        if (const TQuantitySet& read = quantitySet(def); !read.components.empty())
+          FComponentWidths.try_emplace(e, read.components);
         bool gross = FQuantityGross[std::size_t(e)];
         quantities(def, FQuantityArea[std::size_t(e)], FQuantityRank[std::size_t(e)], &gross,
                    FQuantityWidth[std::size_t(e)], FQuantityHeight[std::size_t(e)],

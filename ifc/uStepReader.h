@@ -57,6 +57,15 @@ enum class TStepType : std::uint16_t {
   IfcStairFlight,
   IfcRamp,
   IfcRampFlight,
+  // other building elements, furnishings and assemblies
+  IfcBuildingElementProxy,
+  IfcRailing,
+  IfcChimney,
+  IfcShadingDevice,
+  IfcFurnishingElement,
+  IfcFurniture,
+  IfcSystemFurnitureElement,
+  IfcElementAssembly,
   // relationships
   IfcRelContainedInSpatialStructure,
   IfcRelAggregates,
@@ -72,6 +81,7 @@ enum class TStepType : std::uint16_t {
   IfcQuantityArea,
   IfcQuantityLength,
   IfcQuantityVolume,
+  IfcPhysicalComplexQuantity,
   // materials
   IfcMaterial,
   IfcMaterialList,

@@ -69,6 +69,8 @@ struct TIfcMaterialChoice {
   bool layered = false;  // a construction's layer is of it (not only a window's or door's material list)
   QString libraryId;     // the library material (TMaterial::id) proposed or chosen; empty: unmatched
   TIfcMatchOrigin origin = TIfcMatchOrigin::None;
+  // The names of the members made of it (see IfcMaterialOfElementNames), each once.
+  QStringList memberNames{};
 };
 
 // Where a construction's bearing layer comes from: none, the model (LoadBearing of its elements, the IFC4
@@ -195,6 +197,9 @@ struct TIfcMemberGroup {
   // The members' volume (m³), of those whose volume is known, and where it comes from (the weakest origin).
   double volume = 0;
   TIfcFigureOrigin volumeOrigin = TIfcFigureOrigin::None;
+  // Its members of several materials whose shares the model does not give: counted wholly in this group's
+  // material, the first they name.
+  int unshared = 0;
   int count() const { return int(elements.size()); }
 };
 

@@ -393,6 +393,11 @@ class TLibraryIndex {
 // of them. The index of the last state asked is kept; whoever still holds an earlier one keeps it alive.
 std::shared_ptr<const TLibraryIndex> libraryIndexOf(const TMaterialList* registry);
 
+// The material the names of the elements made of a material tell, where they all tell the same (a roof's
+// rafters, purlins and ridge beams: timber), as a name the kind table reads; empty where one tells none or
+// they differ. For the materials whose own name says nothing of one (a drafting fill, "Default").
+QString IfcMaterialOfElementNames(const QStringList& names);
+
 bool isSpaceOfLetters(const QString& s);
 
 QString kindName(const TIfcElement& e);

@@ -614,3 +614,28 @@ std::shared_ptr<const TLibraryIndex> libraryIndexOf(const TMaterialList* registr
 const TMaterial* IfcMaterialKindOf(const QString& name, double thickness, const TMaterialList& registry) {
   return libraryIndexOf(&registry)->kindOf(name, thickness);
 }
+
+// ---------------------------------------------------------------------------------------------------------
+// Materials the elements' own names tell
+
+namespace uIfcImportInternal {
+
+QString IfcMaterialOfElementNames(const QStringList& names) {
+  // The elements that are of one material whatever their model calls it, by their names: a roof's rafters,
+  // purlins and ridge beams are timber. Each row: the element words, the material's name as the kind table
+  // reads it.
+  static const std::vector<std::pair<QString, QString>> rows = {
+      {"sparren*|*sparren|pfette*|*pfette|first|firstbalken|rafter|purlin|ridge beam|ridge board|chevron|"
+       "panne|faitiere|faitage|puntone|arcareccio|colmo|cabio|correa|cumbrera",
+       QStringLiteral("timber")}};
+  const std::pair<QString, QString>* told = nullptr;
+  for (const QString& name : names) {
+    const QString n = normalised(name);
+    const auto row = std::find_if(rows.begin(), rows.end(), [&](const auto& r) { return tells(n, r.first); });
+    if (row == rows.end() || (told && told != &*row)) return QString();
+    told = &*row;
+  }
+  return told ? told->second : QString();
+}
+
+}  // namespace uIfcImportInternal

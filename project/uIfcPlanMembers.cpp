@@ -22,6 +22,18 @@ QString IfcMemberKindText(TIfcElementKind kind) {
       return translated("IfcKindPile", "Pieu");
     case TIfcElementKind::Plate:
       return translated("IfcKindPlate", "Plaque");
+    case TIfcElementKind::Stair:
+      return translated("IfcKindStair", "Escalier");
+    case TIfcElementKind::Ramp:
+      return translated("IfcKindRamp", "Rampe");
+    case TIfcElementKind::Railing:
+      return translated("IfcKindRailing", "Garde-corps");
+    case TIfcElementKind::Chimney:
+      return translated("IfcKindChimney", "Cheminée");
+    case TIfcElementKind::ShadingDevice:
+      return translated("IfcKindShadingDevice", "Protection solaire");
+    case TIfcElementKind::Proxy:
+      return translated("IfcKindProxy", "Élément générique");
     default:
       break;
   }
@@ -42,7 +54,31 @@ int memberMaterial(const TIfcModel& model, const TIfcElement& e) {
 
 // Members of these kinds bear: the project marks their layer as the bearing structure.
 bool bears(TIfcElementKind kind) {
-  return kind != TIfcElementKind::Plate;
+  switch (kind) {
+    case TIfcElementKind::Beam:
+    case TIfcElementKind::Column:
+    case TIfcElementKind::Member:
+    case TIfcElementKind::Footing:
+    case TIfcElementKind::Pile:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The model materials a member is made of and each one's share of its volume: its materials by the shares the
+// model gives (a profile set's profiles, a constituent set's fractions); without shares, its first material
+// whole (unshared: it names others).
+std::vector<std::pair<int, double>> memberParts(const TIfcModel& model, const TIfcElement& e,
+                                                bool& unshared) {
+  unshared = false;
+  if (e.materials.size() > 1 && e.materialShares.size() == e.materials.size()) {
+    std::vector<std::pair<int, double>> parts;
+    for (size_t k = 0; k < e.materials.size(); ++k) parts.emplace_back(e.materials[k], e.materialShares[k]);
+    return parts;
+  }
+  unshared = e.materials.size() > 1;
+  return {{memberMaterial(model, e), 1.0}};
 }
 
 }  // namespace
@@ -60,23 +96,31 @@ void IfcPlanMembers(TIfcPlanIndex& index) {
   for (size_t i = 0; i < model.elements.size(); ++i) {
     const TIfcElement& e = model.elements[i];
     if (!IsIfcMemberKind(e.kind)) continue;
-    const TKey key{e.kind, e.typeName.trimmed(), index.materialIndex(memberMaterial(model, e))};
-    auto at = std::find(keys.begin(), keys.end(), key);
-    if (at == keys.end()) {
-      keys.push_back(key);
-      TIfcMemberGroup g;
-      g.kind = key.kind;
-      g.typeName = key.typeName;
-      plan.memberGroups.push_back(g);
-      at = keys.end() - 1;
-    }
-    TIfcMemberGroup& g = plan.memberGroups[size_t(at - keys.begin())];
-    g.elements.push_back(int(i));
-    g.material = key.material;
-    if (e.volume.known()) {
-      const TIfcFigureOrigin origin = IfcFigureOriginOf(e.volume.source);
-      g.volumeOrigin = g.volume > 0 ? weaker(g.volumeOrigin, origin) : origin;
-      g.volume += e.volume.value;
+    bool unshared = false;
+    for (const auto& [material, share] : memberParts(model, e, unshared)) {
+      const TKey key{e.kind, e.typeName.trimmed(), index.materialIndex(material)};
+      auto at = std::find(keys.begin(), keys.end(), key);
+      if (at == keys.end()) {
+        keys.push_back(key);
+        TIfcMemberGroup g;
+        g.kind = key.kind;
+        g.typeName = key.typeName;
+        plan.memberGroups.push_back(g);
+        at = keys.end() - 1;
+      }
+      TIfcMemberGroup& g = plan.memberGroups[size_t(at - keys.begin())];
+      g.elements.push_back(int(i));
+      g.material = key.material;
+      if (key.material >= 0) {
+        QStringList& names = plan.materials[size_t(key.material)].memberNames;
+        if (!names.contains(e.name)) names << e.name;
+      }
+      g.unshared += unshared ? 1 : 0;
+      if (e.volume.known()) {
+        const TIfcFigureOrigin origin = IfcFigureOriginOf(e.volume.source);
+        g.volumeOrigin = g.volume > 0 ? weaker(g.volumeOrigin, origin) : origin;
+        g.volume += e.volume.value * share;
+      }
     }
   }
   for (TIfcMemberGroup& g : plan.memberGroups) {
@@ -84,6 +128,12 @@ void IfcPlanMembers(TIfcPlanIndex& index) {
                                              : translated("IfcMemberNoMaterial", "sans matériau");
     g.name = IfcMemberKindText(g.kind) + (g.typeName.isEmpty() ? QString() : u' ' + g.typeName) +
              QStringLiteral(" – ") + material;
+    if (g.unshared > 0)
+      plan.remarks << translated("IfcRemarkMemberUnshared",
+                                 "%1 : %2 élément(s) de plusieurs matériaux dont le modèle ne donne pas les "
+                                 "parts, comptés entièrement dans le premier.")
+                          .arg(g.name)
+                          .arg(g.unshared);
     if (g.material < 0) continue;
     index.usedBy(g.material, g.name, 0, false);
     plan.materials[size_t(g.material)].layered = true;

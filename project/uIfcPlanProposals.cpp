@@ -52,6 +52,13 @@ void proposeMaterials(TIfcImportPlan& plan, const TMaterialList* registry, const
       if (const TMaterial* m = library.kindOf(c.name, c.typicalThickness)) {
         c.libraryId = m->id();
         c.origin = TIfcMatchOrigin::Kind;
+        continue;
+      }
+      // A name that tells no material (a drafting fill, "Default"): the one its members' names tell, asked.
+      const QString told = kindRowOf(c.name) ? QString() : IfcMaterialOfElementNames(c.memberNames);
+      if (const TMaterial* m = told.isEmpty() ? nullptr : library.kindOf(told, c.typicalThickness)) {
+        c.libraryId = m->id();
+        c.origin = TIfcMatchOrigin::Kind;
       }
     }
   }

@@ -3,7 +3,9 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <map>
+#include <vector>
 
 #include "TestPaths.h"
 #include "uIfcModel.h"
@@ -119,6 +121,49 @@ TEST(IfcRealFiles, DuplexExteriorWallReadsAsItsSixLayers) {
   ASSERT_GE(window->host, 0);
   EXPECT_EQ(m.elements[std::size_t(window->host)].kind, TIfcElementKind::Wall);
   EXPECT_NEAR(window->width.value, 4.835, 1e-9);
+}
+
+// The ArchiCAD 24 rooftop (IFC4 design transfer view) writes its build-ups' thicknesses as quantities: each
+// component's width an IfcPhysicalComplexQuantity "Component N". Read from the file by hand: the wall
+// #18978 "SW - 044" is a profile set of seven profiles named "Component 10, 8, 7, 6, 5, 2, 1" (gypsum board
+// first) whose widths its quantities state by the same names (0.015, 0.001, 0.022, 0.28, 0.02, 0.015, 0.015
+// m: 0.368 m, the set's name "368 x 4875"); the slab #14667 "SLA - 013" is a material list of four materials
+// without names, the reverse of its components' order, as all of the file's named sets are: its layers are
+// those of the layer set its type's other slab #14366 carries (parquet 15 mm, wood wool 2 mm, EPS 25 mm,
+// barrier 1 mm), read from the bottom. Every wall and slab of the file gets its layers, but those of one
+// material (their body's thickness of it).
+TEST(IfcRealFiles, ArchicadComponentWidthsGiveTheLayers) {
+  const TIfcModel m = readFixture("archicad24mac_ifc4dtv_udk_rooftop.ifc");
+  int walls = 0, slabs = 0;
+  for (const TIfcElement& e : m.elements) {
+    if (e.kind != TIfcElementKind::Wall && e.kind != TIfcElementKind::Slab) continue;
+    ++(e.kind == TIfcElementKind::Wall ? walls : slabs);
+    EXPECT_TRUE(e.layerSet >= 0 || e.materials.size() == 1) << e.entity << " " << e.name.toStdString();
+  }
+  EXPECT_EQ(walls, 30);  // grep -c "IFCWALL(" of the file
+  EXPECT_EQ(slabs, 32);  // grep -c "IFCSLAB("
+  auto layersOf = [&](int entity) {
+    std::vector<std::pair<QString, double>> out;
+    const TIfcElement* e = findElement(m, entity);
+    if (!e || e->layerSet < 0) return out;
+    for (const TIfcLayer& l : m.layerSets[std::size_t(e->layerSet)].layers)
+      out.emplace_back(m.materials[std::size_t(l.material)].name, l.thickness);
+    return out;
+  };
+  const std::vector<std::pair<QString, double>> wall = {
+      {"Gipskarton", 0.015},
+      {"Sperrschicht", 0.001},
+      {QString::fromUtf8("Dämmung, weich Mineralwolle"), 0.022},
+      {QString::fromUtf8("Dämmung, weich Mineralwolle"), 0.28},
+      {QString::fromUtf8("Dämmung, hart Mineralwolle"), 0.02},
+      {"Holz, OSB", 0.015},
+      {"Verputz, Mineral", 0.015}};
+  EXPECT_EQ(layersOf(18978), wall);
+  std::vector<std::pair<QString, double>> floor = layersOf(14366);
+  ASSERT_EQ(floor.size(), 4u);
+  EXPECT_EQ(floor[0], std::make_pair(QString("Belag, Parkett"), 0.015));
+  std::reverse(floor.begin(), floor.end());
+  EXPECT_EQ(layersOf(14667), floor);
 }
 
 // IfcOpenHouse's windows have no fills relation: each stands in an opening of its wall, read by hand from the

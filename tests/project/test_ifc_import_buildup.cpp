@@ -27,8 +27,19 @@ const QString kWallType = "Basic Wall:Wall-Ext_102Bwk-75Ins-100LBlk-12P";
 const char* const kWallMaterials[] = {"Brick, Common", "Fiberglass Batt",
                                       "Concrete Masonry Units _Low Density", "Plaster"};
 
-// How the wall's four materials are bound to it.
-enum class TBinding { List, Constituents, LayerSet };
+// How the wall's four materials are bound to it: a material list, a constituent set (with fractions), a
+// layer set; a constituent set whose quantities state each constituent's width by its name (written in the
+// reverse order), a material list whose quantities state the widths of its unnamed components in its order,
+// a constituent set of fractions beside a stated width, a layer set on the wall's building element part.
+enum class TBinding {
+  List,
+  Constituents,
+  LayerSet,
+  ConstituentWidths,
+  ListWidths,
+  ConstituentFractions,
+  LayerSetOnPart
+};
 
 // A STEP file of IFC4 written entity by entity (numbers from 100; #1..#12 are the project, units and
 // context).
@@ -83,18 +94,45 @@ QByteArray wallModel(TBinding binding) {
   for (const char* name : kWallMaterials)
     materials.push_back(w.add(QStringLiteral("IFCMATERIAL('%1',$,$)").arg(name)));
   const double mm[] = {102, 75, 100, 12};
+  // The widths of the components as complex quantities named name(i), in the order of order.
+  auto widths = [&](auto&& name, const std::vector<size_t>& order, const char* extra) {
+    std::vector<int> quantities;
+    if (*extra) quantities.push_back(w.add(extra));
+    for (size_t i : order) {
+      const int width = w.add(QStringLiteral("IFCQUANTITYLENGTH('Width',$,$,%1,$)").arg(mm[i] / 1000));
+      quantities.push_back(w.add(
+          QStringLiteral("IFCPHYSICALCOMPLEXQUANTITY('%1',$,(#%2),'layer',$,$)").arg(name(i)).arg(width)));
+    }
+    const int set = w.add(QStringLiteral("IFCELEMENTQUANTITY('1Q',$,'Qto_WallBaseQuantities',$,$,%1)")
+                              .arg(TStepWriter::refs(quantities)));
+    w.add(QStringLiteral("IFCRELDEFINESBYPROPERTIES('1Q',$,$,$,(#%1),#%2)").arg(wall).arg(set));
+  };
+  const char* const constituentNames[] = {"Brick", "Insulation", "Block", "Plaster"};
   int select = -1;
-  if (binding == TBinding::List) {
+  if (binding == TBinding::List || binding == TBinding::ListWidths) {
     select = w.add(QStringLiteral("IFCMATERIALLIST(%1)").arg(TStepWriter::refs(materials)));
-  } else if (binding == TBinding::Constituents) {
+    if (binding == TBinding::ListWidths)
+      widths([](size_t i) { return QStringLiteral("Component %1").arg(i + 1); }, {0, 1, 2, 3}, "");
+  } else if (binding == TBinding::Constituents || binding == TBinding::ConstituentWidths ||
+             binding == TBinding::ConstituentFractions) {
+    const bool named = binding == TBinding::ConstituentWidths;
     std::vector<int> constituents;
     for (size_t i = 0; i < materials.size(); ++i)
-      constituents.push_back(w.add(QStringLiteral("IFCMATERIALCONSTITUENT('Layer %1',$,#%2,%3,$)")
-                                       .arg(i + 1)
-                                       .arg(materials[i])
-                                       .arg(mm[i] / 289)));
+      constituents.push_back(
+          w.add(QStringLiteral("IFCMATERIALCONSTITUENT('%1',$,#%2,%3,$)")
+                    .arg(named ? QString(constituentNames[i]) : QStringLiteral("Layer %1").arg(i + 1))
+                    .arg(materials[i])
+                    .arg(named ? QStringLiteral("$") : QString::number(mm[i] / 289, 'g', 17))));
     select = w.add(QStringLiteral("IFCMATERIALCONSTITUENTSET('Brick, Common',$,%1)")
                        .arg(TStepWriter::refs(constituents)));
+    if (named) widths([&](size_t i) { return QString(constituentNames[i]); }, {3, 2, 1, 0}, "");
+    if (binding == TBinding::ConstituentFractions) {
+      // The wall's stated width, 289 mm, and no component's.
+      const int width = w.add("IFCQUANTITYLENGTH('Width',$,$,0.289,$)");
+      const int set =
+          w.add(QStringLiteral("IFCELEMENTQUANTITY('1Q',$,'Qto_WallBaseQuantities',$,$,(#%1))").arg(width));
+      w.add(QStringLiteral("IFCRELDEFINESBYPROPERTIES('1Q',$,$,$,(#%1),#%2)").arg(wall).arg(set));
+    }
   } else {
     std::vector<int> layers;
     for (size_t i = 0; i < materials.size(); ++i)
@@ -103,7 +141,12 @@ QByteArray wallModel(TBinding binding) {
     select =
         w.add(QStringLiteral("IFCMATERIALLAYERSET(%1,'%2',$)").arg(TStepWriter::refs(layers), kWallType));
   }
-  w.add(QStringLiteral("IFCRELASSOCIATESMATERIAL('1M',$,$,$,(#%1),#%2)").arg(wall).arg(select));
+  int bound = wall;
+  if (binding == TBinding::LayerSetOnPart) {
+    bound = w.add("IFCBUILDINGELEMENTPART('1P',$,'Skin',$,$,$,$,$,$)");
+    w.add(QStringLiteral("IFCRELAGGREGATES('1A',$,$,$,#%1,(#%2))").arg(wall).arg(bound));
+  }
+  w.add(QStringLiteral("IFCRELASSOCIATESMATERIAL('1M',$,$,$,(#%1),#%2)").arg(bound).arg(select));
   w.commonProperties(wall, "Pset_WallCommon", 0.236);
   return w.file();
 }
@@ -272,6 +315,54 @@ TEST_F(IfcBuildUpOnLibrary, MaterialListWithoutNamedThicknessesStaysAsked) {
   EXPECT_LT(plan.groups[0].proposedConstruction, 0);
   EXPECT_TRUE(IfcTakeBuildUpProposals(plan).empty());
   EXPECT_TRUE(plan.groups[0].needsConstruction());
+}
+
+// The same wall written the ways exporters write a build-up's thicknesses beside its materials: each
+// constituent's width as a complex quantity of its name (found whatever their order), the widths of a
+// material list's components in the list's order (no named set of the file tells another), a constituent
+// set's fractions of the wall's stated width (102/289 x 289 mm = 102 mm ...), a layer set bound to the wall's
+// building element part. Each gives the layer set's layers, 102, 75, 100 and 12 mm of the same four
+// materials, and its U-value (by hand above: 1 / 2.5271 = 0.3957 W/(m² K)); nothing is asked.
+TEST_F(IfcBuildUpOnLibrary, WidthsFractionsAndPartsGiveTheLayerSetsLayers) {
+  const TIfcModel layered = readBytes(wallModel(TBinding::LayerSet));
+  const TIfcImportPlan layeredPlan = PlanIfcImport(layered, &registry);
+  ASSERT_EQ(layeredPlan.groups.size(), 1u);
+  ASSERT_GE(layeredPlan.groups[0].construction, 0);
+  auto expected =
+      layers(layered, layeredPlan, layeredPlan.constructions[size_t(layeredPlan.groups[0].construction)]);
+  std::sort(expected.begin(), expected.end());
+  ASSERT_EQ(expected.size(), 4u);
+  const double mm[] = {102, 75, 100, 12};
+  const double lambda[] = {0.81, 0.036, 0.789, 0.57};
+  double resistance = 0.13 + 0.04;
+  for (size_t i = 0; i < 4; ++i) resistance += mm[i] / 1000 / lambda[i];
+
+  for (const TBinding binding : {TBinding::ConstituentWidths, TBinding::ListWidths,
+                                 TBinding::ConstituentFractions, TBinding::LayerSetOnPart}) {
+    SCOPED_TRACE(int(binding));
+    const TIfcModel model = readBytes(wallModel(binding));
+    ASSERT_EQ(model.elements.size(), 1u);
+    const int set = model.elements[0].layerSet;
+    ASSERT_GE(set, 0);
+    const std::vector<TIfcLayer>& l = model.layerSets[size_t(set)].layers;
+    ASSERT_EQ(l.size(), 4u);
+    for (size_t i = 0; i < 4; ++i) {
+      EXPECT_NEAR(l[i].thickness, mm[i] / 1000, 1e-9);
+      EXPECT_EQ(model.materials[size_t(l[i].material)].name.toStdString(), kWallMaterials[i]);
+    }
+    const TIfcImportPlan plan = PlanIfcImport(model, &registry);
+    ASSERT_EQ(plan.groups.size(), 1u);
+    const TIfcElementGroup& g = plan.groups[0];
+    EXPECT_FALSE(g.buildUpUnknown);
+    EXPECT_FALSE(g.needsConstruction());
+    ASSERT_GE(g.construction, 0);
+    auto a = layers(model, plan, plan.constructions[size_t(g.construction)]);
+    std::sort(a.begin(), a.end());
+    EXPECT_EQ(a, expected);
+    const std::optional<double> u = IfcGroupUValue(model, plan, g, &registry);
+    ASSERT_TRUE(u);
+    EXPECT_NEAR(*u, 1 / resistance, 0.001);  // 0.3957
+  }
 }
 
 // ---------------------------------------------------------------------------------------------------------

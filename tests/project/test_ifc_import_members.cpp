@@ -20,6 +20,7 @@
 #include "TestPaths.h"
 #include "uDicoText.h"
 #include "uIfcImport.h"
+#include "uMatDBMaterials.h"
 #include "uMaterialList.h"
 #include "uOrmaItem.h"
 #include "uOrmaProject.h"
@@ -345,6 +346,225 @@ TEST_F(IfcMembers, BuildingLCAOfTheMembersByHand) {
   const QJsonObject total = b.value("indicators").toObject().value("GWP").toObject();
   EXPECT_NEAR(total.value("total").toDouble(), gwp, 5e-3);
   EXPECT_NEAR(total.value("elements_total").toDouble(), gwp, 5e-3);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Every element kind accounted
+
+namespace {
+
+// A yard written here (IFC4), each element a box extruded up from its placement's origin: a building element
+// proxy 4 m long, 0.25 m thick and 2.5 m high of a layer set (one layer of 250 mm concrete), a proxy 0.2 x
+// 0.3 x 4 m of timber without layers, a stair aggregating its one flight 1 x 3 x 0.2 m of concrete, a beam
+// 0.1 x 0.3 x 3 m whose profile set puts steel on a profile of 0.1 x 0.2 and timber on one of 0.1 x 0.1, a
+// member "Sparren" 0.1 x 0.2 x 4 m whose material is the drafting fill "Solid", and a chair.
+const QByteArray kYard =
+    "ISO-10303-21;\nHEADER;\nFILE_DESCRIPTION((''),'2;1');\n"
+    "FILE_NAME('yard.ifc','2026-01-01T00:00:00',(''),(''),'','','');\nFILE_SCHEMA(('IFC4'));\nENDSEC;\n"
+    "DATA;\n"
+    "#1=IFCPROJECT('0Project000000000000001',$,'Yard',$,$,$,$,$,#2);\n"
+    "#2=IFCUNITASSIGNMENT((#3,#4,#5));\n"
+    "#3=IFCSIUNIT(*,.LENGTHUNIT.,$,.METRE.);\n"
+    "#4=IFCSIUNIT(*,.AREAUNIT.,$,.SQUARE_METRE.);\n"
+    "#5=IFCSIUNIT(*,.VOLUMEUNIT.,$,.CUBIC_METRE.);\n"
+    "#6=IFCBUILDING('0Building00000000000001',$,'Yard',$,$,$,$,$,.ELEMENT.,$,$,$);\n"
+    "#7=IFCBUILDINGSTOREY('0Storey0000000000000001',$,'Ground',$,$,$,$,$,.ELEMENT.,0.);\n"
+    "#8=IFCRELAGGREGATES('0Aggregate0000000000001',$,$,$,#6,(#7));\n"
+    "#10=IFCCARTESIANPOINT((0.,0.,0.));\n"
+    "#11=IFCAXIS2PLACEMENT3D(#10,$,$);\n"
+    "#12=IFCLOCALPLACEMENT($,#11);\n"
+    "#13=IFCDIRECTION((0.,0.,1.));\n"
+    "#14=IFCCARTESIANPOINT((0.,0.));\n"
+    "#18=IFCAXIS2PLACEMENT2D(#14,$);\n"
+    "#20=IFCMATERIAL('Concrete',$,$);\n"
+    "#21=IFCMATERIAL('Timber',$,$);\n"
+    "#22=IFCMATERIAL('Steel',$,$);\n"
+    "#23=IFCMATERIAL('Solid',$,$);\n"
+    "#100=IFCBUILDINGELEMENTPROXY('0ProxyWall000000000001',$,'Garden wall',$,$,#12,#101,$,$);\n"
+    "#101=IFCPRODUCTDEFINITIONSHAPE($,$,(#102));\n"
+    "#102=IFCSHAPEREPRESENTATION($,'Body','SweptSolid',(#104));\n"
+    "#103=IFCRECTANGLEPROFILEDEF(.AREA.,$,#18,4.,0.25);\n"
+    "#104=IFCEXTRUDEDAREASOLID(#103,#11,#13,2.5);\n"
+    "#105=IFCMATERIALLAYER(#20,0.25,.F.,$,$,$,$);\n"
+    "#106=IFCMATERIALLAYERSET((#105),'Concrete 250',$);\n"
+    "#107=IFCRELASSOCIATESMATERIAL('0Material00000000000001',$,$,$,(#100),#106);\n"
+    "#110=IFCBUILDINGELEMENTPROXY('0ProxyBeam000000000001',$,'Lintel',$,$,#12,#111,$,$);\n"
+    "#111=IFCPRODUCTDEFINITIONSHAPE($,$,(#112));\n"
+    "#112=IFCSHAPEREPRESENTATION($,'Body','SweptSolid',(#114));\n"
+    "#113=IFCRECTANGLEPROFILEDEF(.AREA.,$,#18,0.2,0.3);\n"
+    "#114=IFCEXTRUDEDAREASOLID(#113,#11,#13,4.);\n"
+    "#115=IFCRELASSOCIATESMATERIAL('0Material00000000000002',$,$,$,(#110),#21);\n"
+    "#120=IFCSTAIR('0Stair0000000000000001',$,'Stair',$,$,#12,$,$,.STRAIGHT_RUN_STAIR.);\n"
+    "#121=IFCSTAIRFLIGHT('0Flight000000000000001',$,'Flight',$,$,#12,#122,$,$,$,$,$,.STRAIGHT.);\n"
+    "#122=IFCPRODUCTDEFINITIONSHAPE($,$,(#123));\n"
+    "#123=IFCSHAPEREPRESENTATION($,'Body','SweptSolid',(#125));\n"
+    "#124=IFCRECTANGLEPROFILEDEF(.AREA.,$,#18,1.,3.);\n"
+    "#125=IFCEXTRUDEDAREASOLID(#124,#11,#13,0.2);\n"
+    "#126=IFCRELAGGREGATES('0Aggregate0000000000002',$,$,$,#120,(#121));\n"
+    "#127=IFCRELASSOCIATESMATERIAL('0Material00000000000003',$,$,$,(#121),#20);\n"
+    "#130=IFCBEAM('0CompositeBeam00000001',$,'Composite',$,$,#12,#131,$,$);\n"
+    "#131=IFCPRODUCTDEFINITIONSHAPE($,$,(#132));\n"
+    "#132=IFCSHAPEREPRESENTATION($,'Body','SweptSolid',(#134));\n"
+    "#133=IFCRECTANGLEPROFILEDEF(.AREA.,$,#18,0.1,0.3);\n"
+    "#134=IFCEXTRUDEDAREASOLID(#133,#11,#13,3.);\n"
+    "#135=IFCRECTANGLEPROFILEDEF(.AREA.,'Flange',#18,0.1,0.2);\n"
+    "#136=IFCRECTANGLEPROFILEDEF(.AREA.,'Top',#18,0.1,0.1);\n"
+    "#137=IFCMATERIALPROFILE('Flange',$,#22,#135,$,$);\n"
+    "#138=IFCMATERIALPROFILE('Top',$,#21,#136,$,$);\n"
+    "#139=IFCMATERIALPROFILESET('Composite',$,(#137,#138),$);\n"
+    "#140=IFCRELASSOCIATESMATERIAL('0Material00000000000004',$,$,$,(#130),#139);\n"
+    "#150=IFCMEMBER('0Rafter000000000000001',$,'Sparren',$,$,#12,#151,$,.RAFTER.);\n"
+    "#151=IFCPRODUCTDEFINITIONSHAPE($,$,(#152));\n"
+    "#152=IFCSHAPEREPRESENTATION($,'Body','SweptSolid',(#154));\n"
+    "#153=IFCRECTANGLEPROFILEDEF(.AREA.,$,#18,0.1,0.2);\n"
+    "#154=IFCEXTRUDEDAREASOLID(#153,#11,#13,4.);\n"
+    "#155=IFCRELASSOCIATESMATERIAL('0Material00000000000005',$,$,$,(#150),#23);\n"
+    "#160=IFCFURNITURE('0Chair0000000000000001',$,'Chair',$,$,#12,$,$,$);\n"
+    "#400=IFCRELCONTAINEDINSPATIALSTRUCTURE('0Contained0000000000001',$,$,$,(#100,#110,#120,#130,#150,#160),#"
+    "7);\n"
+    "ENDSEC;\nEND-ISO-10303-21;\n";
+
+// The volumes by hand (m³).
+constexpr double kProxyBeam = 0.2 * 0.3 * 4;  // 0.24
+constexpr double kFlight = 1 * 3 * 0.2;       // 0.6
+constexpr double kComposite = 0.1 * 0.3 * 3;  // 0.09
+constexpr double kSteelShare = 0.02 / 0.03;   // the profiles' areas: 0.1 x 0.2 against 0.1 x 0.1
+constexpr double kRafter = 0.1 * 0.2 * 4;     // 0.08
+
+class IfcYard : public IfcMembers {
+ protected:
+  void SetUp() override {
+    registry.LoadFromDirectories(nullptr);
+    QString error;
+    ASSERT_TRUE(ReadIfcModelFromBytes(kYard, "yard.ifc", model, error)) << error.toStdString();
+  }
+  const TIfcMemberGroup* groupOf(const TIfcImportPlan& plan, TIfcElementKind kind,
+                                 const char* material) const {
+    for (const TIfcMemberGroup& g : plan.memberGroups)
+      if (g.kind == kind && g.material >= 0 && plan.materials[size_t(g.material)].name == material) return &g;
+    return nullptr;
+  }
+};
+
+}  // namespace
+
+// The proxy of a layer set that is a plate standing up (0.25 m thick against 4 x 2.5 m) is a wall of 10 m²;
+// the other proxy a member of its volume; the stair is counted by its flight, of its volume; the beam of two
+// profiles splits its 0.09 m³ by their areas (2/3 steel, 1/3 timber); the chair is named as not imported.
+TEST_F(IfcYard, ProxiesStairsAndSharesAreAccounted) {
+  std::map<QString, const TIfcElement*> read;
+  for (const TIfcElement& e : model.elements) read[e.globalId] = &e;
+  ASSERT_TRUE(read.contains("0ProxyWall000000000001"));
+  const TIfcElement& wall = *read["0ProxyWall000000000001"];
+  EXPECT_EQ(wall.kind, TIfcElementKind::Wall);
+  EXPECT_EQ(wall.ifcType.toStdString(), "IFCBUILDINGELEMENTPROXY");
+  EXPECT_NEAR(wall.area.value, 4 * 2.5, 1e-6);
+  ASSERT_GE(wall.layerSet, 0);
+  EXPECT_EQ(model.remarks.filter("Garden wall").size(), 1) << "the review says the proxy is read as a wall";
+
+  const struct {
+    const char* globalId;
+    TIfcElementKind kind;
+    double volume;
+  } members[] = {{"0ProxyBeam000000000001", TIfcElementKind::Proxy, kProxyBeam},
+                 {"0Flight000000000000001", TIfcElementKind::Stair, kFlight},
+                 {"0CompositeBeam00000001", TIfcElementKind::Beam, kComposite},
+                 {"0Rafter000000000000001", TIfcElementKind::Member, kRafter}};
+  for (const auto& c : members) {
+    ASSERT_TRUE(read.contains(c.globalId)) << c.globalId;
+    EXPECT_EQ(read[c.globalId]->kind, c.kind) << c.globalId;
+    EXPECT_NEAR(read[c.globalId]->volume.value, c.volume, 1e-9) << c.globalId;
+  }
+  EXPECT_FALSE(read.contains("0Stair0000000000000001")) << "a stair is counted by its flights";
+  ASSERT_EQ(model.notRead.size(), 1u);
+  EXPECT_EQ(model.notRead[0].type.toStdString(), "IFCFURNITURE");
+  EXPECT_EQ(model.notRead[0].count, 1);
+  EXPECT_EQ(model.remarks.filter("IFCFURNITURE").size(), 1) << model.remarks.join(u'\n').toStdString();
+
+  const TIfcImportPlan plan = PlanIfcImport(model, &registry);
+  const struct {
+    TIfcElementKind kind;
+    const char* material;
+    double volume;
+  } groups[] = {{TIfcElementKind::Proxy, "Timber", kProxyBeam},
+                {TIfcElementKind::Stair, "Concrete", kFlight},
+                {TIfcElementKind::Beam, "Steel", kComposite * kSteelShare},          // 0.06
+                {TIfcElementKind::Beam, "Timber", kComposite * (1 - kSteelShare)}};  // 0.03
+  for (const auto& c : groups) {
+    const TIfcMemberGroup* g = groupOf(plan, c.kind, c.material);
+    ASSERT_NE(g, nullptr) << c.material;
+    EXPECT_NEAR(g->volume, c.volume, 1e-9) << g->name.toStdString();
+    EXPECT_EQ(g->unshared, 0) << g->name.toStdString();
+  }
+  bool wallGroup = false;
+  for (const TIfcElementGroup& g : plan.groups)
+    for (int e : g.elements)
+      wallGroup = wallGroup || model.elements[size_t(e)].globalId == "0ProxyWall000000000001";
+  EXPECT_TRUE(wallGroup) << "the proxy wall is in a construction group";
+}
+
+// A beam of two materials whose shares the model does not give (a material list) counts wholly in the
+// first, and says so.
+TEST_F(IfcYard, MembersOfUnknownSharesAreSaid) {
+  QByteArray yard = kYard;
+  yard.replace("#139=IFCMATERIALPROFILESET('Composite',$,(#137,#138),$);",
+               "#139=IFCMATERIALLIST((#22,#21));");
+  QString error;
+  ASSERT_TRUE(ReadIfcModelFromBytes(yard, "yard.ifc", model, error)) << error.toStdString();
+  const TIfcImportPlan plan = PlanIfcImport(model, &registry);
+  const TIfcMemberGroup* steel = groupOf(plan, TIfcElementKind::Beam, "Steel");
+  ASSERT_NE(steel, nullptr);
+  EXPECT_NEAR(steel->volume, kComposite, 1e-9);
+  EXPECT_EQ(steel->unshared, 1);
+  EXPECT_EQ(groupOf(plan, TIfcElementKind::Beam, "Timber"), nullptr);
+  EXPECT_EQ(plan.remarks.filter(steel->name).size(), 1) << plan.remarks.join(u'\n').toStdString();
+}
+
+// A rafter whose material is a drafting fill ("Solid" tells no material) is proposed the library's timber,
+// by its own name, and asked (a proposal by kind); the same fill on a member named after nothing stays
+// unmatched.
+TEST_F(IfcYard, DraftingFillTakesItsMembersKind) {
+  const TIfcImportPlan plan = PlanIfcImport(model, &registry);
+  const TIfcMemberGroup* rafters = groupOf(plan, TIfcElementKind::Member, "Solid");
+  ASSERT_NE(rafters, nullptr);
+  const TIfcMaterialChoice& solid = plan.materials[size_t(rafters->material)];
+  const TMaterial* timber = IfcMaterialKindOf("Timber", solid.typicalThickness, registry);
+  ASSERT_NE(timber, nullptr);
+  EXPECT_EQ(solid.libraryId, timber->id());
+  EXPECT_EQ(solid.origin, TIfcMatchOrigin::Kind);
+
+  QByteArray yard = kYard;
+  yard.replace("'Sparren'", "'Bar'");
+  QString error;
+  ASSERT_TRUE(ReadIfcModelFromBytes(yard, "yard.ifc", model, error)) << error.toStdString();
+  const TIfcImportPlan bars = PlanIfcImport(model, &registry);
+  const TIfcMemberGroup* bar = groupOf(bars, TIfcElementKind::Member, "Solid");
+  ASSERT_NE(bar, nullptr);
+  EXPECT_TRUE(bars.materials[size_t(bar->material)].libraryId.isEmpty());
+}
+
+// The tool names the chair it leaves out, and --strict then exits 3 (the project leaves part of the model
+// out); without --strict it exits 0.
+TEST_F(IfcYard, ToolNamesWhatItLeavesOutAndStrictSaysSo) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("yard.ifc");
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(kYard);
+  file.close();
+  for (const bool strict : {false, true}) {
+    QProcess tool;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("LC_ALL", "en_GB.UTF-8");
+    tool.setProcessEnvironment(env);
+    QStringList args{path, "--choices", QString()};
+    if (strict) args << "--strict";
+    tool.start(testsupport::programDir() + "/vitrel-ifc", args);
+    ASSERT_TRUE(tool.waitForFinished(120000));
+    const QString err = QString::fromUtf8(tool.readAllStandardError());
+    EXPECT_EQ(tool.exitCode(), strict ? 3 : 0) << err.toStdString();
+    EXPECT_TRUE(err.contains("1 × IFCFURNITURE")) << err.toStdString();
+  }
 }
 
 }  // namespace project_test_ifc_import_members

@@ -57,7 +57,8 @@
 // --building) the plan lacks what the project needs once the proposals are taken (a situation nothing
 // proposes, the energy reference area); 2 the command line is wrong; 3 (with --strict) the lines were
 // printed but the project leaves something of the model out: a group without construction, a material
-// without library match (placeholder values, no LCA), an element of the model in no group.
+// without library match (placeholder values, no LCA), an element of the model in no group or not read, a
+// member of several materials counted wholly in the first.
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -251,6 +252,18 @@ QString memberKindWord(TIfcElementKind kind) {
       return QStringLiteral("pile");
     case TIfcElementKind::Plate:
       return QStringLiteral("plate");
+    case TIfcElementKind::Stair:
+      return QStringLiteral("stair");
+    case TIfcElementKind::Ramp:
+      return QStringLiteral("ramp");
+    case TIfcElementKind::Railing:
+      return QStringLiteral("railing");
+    case TIfcElementKind::Chimney:
+      return QStringLiteral("chimney");
+    case TIfcElementKind::ShadingDevice:
+      return QStringLiteral("shading_device");
+    case TIfcElementKind::Proxy:
+      return QStringLiteral("proxy");
     default:
       break;
   }
@@ -304,7 +317,9 @@ struct TLeftOut {
   std::vector<TGroup> noConstruction;
   std::vector<TPlaceholder> placeholders;
   std::vector<TElement> notImported;
-  // A member group the project leaves out (IfcMemberGroupLeftOut, or a volume unknown).
+  std::vector<TIfcNotRead> notRead;  // the elements the reading leaves out, by type (TIfcModel::notRead)
+  // A member group the project leaves out (IfcMemberGroupLeftOut, or a volume unknown), or counts wholly in
+  // its material for members of several materials whose shares the model does not give.
   struct TMembers {
     QString name, why;
     int count = 0;
@@ -313,7 +328,8 @@ struct TLeftOut {
   std::vector<TMembers> members;
   std::vector<bool> placeholderOfGroup;  // by plan group: its U-value counts placeholder values
   bool empty() const {
-    return noConstruction.empty() && placeholders.empty() && notImported.empty() && members.empty();
+    return noConstruction.empty() && placeholders.empty() && notImported.empty() && notRead.empty() &&
+           members.empty();
   }
 };
 
@@ -350,8 +366,15 @@ TLeftOut leftOutOf(const TIfcModel& model, const TIfcImportPlan& plan, const TMa
   for (const TIfcMemberGroup& g : plan.memberGroups) {
     QString why = IfcMemberGroupLeftOut(plan, g, &registry);
     if (why.isEmpty() && !(g.volume > 0)) why = translated("IfcMemberLeftNoVolume", "volume inconnu");
-    if (!why.isEmpty()) out.members.push_back({g.name, why, g.count(), g.volume});
+    if (!why.isEmpty())
+      out.members.push_back({g.name, why, g.count(), g.volume});
+    else if (g.unshared > 0)
+      out.members.push_back(
+          {g.name,
+           translated("IfcMemberUnsharedWhy", "parts de ses matériaux inconnues : compté dans le premier"),
+           g.unshared, g.volume});
   }
+  out.notRead = model.notRead;
   const std::vector<int> groupOf = groupOfElements(model, plan);
   const std::vector<int> memberGroupOf = memberGroupOfElements(model, plan);
   for (size_t i = 0; i < model.elements.size(); ++i) {
@@ -634,7 +657,7 @@ QJsonObject envelopeOf(const TIfcModel& model, const TIfcImportPlan& plan, const
 // What the project leaves out, by cause: no_construction (the groups: group, elements by GlobalId, area_m2),
 // placeholder_materials (the materials counted with placeholder values and at 0 in the LCA: material, the
 // groups using it, their area_m2 and the volume_m3 of its layers in them) and not_imported (the elements in
-// no group: GlobalId, type, name, area_m2).
+// no group: GlobalId, type, name, area_m2; then the elements the reading leaves out: type, count, why).
 QJsonObject jsonLeftOut(const TLeftOut& leftOut) {
   QJsonArray noConstruction, placeholders, notImported;
   for (const TLeftOut::TGroup& g : leftOut.noConstruction)
@@ -657,6 +680,10 @@ QJsonObject jsonLeftOut(const TLeftOut& leftOut) {
                                    {QStringLiteral("type"), e.type},
                                    {QStringLiteral("name"), e.name},
                                    {QStringLiteral("area_m2"), jsonNumber(e.area, AreaDecimals)}});
+  for (const TIfcNotRead& n : leftOut.notRead)
+    notImported.append(QJsonObject{{QStringLiteral("type"), n.type},
+                                   {QStringLiteral("count"), n.count},
+                                   {QStringLiteral("why"), n.why}});
   return QJsonObject{{QStringLiteral("no_construction"), noConstruction},
                      {QStringLiteral("placeholder_materials"), placeholders},
                      {QStringLiteral("not_imported"), notImported},
