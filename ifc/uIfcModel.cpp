@@ -35,6 +35,10 @@ constexpr double kInch = 0.0254;
 
 // Conversion units defined through more units than this are refused (a unit that names itself, in a ring).
 constexpr int kMaxUnitChain = 8;
+// 0 °C and 0 °F in kelvin, and a degree Fahrenheit in kelvin.
+constexpr double kZeroCelsius = 273.15;
+constexpr double kKelvinPerFahrenheit = 5.0 / 9.0;
+constexpr double kZeroFahrenheit = 459.67 * kKelvinPerFahrenheit;
 // The units a building is measured in: a length unit from a micrometre to a kilometre, an angle unit up to a
 // turn. Others (an EXA metre) are refused with the file.
 constexpr double kMinLengthUnit = 1e-6, kMaxLengthUnit = 1e3;
@@ -325,7 +329,8 @@ double TModelReader::unitScale(int u, int depth) {
     if (name == "CUBIC_METRE") return factor * factor * factor;
     return factor;
   }
-  if (F.type(u) == TStepType::IfcConversionBasedUnit) {
+  if (F.type(u) == TStepType::IfcConversionBasedUnit ||
+      F.type(u) == TStepType::IfcConversionBasedUnitWithOffset) {
     const int factor = a.ref(3);
     if (factor >= 0 && F.type(factor) == TStepType::IfcMeasureWithUnit) {
       const TStepArgs m = F.args(factor);
@@ -348,7 +353,9 @@ void TModelReader::readUnits() {
   const int assignment = F.args(projects.front()).ref(8);
   if (assignment < 0) return;
   for (int u : F.args(assignment).refs(0)) {
-    if (F.type(u) != TStepType::IfcSIUnit && F.type(u) != TStepType::IfcConversionBasedUnit) continue;
+    if (F.type(u) != TStepType::IfcSIUnit && F.type(u) != TStepType::IfcConversionBasedUnit &&
+        F.type(u) != TStepType::IfcConversionBasedUnitWithOffset)
+      continue;
     const TStepArgs a = F.args(u);
     const std::string_view type = a.enumName(1);
     if (type == "LENGTHUNIT") {
@@ -371,14 +378,53 @@ void TModelReader::readUnits() {
     } else if (type == "PLANEANGLEUNIT") {
       FAngle = checkedUnit(a, unitScale(u, 0), 0, kMaxAngleUnit);
     } else if (type == "THERMODYNAMICTEMPERATUREUNIT") {
-      const QString name = F.type(u) == TStepType::IfcSIUnit ? latin(a.enumName(3)) : a.string(2);
-      FTemperature = name.contains(QLatin1String("CELSIUS"), Qt::CaseInsensitive) ? TTemperatureUnit::Celsius
-                     : name.contains(QLatin1String("FAHRENHEIT"), Qt::CaseInsensitive)
-                         ? TTemperatureUnit::Fahrenheit
-                     : name.contains(QLatin1String("KELVIN"), Qt::CaseInsensitive) ? TTemperatureUnit::Kelvin
-                                                                                   : FTemperature;
+      if (const std::optional<TTemperatureScale> scale = temperatureScale(u, 0)) FTemperature = scale;
     }
   }
+}
+
+std::optional<TTemperatureScale> TModelReader::temperatureScale(int u, int depth) {
+  if (u < 0 || depth > kMaxUnitChain) return std::nullopt;
+  const TStepType type = F.type(u);
+  const bool offset = type == TStepType::IfcConversionBasedUnitWithOffset;
+  if (type != TStepType::IfcSIUnit && type != TStepType::IfcConversionBasedUnit && !offset)
+    return std::nullopt;
+  const TStepArgs a = F.args(u);
+  if (a.enumName(1) != "THERMODYNAMICTEMPERATUREUNIT") return std::nullopt;
+  if (type == TStepType::IfcSIUnit) {
+    double factor = 1;
+    for (const TSiPrefix& p : kPrefixes)
+      if (p.name == a.enumName(2)) factor = p.factor;
+    const std::string_view name = a.enumName(3);
+    if (name == "KELVIN") return TTemperatureScale{factor, 0};
+    if (name == "DEGREE_CELSIUS") return TTemperatureScale{factor, kZeroCelsius};
+    return std::nullopt;
+  }
+  // A conversion-based unit of a temperature unit: a value v of it is v * factor of that unit; with an
+  // offset, (v - offset) * factor (Fahrenheit: factor 1/1.8 K, offset -459.67).
+  if (!offset) {
+    // IFC2x3 has no offset: a unit named after a scale with its own zero is that scale.
+    const QString name = a.string(2).toUpper();
+    if (name.contains(QLatin1String("FAHRENHEIT")))
+      return TTemperatureScale{kKelvinPerFahrenheit, kZeroFahrenheit};
+    if (name.contains(QLatin1String("CELSIUS"))) return TTemperatureScale{1, kZeroCelsius};
+  }
+  const int factor = a.ref(3);
+  if (factor < 0 || F.type(factor) != TStepType::IfcMeasureWithUnit) return std::nullopt;
+  const TStepArgs m = F.args(factor);
+  const std::optional<double> value = m.number(0);
+  const std::optional<TTemperatureScale> base = temperatureScale(m.ref(1), depth + 1);
+  if (!value || !base || !std::isfinite(*value) || !(*value > 0)) return std::nullopt;
+  const double shift = offset ? a.number(4).value_or(0) : 0;
+  if (!std::isfinite(shift)) return std::nullopt;
+  return TTemperatureScale{base->kelvinPerUnit * *value,
+                           base->zeroKelvin - base->kelvinPerUnit * *value * shift};
+}
+
+double TModelReader::celsius(double value, const std::optional<TTemperatureScale>& unit) const {
+  const std::optional<TTemperatureScale>& scale = unit ? unit : FTemperature;
+  if (scale) return value * scale->kelvinPerUnit + scale->zeroKelvin - kZeroCelsius;
+  return value > kIfcKelvinAbove ? value - kZeroCelsius : value;
 }
 
 double TModelReader::checkedUnit(const TStepArgs& unit, double scale, double least, double most) const {

@@ -205,8 +205,10 @@ struct TIfcSpace {
   // What the model says of its use: its ObjectType, and Reference and Category of Pset_SpaceCommon.
   QString objectType{}, reference{}, category{};
   // The temperature it is designed to be kept at in winter (°C): SpaceTemperatureWinterMin of
-  // Pset_SpaceThermalRequirements, else SpaceTemperatureMin, else SpaceTemperature, in the file's
-  // temperature unit (where it declares none, a figure above kIfcKelvinAbove is in kelvin).
+  // Pset_SpaceThermalRequirements, else SpaceTemperatureMin, else SpaceTemperature, in the property's own
+  // unit where it names one, else in the file's temperature unit (kelvin, degrees Celsius, a unit converted
+  // with an offset as Fahrenheit; where it declares none, a figure above kIfcKelvinAbove is in kelvin). A
+  // figure outside kIfcLeastDesignTemperature .. kIfcMostDesignTemperature is refused (a remark says so).
   std::optional<double> winterTemperature{};
   // The height its floor is clear up to (m): its body's top, lowered to the highest underside of the roofs
   // over its footprint where they come lower (a space drawn up to a level through a pitched roof). None
@@ -225,6 +227,16 @@ struct TIfcNotRead {
 
 // A design temperature written without unit above this is in kelvin: no room is kept at 100 °C.
 inline constexpr double kIfcKelvinAbove = 100;
+// A design temperature outside this range (°C) is none of a building's rooms (a cold store is kept at
+// -30 °C, a sauna's air is no design temperature of a room): it is refused, with a remark.
+inline constexpr double kIfcLeastDesignTemperature = -50, kIfcMostDesignTemperature = 60;
+
+// A temperature (°C) as the texts show it: one decimal ("10.0 °C"), a figure of more than 5 digits in
+// scientific notation ("-1.0E+308 °C").
+QString IfcTemperatureText(double celsius);
+// A text cut to IfcShortChars characters, an ellipsis where it was longer (a name of megabytes in a remark).
+inline constexpr qsizetype IfcShortChars = 200;
+QString IfcShortText(const QString& text);
 
 struct TIfcModel {
   TIfcSchema schema = TIfcSchema::Ifc2x3;

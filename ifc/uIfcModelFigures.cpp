@@ -160,7 +160,7 @@ void TModelReader::measureSpaces(TIfcGeometry& geometry) {
                               "Espace #%1 « %2 » : haut de %3 m seulement, ce n'est pas un local : laissé de "
                               "côté.")
                        .arg(sp.entity)
-                       .arg(sp.name)
+                       .arg(IfcShortText(sp.name))
                        .arg(QString::number(*sp.topZ - *sp.baseZ, 'f', 2));
       continue;
     }
@@ -172,7 +172,7 @@ void TModelReader::measureSpaces(TIfcGeometry& geometry) {
     if (shape.solids.empty() && shape.breps == 0) {
       M.remarks << translated("IfcSpaceNoArea", "Espace #%1 « %2 » : surface inconnue.")
                        .arg(sp.entity)
-                       .arg(sp.name);
+                       .arg(IfcShortText(sp.name));
       continue;
     }
     sp.netFloorArea = {area, TIfcSource::Geometry};
@@ -248,8 +248,9 @@ void TModelReader::checkFigures() {
   }
   for (TIfcSpace& sp : M.spaces) {
     if (plausible(sp.netFloorArea, kMaxArea)) continue;
-    M.remarks
-        << translated("IfcSpaceNoArea", "Espace #%1 « %2 » : surface inconnue.").arg(sp.entity).arg(sp.name);
+    M.remarks << translated("IfcSpaceNoArea", "Espace #%1 « %2 » : surface inconnue.")
+                     .arg(sp.entity)
+                     .arg(IfcShortText(sp.name));
     sp.netFloorArea = TIfcFigure();
   }
 }

@@ -36,6 +36,20 @@ namespace uIfcModelInternal {
 // The rank of a quantity name not among the area names looked for.
 constexpr int kNoRank = 1000;
 
+// A temperature unit: a value v of it is v * kelvinPerUnit + zeroKelvin kelvin (Fahrenheit: 5/9 and 255.37).
+struct TTemperatureScale {
+  double kelvinPerUnit = 1, zeroKelvin = 0;
+};
+
+// What a property set says of the spaces it is given to: Reference and Category of Pset_SpaceCommon, the
+// winter design temperature of Pset_SpaceThermalRequirements (°C) and its rank (see kWinterTemperatures;
+// kNoRank: none), and a design temperature outside a building's range, refused (°C).
+struct TSpacePropertySet {
+  std::optional<QString> reference, category;
+  std::optional<double> winterTemperature, refusedTemperature;
+  int rank = kNoRank;
+};
+
 // Where the measuring of the elements starts and ends in the reading's progress (see uIfcModel.cpp).
 constexpr int kReadMeasuring = 720;
 constexpr int kReadMeasured = 920;
@@ -104,6 +118,14 @@ class TModelReader {
  private:
   void readUnits();
   double unitScale(int unitIndex, int depth);
+  // The scale of a temperature unit (an IfcSIUnit in kelvin or degrees Celsius, an IfcConversionBasedUnit
+  // or IfcConversionBasedUnitWithOffset of one); none for a unit of no temperature.
+  std::optional<TTemperatureScale> temperatureScale(int unitIndex, int depth);
+  // A temperature in degrees Celsius from a value in the unit (none: the file's unit, else undeclared, where
+  // a value above kIfcKelvinAbove is in kelvin).
+  double celsius(double value, const std::optional<TTemperatureScale>& unit) const;
+  // What a property set given to spaces says of them, read once per set.
+  const TSpacePropertySet& spacePropertySet(int pset);
   void readSpatial();
   void readElements();
   void readRelations();
@@ -288,11 +310,12 @@ class TModelReader {
   TIfcModel& M;
   TIfcReadProgress* FProgress;
   double FLength = 1, FArea = 1, FAngle = 1, FVolume = 1;
-  // The file's temperature unit as it declares it (IfcUnitAssignment).
-  enum class TTemperatureUnit { Undeclared, Kelvin, Celsius, Fahrenheit };
-  TTemperatureUnit FTemperature = TTemperatureUnit::Undeclared;
+  // The file's temperature unit as it declares it (IfcUnitAssignment); none where it declares none.
+  std::optional<TTemperatureScale> FTemperature;
   // Space index -> the rank of the winter temperature it holds (0 best; none yet: kNoRank).
   std::vector<int> FTemperatureRank;
+  // What each property set given to spaces says (see readSpaceProperties), read once per set.
+  std::unordered_map<int, TSpacePropertySet> FSpacePropertySets;
   // Space index -> the box of its footprint (x0, y0, x1, y1), found once when spacesAt asks.
   std::vector<std::array<double, 4>> FSpaceBoxes;
   std::unordered_map<int, int> FElementOf;                   // entity index -> element index

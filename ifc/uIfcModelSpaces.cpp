@@ -18,42 +18,81 @@ constexpr double kFaceLevelComponent = 0.01;
 // A roof's underside at most this above a space's base is its floor, not its ceiling (m).
 constexpr double kUndersideAboveBase = 0.05;
 
+// A temperature of more digits than this before the point is shown in scientific notation.
+constexpr double kPlainTemperatureBelow = 1e5;
+
 }  // namespace
+
+QString IfcTemperatureText(double celsius) {
+  const bool plain = std::abs(celsius) < kPlainTemperatureBelow;
+  return QString::number(celsius, plain ? 'f' : 'E', 1) + QStringLiteral(" °C");
+}
+
+QString IfcShortText(const QString& text) {
+  return text.size() <= IfcShortChars ? text : text.left(IfcShortChars) + QChar(0x2026);
+}
 
 namespace uIfcModelInternal {
 
-void TModelReader::readSpaceProperties(int pset, const std::vector<int>& spaces) {
+const TSpacePropertySet& TModelReader::spacePropertySet(int pset) {
+  if (const auto known = FSpacePropertySets.find(pset); known != FSpacePropertySets.end())
+    return known->second;
+  TSpacePropertySet& read = FSpacePropertySets[pset];
   const TStepArgs set = F.args(pset);
   const QString name = set.string(2);
   const bool common = name == QLatin1String("Pset_SpaceCommon");
   const bool thermal = name == QLatin1String("Pset_SpaceThermalRequirements");
-  if (!common && !thermal) return;
-  if (FTemperatureRank.size() != M.spaces.size()) FTemperatureRank.assign(M.spaces.size(), kNoRank);
+  if (!common && !thermal) return read;
   for (const int prop : set.refs(4)) {
     if (F.type(prop) != TStepType::IfcPropertySingleValue) continue;
     const TStepArgs p = F.args(prop);
     const QString property = p.string(0);
-    for (const int s : spaces) {
-      TIfcSpace& sp = M.spaces[std::size_t(s)];
-      if (common && property == QLatin1String("Reference")) sp.reference = p.string(2).trimmed();
-      if (common && property == QLatin1String("Category")) sp.category = p.string(2).trimmed();
-      if (!thermal) continue;
-      const auto rank =
-          std::find(std::begin(kWinterTemperatures), std::end(kWinterTemperatures), property.toStdString());
-      const std::optional<double> value = p.number(2);
-      const int r = int(rank - std::begin(kWinterTemperatures));
-      if (rank == std::end(kWinterTemperatures) || !value || !std::isfinite(*value) ||
-          r >= FTemperatureRank[std::size_t(s)])
-        continue;
-      const bool kelvin = FTemperature == TTemperatureUnit::Kelvin ||
-                          (FTemperature == TTemperatureUnit::Undeclared && *value > kIfcKelvinAbove);
-      const double celsius = kelvin                                         ? *value - 273.15
-                             : FTemperature == TTemperatureUnit::Fahrenheit ? (*value - 32) * 5 / 9
-                                                                            : *value;
-      FTemperatureRank[std::size_t(s)] = r;
-      sp.winterTemperature = celsius;
+    if (common && property == QLatin1String("Reference")) read.reference = p.string(2).trimmed();
+    if (common && property == QLatin1String("Category")) read.category = p.string(2).trimmed();
+    if (!thermal) continue;
+    const std::string key = property.toStdString();
+    const auto rank = std::find(std::begin(kWinterTemperatures), std::end(kWinterTemperatures), key);
+    const int r = int(rank - std::begin(kWinterTemperatures));
+    const std::optional<double> value = p.number(2);
+    if (rank == std::end(kWinterTemperatures) || !value) continue;
+    // The property's own unit, where it names one of temperature, else the file's.
+    const double c = celsius(*value, temperatureScale(p.ref(3), 0));
+    if (!(std::isfinite(c) && c >= kIfcLeastDesignTemperature && c <= kIfcMostDesignTemperature)) {
+      if (!read.refusedTemperature) read.refusedTemperature = c;
+      continue;
+    }
+    if (r >= read.rank) continue;
+    read.rank = r;
+    read.winterTemperature = c;
+  }
+  return read;
+}
+
+void TModelReader::readSpaceProperties(int pset, const std::vector<int>& spaces) {
+  const TSpacePropertySet& read = spacePropertySet(pset);
+  if (FTemperatureRank.size() != M.spaces.size()) FTemperatureRank.assign(M.spaces.size(), kNoRank);
+  for (const int s : spaces) {
+    TIfcSpace& sp = M.spaces[std::size_t(s)];
+    if (read.reference) sp.reference = *read.reference;
+    if (read.category) sp.category = *read.category;
+    if (read.winterTemperature && read.rank < FTemperatureRank[std::size_t(s)]) {
+      FTemperatureRank[std::size_t(s)] = read.rank;
+      sp.winterTemperature = read.winterTemperature;
     }
   }
+  if (!read.refusedTemperature || spaces.empty()) return;
+  // Said once for the spaces of this relation, naming the first.
+  const TIfcSpace& first = M.spaces[std::size_t(spaces.front())];
+  QString remark =
+      translated("IfcSpaceTemperatureRefused",
+                 "Espace #%1 « %2 » : température de conception %3 refusée, hors de %4 à %5.")
+          .arg(first.entity)
+          .arg(IfcShortText(first.name), IfcTemperatureText(*read.refusedTemperature),
+               IfcTemperatureText(kIfcLeastDesignTemperature), IfcTemperatureText(kIfcMostDesignTemperature));
+  if (spaces.size() > 1)
+    remark += u' ' + translated("IfcSpacesSharingIt", "(et %1 autres espaces qui la partagent)")
+                         .arg(qsizetype(spaces.size() - 1));
+  M.remarks << remark;
 }
 
 void TModelReader::spaceClearTops(TIfcGeometry& geometry) {
@@ -188,7 +227,7 @@ void TModelReader::readSpaceBody(TIfcSpace& space, const TIfcShape& body) {
   M.remarks << translated("IfcSpaceNoFootprint",
                           "Espace #%1 « %2 » : pas de corps lisible, donc pas d'empreinte en plan.")
                    .arg(space.entity)
-                   .arg(space.name);
+                   .arg(IfcShortText(space.name));
 }
 
 void TModelReader::spacesAt(TIfcElement& e, const std::vector<TVec2>& points, const TVec2& along,

@@ -110,6 +110,7 @@ constexpr TTypeName kTypeNames[] = {
     {"IFCUNITASSIGNMENT", TStepType::IfcUnitAssignment},
     {"IFCSIUNIT", TStepType::IfcSIUnit},
     {"IFCCONVERSIONBASEDUNIT", TStepType::IfcConversionBasedUnit},
+    {"IFCCONVERSIONBASEDUNITWITHOFFSET", TStepType::IfcConversionBasedUnitWithOffset},
     {"IFCMEASUREWITHUNIT", TStepType::IfcMeasureWithUnit},
     {"IFCLOCALPLACEMENT", TStepType::IfcLocalPlacement},
     {"IFCAXIS2PLACEMENT3D", TStepType::IfcAxis2Placement3D},

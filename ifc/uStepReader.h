@@ -97,6 +97,7 @@ enum class TStepType : std::uint16_t {
   IfcUnitAssignment,
   IfcSIUnit,
   IfcConversionBasedUnit,
+  IfcConversionBasedUnitWithOffset,
   IfcMeasureWithUnit,
   // geometry
   IfcLocalPlacement,

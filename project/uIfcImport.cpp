@@ -131,13 +131,16 @@ TIfcImportPlan PlanIfcImport(const TIfcModel& model, const TMaterialList* regist
   plan.title = IfcPlanTitle(model);
   plan.remarks = model.remarks;
   TIfcPlanIndex index(model, plan);
+  // Each space judged heated or not once: the situations, the envelope's gaps and the energy reference
+  // area read the judgement.
+  plan.spaces = IfcPlanSpaces(model);
   const std::shared_ptr<const TLibraryIndex> libraryHeld = libraryIndexOf(registry);
   const TLibraryIndex& library = *libraryHeld;
   // Each stage with its share of the plan's time.
   const std::pair<int, std::function<void()>> stages[] = {
       {kPlanGroupsShare,
        [&] {
-         IfcPlanGroups(index, IfcElementSituations(model));
+         IfcPlanGroups(index, IfcElementSituations(model, plan.spaces));
          IfcPlanMembers(index);
        }},
       {kPlanGapsShare, [&] { IfcPlanEnvelopeGaps(model, plan); }},

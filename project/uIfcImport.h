@@ -206,27 +206,38 @@ struct TIfcMemberGroup {
 // The thickness of the layer of a member group's construction (m): its area in m² is then its volume in m³.
 inline constexpr double IfcMemberLayerThickness = 1.0;
 
-// What tells whether a space is heated (see IfcSpaceHeatingOf): its design temperature, its name or use,
-// its clear height, nothing (heated), or the user's choice in the review.
-enum class TIfcSpaceReason { Temperature, Name, ClearHeight, Default, Chosen };
+// What tells whether a space is heated (see IfcSpaceHeatingOf): its design temperature, its name or use
+// (an unheated place: Name; a room people stay in: Use), its clear height, nothing (heated), or the user's
+// choice in the review.
+enum class TIfcSpaceReason { Temperature, Name, Use, ClearHeight, Default, Chosen };
 
-// A space heated (by SIA 416/1, within the energy reference area) at or above this winter design
-// temperature (°C): rooms people use are kept at 15 °C (stairs, halls) to 20 °C and more, whereas a garage,
-// a cellar or a store kept frost-free is tempered to 5 °C or so.
-inline constexpr double IfcHeatedFrom = 10;
+// A space is heated (by SIA 416/1, within the energy reference area) above this winter design temperature
+// (°C). Rooms people use are kept at 15 °C (stairs, halls) to 20 °C and more; a cellar, a store or a garage
+// kept frost-free or tempered is held at 5 to 10 °C, and counts no more than an unheated one: whatever the
+// room's use, 10 °C or less is no heating for people.
+inline constexpr double IfcHeatedAbove = 10;
+
+// Of a space's name, long name, object type, reference and category, the first this many characters are
+// read for words of its use: a name of megabytes costs no more than one of a line.
+inline constexpr qsizetype IfcSpaceNameChars = 256;
 
 // Whether a space is heated, and why.
 struct TIfcSpaceHeating {
   bool heated = true;
   TIfcSpaceReason reason = TIfcSpaceReason::Default;
-  QString why;  // the temperature, the word of its name or the clear height that told it
+  QString why;  // the temperature, the text of its name or the clear height that told it
 };
 
-// The heating of a space from what its model says, in this order: its winter design temperature (heated from
-// IfcHeatedFrom); its name, long name, object type, reference or category, where a word or words of it name
-// an unheated use in French, German, English, Italian or Spanish (garage, carport, cellar, attic, winter
-// garden, unheated …; whole words, accents and case aside); its clear height under the roofs over it (top
-// less base, under IfcMinClearHeight: unheated); else heated. Never unheated for lying below the ground.
+// The heating of a space from what its model says, in this order: its winter design temperature (heated
+// above IfcHeatedAbove); a word of its name, long name, object type, reference or category (their first
+// IfcSpaceNameChars characters) that names a garage, a carport or says unheated (unheated, whatever else
+// they say); one that names a cellar, an attic, a winter garden or a shelter, unless one also names a room
+// people stay in (an office, a bedroom, a hobby room, a workshop, "aménagée": heated, even below the ground);
+// its clear height under the roofs over it (top less base, under IfcMinClearHeight: unheated); a room people
+// stay in (heated, by its use); else heated. Words are matched case and accents aside ("Büro", "Buero",
+// "Buro"), as whole words or runs of words in French, German, English, Italian, Spanish and Russian, and
+// German and Russian ones also as parts of a word ("Doppelgarage", "Kellerbüro", "Гаражи"). Never
+// unheated for lying below the ground.
 TIfcSpaceHeating IfcSpaceHeatingOf(const TIfcSpace& space);
 
 // A space of the model as the review shows it, heated or not (the user may change it).
@@ -415,6 +426,14 @@ QString IfcSpaceHeatingText(const TIfcSpaceHeating& heating);
 // one in the review): each storey's unheated area, its spaces left out and whether it is heated. An area
 // that no storey gave (the spaces' net floor areas together) stays as it is.
 void IfcRecountEnergyReference(TIfcImportPlan& plan);
+// The situations of the groups again from the spaces' heating as the plan holds it (after the user turned a
+// space in the review), by the rules of the situations stage, for the groups the user has not set
+// (setByUser[group], false beyond its end): a group whose elements now stand each as it stood keeps its
+// situation; else it takes the one of its first element's and its elements that stand otherwise go to new
+// groups (appended, each named after it and its situation, with its construction and frame). Returns the
+// groups changed or added.
+std::vector<int> IfcFollowSpaceHeating(const TIfcModel& model, TIfcImportPlan& plan,
+                                       const std::vector<bool>& setByUser);
 
 // ---- Texts (translated)
 QString IfcSituationText(TIfcSituation situation);

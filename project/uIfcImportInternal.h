@@ -422,12 +422,10 @@ TGround groundOf(const TIfcModel& model);
 // the model has roofs (a roof level or a roof terrace has none).
 std::vector<bool> storeysWithRooms(const TIfcModel& model);
 
-// The heated storeys: the storeys with rooms that hold a heated space (see IfcSpaceHeatingOf), below the
-// ground as well as above; a storey that holds no space, above the ground.
-std::vector<bool> heatedStoreys(const TIfcModel& model, const TGround& ground);
-
-// The model's spaces as the review shows them, heated or not as the model tells it.
-std::vector<TIfcSpaceChoice> IfcPlanSpaces(const TIfcModel& model);
+// The heated storeys: the storeys with rooms that hold a heated space (the spaces' heating as the plan holds
+// it, see IfcPlanSpaces), below the ground as well as above; a storey that holds no space, above the ground.
+std::vector<bool> heatedStoreys(const TIfcModel& model, const TGround& ground,
+                                const std::vector<TIfcSpaceChoice>& spaces);
 
 // A floor finish: a covering of a floor or ceiling, or a slab thinner than a floor that bears, which lies on
 // a floor (or hangs under one) and is no second floor of its own.

@@ -57,6 +57,11 @@ class TIfcPlanIndex {
   QHash<QString, int> FProposalOf;          // type name and materials -> proposed construction
 };
 
+// ---- spaces
+// The model's spaces as the review shows them, heated or not as the model tells it (IfcSpaceHeatingOf, each
+// judged once): the situations, the envelope's gaps and the energy reference area read it from the plan.
+std::vector<TIfcSpaceChoice> IfcPlanSpaces(const TIfcModel& model);
+
 // ---- situations
 // What an element stands against, from what the model says and where it lies.
 struct TIfcElementSituation {
@@ -78,7 +83,11 @@ struct TIfcElementSituation {
 // patios) proposed interior and asked; walls with spaces on both sides (party walls) interior; then what the
 // model says and where the ground is, a wall the model calls interior with one side outside its storey's
 // outline and the other within it (and the windows and doors in it) asked, the outside (or the ground) found.
+// The spaces are judged heated or not as spaces tells (the plan's, with the user's choices; one per space of
+// the model); without, as the model tells (IfcPlanSpaces).
 std::vector<TIfcElementSituation> IfcElementSituations(const TIfcModel& model);
+std::vector<TIfcElementSituation> IfcElementSituations(const TIfcModel& model,
+                                                       const std::vector<TIfcSpaceChoice>& spaces);
 
 // ---- groups
 // The element groups of the model's elements (an aggregate whose parts are elements through its parts), by
@@ -125,5 +134,6 @@ void IfcPlanLayerSides(const TIfcModel& model, TIfcImportPlan& plan);
 void IfcPlanBearingLayers(const TIfcModel& model, TIfcImportPlan& plan, const TMaterialList* registry);
 
 // ---- energy reference area
-// The energy reference area and how each storey counts in it.
+// The energy reference area and how each storey counts in it, of the spaces' heating as plan.spaces holds
+// it (IfcPlanSpaces).
 void IfcPlanEnergyReferenceArea(const TIfcModel& model, TIfcImportPlan& plan);

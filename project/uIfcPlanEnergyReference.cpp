@@ -87,7 +87,6 @@ void IfcPlanEnergyReferenceArea(const TIfcModel& model, TIfcImportPlan& plan) {
     row.spacesArea = spacesArea[st];
     plan.eraStoreys.push_back(row);
   }
-  plan.spaces = IfcPlanSpaces(model);
   IfcRecountEnergyReference(plan);
   TIfcFigureOrigin origin = TIfcFigureOrigin::None;
   bool anyStorey = false;
@@ -118,8 +117,9 @@ void IfcPlanEnergyReferenceArea(const TIfcModel& model, TIfcImportPlan& plan) {
                           u' ' + row.leftOut.join(QStringLiteral(" ; "));
   }
   double allSpaces = 0;
-  for (const TIfcSpace& sp : model.spaces)
-    if (sp.netFloorArea.known() && IfcSpaceHeatingOf(sp).heated) allSpaces += sp.netFloorArea.value;
+  for (size_t k = 0; k < model.spaces.size() && k < plan.spaces.size(); ++k)
+    if (model.spaces[k].netFloorArea.known() && plan.spaces[k].heating.heated)
+      allSpaces += model.spaces[k].netFloorArea.value;
   if (!anyStorey && anySpace && allSpaces > 0) {
     // No storey gave a figure: the heated spaces' net floor areas, said in the remarks.
     era = allSpaces;

@@ -8,7 +8,7 @@ using namespace uIfcImportInternal;
 
 // ---- envelope gaps
 void IfcPlanEnvelopeGaps(const TIfcModel& model, TIfcImportPlan& plan) {
-  const std::vector<bool> heated = heatedStoreys(model, groundOf(model));
+  const std::vector<bool> heated = heatedStoreys(model, groundOf(model), plan.spaces);
   const auto first = std::find(heated.begin(), heated.end(), true);
   if (first == heated.end()) return;
   const int lowest = int(first - heated.begin());

@@ -56,13 +56,14 @@ std::vector<bool> storeysWithRooms(const TIfcModel& model) {
   return rooms;
 }
 
-std::vector<bool> heatedStoreys(const TIfcModel& model, const TGround& ground) {
+std::vector<bool> heatedStoreys(const TIfcModel& model, const TGround& ground,
+                                const std::vector<TIfcSpaceChoice>& spaces) {
   std::vector<bool> heated = storeysWithRooms(model);
   std::vector<bool> spaced(heated.size(), false), heatedSpace(heated.size(), false);
-  for (const TIfcSpace& sp : model.spaces) {
+  for (const TIfcSpaceChoice& sp : spaces) {
     if (sp.storey < 0 || sp.storey >= int(heated.size())) continue;
     spaced[size_t(sp.storey)] = true;
-    if (IfcSpaceHeatingOf(sp).heated) heatedSpace[size_t(sp.storey)] = true;
+    if (sp.heating.heated) heatedSpace[size_t(sp.storey)] = true;
   }
   for (size_t st = 0; st < heated.size(); ++st)
     heated[st] = heated[st] && (spaced[st] ? bool(heatedSpace[st]) : !ground.below[st]);
@@ -99,15 +100,15 @@ struct TStoreys {
   bool anyHeated = false;
   std::vector<int> groundFloor;  // per storey: its largest slab on the ground (see groundFloorsOf), -1 none
   std::vector<bool> buildUp;     // per element: a build-up lying on a slab on the ground (see buildUpsOf)
-  std::unordered_map<int, bool> heatedSpace;  // space entity -> heated (see IfcSpaceHeatingOf)
+  std::unordered_map<int, bool> heatedSpace;  // space entity -> heated (TIfcSpaceChoice::heating)
 };
 
-TStoreys storeysOf(const TIfcModel& model) {
+TStoreys storeysOf(const TIfcModel& model, const std::vector<TIfcSpaceChoice>& spaces) {
   TStoreys s;
   s.ground = groundOf(model);
   s.heated = storeysWithRooms(model);
   s.anyHeated = std::find(s.heated.begin(), s.heated.end(), true) != s.heated.end();
-  for (const TIfcSpace& sp : model.spaces) s.heatedSpace[sp.entity] = IfcSpaceHeatingOf(sp).heated;
+  for (const TIfcSpaceChoice& sp : spaces) s.heatedSpace[sp.entity] = sp.heating.heated;
   return s;
 }
 
@@ -389,7 +390,12 @@ TIfcSituation situationOf(const TIfcModel& model, const TStoreys& storeys, const
 
 // ---- situations
 std::vector<TIfcElementSituation> IfcElementSituations(const TIfcModel& model) {
-  TStoreys storeys = storeysOf(model);
+  return IfcElementSituations(model, IfcPlanSpaces(model));
+}
+
+std::vector<TIfcElementSituation> IfcElementSituations(const TIfcModel& model,
+                                                       const std::vector<TIfcSpaceChoice>& spaces) {
+  TStoreys storeys = storeysOf(model, spaces);
   storeys.buildUp = buildUpsOf(model, storeys.ground);
   storeys.groundFloor = groundFloorsOf(model, storeys.ground, storeys.buildUp);
   std::vector<TIfcElementSituation> out(model.elements.size());

@@ -12,7 +12,8 @@
 // BM_ReadWallWithOpenings a wall of as many openings, BM_ReadBoundedCut a union of many solids cut by a
 // bounded half-space of many points, BM_ReadFlatSolids a body of as many solids, BM_ReadScaledBody slabs
 // mapping one body of many solids through a scale, BM_ReadUnreferencedPoints and BM_ReadLongString per
-// byte. BM_ImportIfcModel is the whole import of each test model with the shipped dictionary.
+// byte. BM_PlanSpaces reads and plans spaces: many, sharing a property set, of a long name.
+// BM_ImportIfcModel is the whole import of each test model with the shipped dictionary.
 // Files whose outlines make the polygon operations long, with the peak of memory the reading adds:
 // BM_ReadCrossedCombs a slab of two combs crossed (files of 37, 55 and 109 KB), BM_ReadWallWithOpeningsMemory
 // the wall of 100,000 openings, BM_ReadWallWithStaggeredOpenings the same in two rows whose boxes touch;
@@ -423,6 +424,34 @@ void BM_ReadWallsSharingAQuantitySet(benchmark::State& state) {
   readHostile(state, ifctest::wallsSharingAQuantitySet(int(state.range(0)), 10'000));
 }
 BENCHMARK(BM_ReadWallsSharingAQuantitySet)->Arg(10'000)->Unit(benchmark::kMillisecond);
+
+// Spaces read and planned (each judged heated or not, the energy reference area): 100,000 spaces named a
+// cellar office; 10,000 spaces sharing one property set of 10,000 temperatures; one space whose long name
+// is of 20 MB.
+void BM_PlanSpaces(benchmark::State& state) {
+  const QByteArray bytes =
+      ifctest::spacesSharingAPropertySet(int(state.range(0)), int(state.range(1)), int(state.range(2)));
+  std::size_t heated = 0;
+  for (auto _ : state) {
+    TIfcModel model;
+    QString error;
+    if (!ReadIfcModelFromBytes(bytes, QStringLiteral("spaces.ifc"), model, error)) {
+      state.SkipWithError(error.toStdString().c_str());
+      break;
+    }
+    const TIfcImportPlan plan = PlanIfcImport(model, nullptr);
+    heated = std::size_t(std::count_if(plan.spaces.begin(), plan.spaces.end(),
+                                       [](const TIfcSpaceChoice& sp) { return sp.heating.heated; }));
+    benchmark::DoNotOptimize(plan.spaces.data());
+  }
+  state.counters["heated"] = double(heated);
+  state.counters["file MB"] = double(bytes.size()) / (1 << 20);
+}
+BENCHMARK(BM_PlanSpaces)
+    ->Args({100'000, 0, 0})
+    ->Args({10'000, 10'000, 0})
+    ->Args({1, 0, 20'000'000})
+    ->Unit(benchmark::kMillisecond);
 
 // A face set of a million triangles, refused by its weight before its points are made.
 void BM_ReadIdenticalTriangles(benchmark::State& state) {

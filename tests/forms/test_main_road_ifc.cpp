@@ -1569,3 +1569,78 @@ TEST_F(MainRoadIfc, SpaceTurnedHeatedInTheReview) {
   window->action("ac__ImportIfc")->trigger();
   EXPECT_TRUE(shown);
 }
+
+// The house and its garage of SpaceTurnedHeatedInTheReview, in German and English: the wall between them
+// stands against unheated rooms while the garage is unheated. The user types an energy reference area of
+// 100 m² and turns the garage heated: the wall's row shows it interior at once, the area typed stays, and the
+// button beside it offers the computed one (128 m², the garage within the walls counted), which it takes
+// when clicked, the button then hidden. Saved as pictures.
+TEST_F(MainRoadIfc, SpaceTurnedMovesTheWallBesideAndKeepsATypedArea) {
+  using namespace ifc_house_writer;
+  THouseWriter w;
+  const int ground = w.storey("Ground", 0);
+  w.walls(ground, "W", 0, 0, 16, 8, 0, 2.7);
+  w.element(ground, "IFCWALL", "Between", {10, 0.3, 10.3, 7.7, 0, 2.7});
+  w.space(ground, "Living", TBlock{0.3, 0.3, 10, 7.7, 0, 2.5});
+  w.space(ground, "Garage", TBlock{10.3, 0.3, 15.7, 7.7, 0, 2.5});
+  const QString file = work + "garage.ifc";
+  {
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(w.file());
+  }
+  openAnswer = file;
+  for (const char* lang : {"De", "En"}) {
+    SCOPED_TRACE(lang);
+    window->action(QString("meOptionsLang") + lang)->trigger();
+    QApplication::processEvents();
+    bool shown = false;
+    onModal<TfmIfcImport>([&](TfmIfcImport& d) {
+      ASSERT_TRUE(waitFilled(d));
+      shown = true;
+      QApplication::processEvents();
+      QTableWidget* groups = d.groupsTable();
+      const auto rowsShowing = [&](TIfcSituation s) {
+        QList<int> rows;
+        for (int r = 0; r < groups->rowCount(); ++r)
+          if (groups->item(r, TfmIfcImport::gcSituation)->text() == IfcSituationText(s)) rows << r;
+        return rows;
+      };
+      const QList<int> beside = rowsShowing(TIfcSituation::Unheated);
+      ASSERT_FALSE(beside.isEmpty());
+      QPushButton* take = d.takeComputedEraButton();
+      EXPECT_FALSE(take->isVisible());
+      d.energyReferenceArea()->setFocus();
+      d.energyReferenceArea()->selectAll();
+      QTest::keyClicks(d.energyReferenceArea(), "100");
+      QApplication::processEvents();
+      EXPECT_TRUE(take->isVisible());
+
+      QTableWidget* spaces = d.spacesTable();
+      const int garage = spaces->item(1, TfmIfcImport::scName)->text() == "Garage" ? 1 : 0;
+      QComboBox* c = openChoice(spaces, garage, TfmIfcImport::scHeated);
+      ASSERT_NE(c, nullptr);
+      c->setCurrentIndex(c->findText(translated("IfcSpaceHeated", "chauffé")));
+      QApplication::processEvents();
+      for (const int r : beside)
+        EXPECT_EQ(groups->item(r, TfmIfcImport::gcSituation)->text(),
+                  IfcSituationText(TIfcSituation::Interior));
+      EXPECT_TRUE(rowsShowing(TIfcSituation::Unheated).isEmpty());
+      EXPECT_DOUBLE_EQ(d.energyReferenceArea()->value(), 100);
+      ASSERT_TRUE(take->isVisible());
+      // The figure the button offers, as it shows it: "(128.00 m²)".
+      const QString offer = take->text().section(u'(', -1).section(u' ', 0, 0);
+      EXPECT_NEAR(QLocale().toDouble(offer), 128, 0.5) << take->text().toStdString();
+      EXPECT_TRUE(d.grab().save(QDir::currentPath() + "/dialog_fmIfcImport_space_turned_" +
+                                QString(lang).toLower() + ".png"));
+      QTest::mouseClick(take, Qt::LeftButton);
+      QApplication::processEvents();
+      EXPECT_NEAR(d.energyReferenceArea()->value(), 128, 0.5);
+      EXPECT_FALSE(take->isVisible());
+      d.reject();
+    });
+    window->action("ac__ImportIfc")->trigger();
+    EXPECT_TRUE(shown);
+  }
+  window->action("meOptionsLangFr")->trigger();
+}

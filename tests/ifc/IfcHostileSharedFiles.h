@@ -130,6 +130,38 @@ inline QByteArray wallsSharingAQuantitySet(int walls, int quantities) {
 }
 inline constexpr double kSharedQuantityArea = 12.5;
 
+// spaces spaces without body on the storey #7, named "R<n>" with the long name "Keller Büro" (the first's:
+// nameChars characters of the words "Raum " again and again, where nameChars > 0), sharing one
+// Pset_SpaceThermalRequirements of temperatures properties (none where 0): SpaceTemperatureMax of 30 °C,
+// but the last, SpaceTemperatureWinterMin of kSharedWinterTemperature.
+inline QByteArray spacesSharingAPropertySet(int spaces, int temperatures, int nameChars = 0) {
+  using detail::id;
+  QByteArray d;
+  d.reserve(qsizetype(spaces) * 100 + qsizetype(temperatures) * 90 + nameChars + 1024);
+  for (int s = 0; s < spaces; ++s) {
+    QByteArray longName = "Keller B\\X2\\00FC\\X0\\ro";
+    if (s == 0 && nameChars > 0) {
+      longName = QByteArray("Raum ").repeated(nameChars / 5 + 1);
+      longName.truncate(nameChars);
+    }
+    d += id(100000 + s) + "=IFCSPACE('S" + QByteArray::number(s) + "',$,'R" + QByteArray::number(s) +
+         "',$,$,#12,$,'" + longName + "',.ELEMENT.,.INTERNAL.,$);\n";
+  }
+  if (temperatures > 0) {
+    d += "#300=IFCPROPERTYSET('0Q',$,'Pset_SpaceThermalRequirements',$,(" +
+         detail::joinedIds(400000, temperatures) + "));\n";
+    for (int q = 0; q < temperatures; ++q)
+      d += id(400000 + q) + "=IFCPROPERTYSINGLEVALUE('" +
+           (q + 1 < temperatures ? "SpaceTemperatureMax',$,IFCTHERMODYNAMICTEMPERATUREMEASURE(30.)"
+                                 : "SpaceTemperatureWinterMin',$,IFCTHERMODYNAMICTEMPERATUREMEASURE(8.)") +
+           ",$);\n";
+    d += "#302=IFCRELDEFINESBYPROPERTIES('0D',$,$,$,(" + detail::joinedIds(100000, spaces) + "),#300);\n";
+  }
+  d += "#301=IFCRELAGGREGATES('0A',$,$,$,#7,(" + detail::joinedIds(100000, spaces) + "));\n";
+  return ifcFile("IFC2X3", kMetre, d);
+}
+inline constexpr double kSharedWinterTemperature = 8;
+
 // A slab whose body is a triangulated face set of triangles times the same triangle, and a slab 2 x 3 m of
 // its own beside it (6 m²).
 inline QByteArray slabOfIdenticalTriangles(int triangles) {

@@ -70,6 +70,30 @@ TEST(IfcHostileShared, QuantitySetSharedByWallsGivesEachItsArea) {
   }
 }
 
+// A property set shared by many spaces is what each of them states: its winter design temperature, 8 °C,
+// found among many other properties; each space keeps its own name.
+TEST(IfcHostileShared, PropertySetSharedBySpacesGivesEachItsTemperature) {
+  constexpr int kSpaces = 300, kTemperatures = 200;
+  const TIfcModel m = readSharedFile(spacesSharingAPropertySet(kSpaces, kTemperatures));
+  ASSERT_EQ(m.spaces.size(), std::size_t(kSpaces));
+  for (const TIfcSpace& sp : m.spaces) {
+    ASSERT_TRUE(sp.winterTemperature.has_value()) << sp.name.toStdString();
+    EXPECT_DOUBLE_EQ(*sp.winterTemperature, kSharedWinterTemperature);
+    EXPECT_EQ(sp.longName, QString::fromUtf8("Keller Büro"));
+  }
+  EXPECT_EQ(m.spaces[7].name, "R7");
+}
+
+// A space whose long name is of 4 MB keeps it whole, and the remarks that name the space cut it short (each
+// within a few hundred characters).
+TEST(IfcHostileShared, SpaceOfALongNameIsNamedShortInTheRemarks) {
+  constexpr int kChars = 4 << 20;
+  const TIfcModel m = readSharedFile(spacesSharingAPropertySet(2, 0, kChars));
+  ASSERT_EQ(m.spaces.size(), 2u);
+  EXPECT_EQ(m.spaces[0].longName.size(), kChars);
+  for (const QString& r : m.remarks) EXPECT_LT(r.size(), 1000) << r.left(200).toStdString();
+}
+
 // A face set of more triangles than the element's budget holds is refused in its remark, the slab beside it
 // read: 2 x 3 = 6 m².
 TEST(IfcHostileShared, FaceSetPastTheBudgetIsRefusedAloneInItsRemark) {

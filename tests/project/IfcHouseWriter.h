@@ -39,10 +39,12 @@ struct TItem {
 };
 
 // What a space's model says of it beyond its name: its long name, object type, Pset_SpaceCommon
-// Reference and Category, and the winter design temperature of Pset_SpaceThermalRequirements (°C).
+// Reference and Category, and the winter design temperature of Pset_SpaceThermalRequirements (in the file's
+// temperature unit, else in temperatureUnit, the entity of the property's own unit: "#14").
 struct TSpaceClaims {
   QString longName, objectType, reference, category;
   std::optional<double> winterTemperature;
+  QString temperatureUnit{};
 };
 
 // A STEP file of storeys, elements and spaces (numbers from 100; #1..#12 are the project, units and
@@ -87,9 +89,11 @@ class THouseWriter {
     if (claims.winterTemperature)
       properties(
           sp, QStringLiteral("Pset_SpaceThermalRequirements"),
-          {QStringLiteral("#%1").arg(add(QStringLiteral("IFCPROPERTYSINGLEVALUE('SpaceTemperatureMin',$,"
-                                                        "IFCTHERMODYNAMICTEMPERATUREMEASURE(%1),$)")
-                                             .arg(num(*claims.winterTemperature))))});
+          {QStringLiteral("#%1").arg(add(
+              QStringLiteral("IFCPROPERTYSINGLEVALUE('SpaceTemperatureMin',$,"
+                             "IFCTHERMODYNAMICTEMPERATUREMEASURE(%1),%2)")
+                  .arg(temperature(*claims.winterTemperature),
+                       claims.temperatureUnit.isEmpty() ? QStringLiteral("$") : claims.temperatureUnit)))});
     return sp;
   }
   // A room filed under the storey, its identifier taken from its name and its long name "Room", its body
@@ -240,16 +244,21 @@ class THouseWriter {
     element(storey, type, name + "E", {x1 - t, y0 + t, x1, y1 - t, z0, z1}, predefined, external);
     return south;
   }
+  // The project's temperature unit: the entity written (an IFCSIUNIT, IFCCONVERSIONBASEDUNITWITHOFFSET ...)
+  // in the project's unit assignment.
+  void temperatureUnit(int unit) { FTemperatureUnit = QStringLiteral(",#%1").arg(unit); }
   QByteArray file() {
     QString f = QStringLiteral(
-        "ISO-10303-21;\nHEADER;\nFILE_DESCRIPTION((''),'2;1');\nFILE_NAME('house.ifc','',(''),(''),'','','');"
-        "\n"
-        "FILE_SCHEMA(('IFC4'));\nENDSEC;\nDATA;\n"
-        "#1=IFCPROJECT('0P',$,'House',$,$,$,$,(#3),#10);\n"
-        "#3=IFCGEOMETRICREPRESENTATIONCONTEXT($,'Model',3,1.0E-05,#6,$);\n"
-        "#5=IFCCARTESIANPOINT((0.,0.,0.));\n#6=IFCAXIS2PLACEMENT3D(#5,$,$);\n"
-        "#10=IFCUNITASSIGNMENT((#11,#12));\n#11=IFCSIUNIT(*,.LENGTHUNIT.,$,.METRE.);\n"
-        "#12=IFCSIUNIT(*,.PLANEANGLEUNIT.,$,.RADIAN.);\n");
+                    "ISO-10303-21;\nHEADER;\nFILE_DESCRIPTION((''),'2;1');\nFILE_NAME('house.ifc','',(''),(''"
+                    "),'','','');"
+                    "\n"
+                    "FILE_SCHEMA(('IFC4'));\nENDSEC;\nDATA;\n"
+                    "#1=IFCPROJECT('0P',$,'House',$,$,$,$,(#3),#10);\n"
+                    "#3=IFCGEOMETRICREPRESENTATIONCONTEXT($,'Model',3,1.0E-05,#6,$);\n"
+                    "#5=IFCCARTESIANPOINT((0.,0.,0.));\n#6=IFCAXIS2PLACEMENT3D(#5,$,$);\n"
+                    "#10=IFCUNITASSIGNMENT((#11,#12%1));\n#11=IFCSIUNIT(*,.LENGTHUNIT.,$,.METRE.);\n"
+                    "#12=IFCSIUNIT(*,.PLANEANGLEUNIT.,$,.RADIAN.);\n")
+                    .arg(FTemperatureUnit);
     const int building = add("IFCBUILDING('0B',$,'House',$,$,$,$,$,.ELEMENT.,$,$,$)");
     QStringList storeys;
     for (const int s : FStoreys) storeys << QStringLiteral("#%1").arg(s);
@@ -347,7 +356,13 @@ class THouseWriter {
                    .arg(num(b.z1 - b.z0)));
   }
 
+  // A temperature as STEP writes it: a figure beyond a million in scientific notation ("-1.000000E+308").
+  static QString temperature(double v) {
+    constexpr double kPlainBelow = 1e6;
+    return std::abs(v) < kPlainBelow ? num(v) : QString::number(v, 'E', 6);
+  }
   QString FData;
+  QString FTemperatureUnit;  // ",#n" of the project's temperature unit, or empty
   int FNext = 100;
   const int FUp = add("IFCDIRECTION((0.,0.,1.))");
   const int FIdentity = add("IFCAXIS2PLACEMENT3D(#5,$,$)");

@@ -196,8 +196,8 @@ TEST(IfcSpaces, AtticUnderAClearHeightOfOneMetreIsOut) {
               lift == 0)
         << IfcEraStoreyText(plan.eraStoreys[1]).toStdString();
     ASSERT_EQ(plan.spaces.size(), 2u);
-    EXPECT_EQ(plan.spaces[1].heating.reason,
-              lift > 0 ? TIfcSpaceReason::Default : TIfcSpaceReason::ClearHeight);
+    // Clear, the studio is heated as a room people stay in.
+    EXPECT_EQ(plan.spaces[1].heating.reason, lift > 0 ? TIfcSpaceReason::Use : TIfcSpaceReason::ClearHeight);
     if (lift == 0) {
       EXPECT_EQ(situationOf(model, plan, "AtticFloor"), TIfcSituation::Unheated);
     }
@@ -224,6 +224,200 @@ TEST(IfcSpaces, ReviewChoiceTurnsASpaceHeated) {
   garage.heating = garage.found;
   IfcRecountEnergyReference(plan);
   EXPECT_DOUBLE_EQ(plan.energyReferenceArea, without);
+}
+
+// The wall between the house and the garage follows the garage turned in the review (see houseAndGarage):
+// against unheated rooms while the garage is unheated, interior once it is heated, against unheated rooms
+// again when turned back; a group whose situation the user set stays as set.
+TEST(IfcSpaces, WallBesideFollowsTheSpaceTurned) {
+  const TIfcModel model = readBytes(houseAndGarage("Garage", {}));
+  TIfcImportPlan plan = PlanIfcImport(model, nullptr);
+  ASSERT_EQ(plan.spaces.size(), 2u);
+  ASSERT_EQ(situationOf(model, plan, "Between"), TIfcSituation::Unheated);
+  const size_t groups = plan.groups.size();
+  plan.spaces[1].heating = {true, TIfcSpaceReason::Chosen, {}};
+  EXPECT_FALSE(IfcFollowSpaceHeating(model, plan, {}).empty());
+  EXPECT_EQ(situationOf(model, plan, "Between"), TIfcSituation::Interior);
+  EXPECT_EQ(plan.groups.size(), groups);  // the wall stands alone in its group: nothing to split
+  // Its group's name, told apart from the other walls' by its situation, says the new one.
+  for (const TIfcElementGroup& g : plan.groups) {
+    if (g.situation == TIfcSituation::Interior) {
+      EXPECT_FALSE(g.name.contains(IfcSituationText(TIfcSituation::Unheated))) << g.name.toStdString();
+    }
+  }
+  plan.spaces[1].heating = plan.spaces[1].found;
+  IfcFollowSpaceHeating(model, plan, {});
+  EXPECT_EQ(situationOf(model, plan, "Between"), TIfcSituation::Unheated);
+  // Set by the user: kept.
+  std::vector<bool> setByUser(plan.groups.size(), true);
+  plan.spaces[1].heating = {true, TIfcSpaceReason::Chosen, {}};
+  EXPECT_TRUE(IfcFollowSpaceHeating(model, plan, setByUser).empty());
+  EXPECT_EQ(situationOf(model, plan, "Between"), TIfcSituation::Unheated);
+}
+
+// A space's words as an engineer reads them, whatever the language, the accents and the compounds: a room
+// people stay in is heated even when it also names a cellar ("Keller Büro", "Cave aménagée"); a garage is
+// unheated whatever else it names; German and Russian words count as parts of a word ("Doppelgarage",
+// "Kellerbüro", "Гаражи"), the other languages' as whole words only ("Cavendish" is no cave).
+TEST(IfcSpaces, NamesReadAsAnEngineerReadsThem) {
+  struct Case {
+    const char* name;
+    const char* longName;
+    bool heated;
+    TIfcSpaceReason reason;
+  };
+  using R = TIfcSpaceReason;
+  const Case cases[] = {
+      // German
+      {"Keller Büro", "", true, R::Use},
+      {"Büro im Keller", "", true, R::Use},
+      {"Kellerbüro", "", true, R::Use},
+      {"KELLER BUERO", "", true, R::Use},
+      {"Keller Buro", "", true, R::Use},
+      {"Hobbyraum", "", true, R::Use},
+      {"K12", "Werkstatt Keller", true, R::Use},
+      {"Keller", "", false, R::Name},
+      {"Weinkeller", "", false, R::Name},
+      {"Doppelgarage", "", false, R::Name},
+      {"Einzelgarage", "", false, R::Name},
+      {"Tiefgarage", "", false, R::Name},
+      {"Autoeinstellhalle", "", false, R::Name},
+      {"Garage", "Büro", false, R::Name},
+      {"Raum 3", "unbeheizt", false, R::Name},
+      // French
+      {"Cave aménagée", "", true, R::Use},
+      {"Cave amenagee", "", true, R::Use},
+      {"Cave", "", false, R::Name},
+      {"Garage double", "", false, R::Name},
+      {"Local non chauffé", "", false, R::Name},
+      // English
+      {"Cellar workshop", "", true, R::Use},
+      {"Cellar", "", false, R::Name},
+      {"Cavendish", "", true, R::Default},
+      // Italian
+      {"Cantina", "", false, R::Name},
+      {"Ufficio in cantina", "", true, R::Use},
+      {"Autorimessa", "", false, R::Name},
+      // Spanish
+      {"Trastero", "", false, R::Name},
+      {"Oficina", "Sótano", true, R::Use},
+      // Russian
+      {"Гараж", "", false, R::Name},
+      {"Гаражи", "", false, R::Name},
+      {"Подвал", "", false, R::Name},
+      {"Кабинет в подвале", "", true, R::Use},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " / " + c.longName);
+    TIfcSpace sp;
+    sp.name = QString::fromUtf8(c.name);
+    sp.longName = QString::fromUtf8(c.longName);
+    const TIfcSpaceHeating h = IfcSpaceHeatingOf(sp);
+    EXPECT_EQ(h.heated, c.heated);
+    EXPECT_EQ(h.reason, c.reason);
+    // The reason names the text that told it.
+    if (c.reason != R::Default) {
+      EXPECT_TRUE(IfcSpaceHeatingText(h).contains(QString::fromUtf8(c.name)) ||
+                  IfcSpaceHeatingText(h).contains(QString::fromUtf8(c.longName)))
+          << IfcSpaceHeatingText(h).toStdString();
+    }
+  }
+}
+
+// A name of megabytes is read for its first IfcSpaceNameChars characters: a cellar named so at its start is
+// a cellar, a word past them tells nothing; its reason shows the name cut short.
+TEST(IfcSpaces, ALongNameIsReadForItsStart) {
+  TIfcSpace sp;
+  sp.name = QStringLiteral("Keller ") + QString(1 << 20, u'x');
+  TIfcSpaceHeating h = IfcSpaceHeatingOf(sp);
+  EXPECT_FALSE(h.heated);
+  EXPECT_LE(h.why.size(), IfcShortChars + 1);
+  sp.name = QString(1 << 20, u'x') + QStringLiteral(" Keller");
+  h = IfcSpaceHeatingOf(sp);
+  EXPECT_TRUE(h.heated);
+  EXPECT_EQ(h.reason, TIfcSpaceReason::Default);
+}
+
+// A basement at -2.7 under a ground floor at 0, each within walls whose outer faces run round 0..10 x 0..8
+// (80 m²). The basement holds a hobby room kept at 20 °C (0.3..4.9 x 0.3..7.7) and two cellars kept at 10 °C
+// (a frost-free store and a cellar, 5.0..9.7 x 0.3..4.0 and x 4.0..7.7: 4.7 x 3.7 = 17.39 m² each), as the
+// file's unit writes them: degrees Celsius; Fahrenheit (IFC4's unit with offset: 68 °F = (68 + 459.67) / 1.8
+// = 293.15 K = 20 °C, 50 °F = 283.15 K = 10 °C); the store's property in its own unit, kelvin (283.15 K) in
+// a Fahrenheit file, or Fahrenheit in a Celsius file. By SIA 416/1 by hand: the ground floor's 80 m² and the
+// basement's 80 less the cellars' 2 x 17.39: 160 - 34.78 = 125.22 m²; the cellars' reason is their
+// temperature.
+TEST(IfcSpaces, CellarsAtTenDegreesBesideAHobbyRoom) {
+  struct Case {
+    const char* name;
+    const char* projectUnit;  // the project's temperature unit, written as #unit; empty: Celsius by SI
+    double hobby, cellar, store;
+    bool storeOwnUnit;  // the store's property names its own unit: kelvin, or Fahrenheit in a Celsius file
+  };
+  const char* kCelsius = "IFCSIUNIT(*,.THERMODYNAMICTEMPERATUREUNIT.,$,.DEGREE_CELSIUS.)";
+  const char* kFahrenheit =
+      "IFCCONVERSIONBASEDUNITWITHOFFSET(#%1,.THERMODYNAMICTEMPERATUREUNIT.,'Fahrenheit',#%2,-459.67)";
+  const Case cases[] = {
+      {"celsius", kCelsius, 20, 10, 10, false},
+      {"fahrenheit", kFahrenheit, 68, 50, 50, false},
+      {"fahrenheit, store in kelvin", kFahrenheit, 68, 50, 283.15, true},
+      {"celsius, store in fahrenheit", kCelsius, 20, 10, 50, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    THouseWriter w;
+    const int kelvin = w.add("IFCSIUNIT(*,.THERMODYNAMICTEMPERATUREUNIT.,$,.KELVIN.)");
+    const int dims = w.add("IFCDIMENSIONALEXPONENTS(0,0,0,0,1,0,0)");
+    const int degree = w.add(QStringLiteral("IFCMEASUREWITHUNIT(IFCTHERMODYNAMICTEMPERATUREMEASURE(%1),#%2)")
+                                 .arg(num(1 / 1.8))
+                                 .arg(kelvin));
+    const int fahrenheit = w.add(QString::fromLatin1(kFahrenheit).arg(dims).arg(degree));
+    const bool projectInFahrenheit = c.projectUnit == kFahrenheit;
+    w.temperatureUnit(projectInFahrenheit ? fahrenheit : w.add(kCelsius));
+    const QString storeUnit =
+        !c.storeOwnUnit ? QString() : QStringLiteral("#%1").arg(projectInFahrenheit ? kelvin : fahrenheit);
+    const int basement = w.storey("Basement", -2.7);
+    const int ground = w.storey("Ground", 0);
+    w.walls(basement, "B", 0, 0, 10, 8, -2.7, 0);
+    w.walls(ground, "G", 0, 0, 10, 8, 0, 2.7);
+    w.element(basement, "IFCSLAB", "BaseSlab", {0, 0, 10, 8, -2.95, -2.7}, ".BASESLAB.");
+    w.space(basement, "R1", TBlock{0.3, 0.3, 4.9, 7.7, -2.7, -0.2}, {"Hobby", {}, {}, {}, c.hobby});
+    w.space(basement, "R2", TBlock{5.0, 0.3, 9.7, 4.0, -2.7, -0.2},
+            {"Lager", {}, {}, {}, c.store, storeUnit});
+    w.space(basement, "R3", TBlock{5.0, 4.0, 9.7, 7.7, -2.7, -0.2}, {"Raum", {}, {}, {}, c.cellar});
+    w.space(ground, "Living", TBlock{0.3, 0.3, 9.7, 7.7, 0, 2.5});
+    const TIfcModel model = readBytes(w.file());
+    ASSERT_EQ(model.spaces.size(), 4u);
+    const TIfcImportPlan plan = PlanIfcImport(model, nullptr);
+    EXPECT_NEAR(plan.energyReferenceArea, 160 - 2 * 4.7 * 3.7, 0.5);
+    ASSERT_EQ(plan.spaces.size(), 4u);
+    for (const TIfcSpaceChoice& sp : plan.spaces) {
+      SCOPED_TRACE(sp.name.toStdString());
+      const bool cellar = sp.name.startsWith("R2") || sp.name.startsWith("R3");
+      EXPECT_EQ(sp.heating.heated, !cellar);
+      if (sp.name.startsWith("R")) {
+        EXPECT_EQ(sp.heating.reason, TIfcSpaceReason::Temperature);
+        EXPECT_EQ(sp.heating.why, cellar ? "10.0 °C" : "20.0 °C");
+      }
+    }
+  }
+}
+
+// A design temperature of -1E308 °C is none of a building's: refused with its value shown short in the
+// remarks, the garage is judged by its name (see houseAndGarage: unheated, 88.04 m²); so is one of 90 °C.
+TEST(IfcSpaces, AnImpossibleDesignTemperatureIsRefused) {
+  for (const double t : {-1e308, 90.0}) {
+    SCOPED_TRACE(t);
+    const TIfcModel model = readBytes(houseAndGarage("Garage", {{}, {}, {}, {}, t}));
+    ASSERT_EQ(model.spaces.size(), 2u);
+    EXPECT_FALSE(model.spaces[1].winterTemperature.has_value());
+    const QStringList refused = model.remarks.filter(t < 0 ? "-1.0E+308 °C" : "90.0 °C");
+    ASSERT_EQ(refused.size(), 1) << model.remarks.join('\n').toStdString();
+    EXPECT_LT(refused[0].size(), 120);
+    EXPECT_TRUE(refused[0].contains("Garage"));
+    const TIfcImportPlan plan = PlanIfcImport(model, nullptr);
+    EXPECT_EQ(plan.spaces[1].heating.reason, TIfcSpaceReason::Name);
+    EXPECT_NEAR(plan.energyReferenceArea, 128 - 5.4 * 7.4, 0.5);
+  }
 }
 
 }  // namespace project_test_ifc_import_spaces

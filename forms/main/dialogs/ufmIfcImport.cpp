@@ -496,6 +496,23 @@ TfmIfcImport::TfmIfcImport(TIfcImportPlan& plan, const TMaterialList* registry, 
   FEraLabel->setBuddy(FEra);
   FEraOrigin = new QLabel(this);
   FEraOrigin->setObjectName(QStringLiteral("lbIfcEraOrigin"));
+  // The area the plan computes, and where it comes from: what the user takes back after typing one.
+  FComputedEra = plan.energyReferenceArea;
+  FComputedEraOrigin = plan.energyReferenceOrigin == TIfcFigureOrigin::Typed ? TIfcFigureOrigin::None
+                                                                             : plan.energyReferenceOrigin;
+  FTakeComputedEra = new QPushButton(this);
+  FTakeComputedEra->setObjectName(QStringLiteral("btIfcEraComputed"));
+  FTakeComputedEra->setVisible(plan.energyReferenceOrigin == TIfcFigureOrigin::Typed);
+  connect(FTakeComputedEra, &QPushButton::clicked, this, [this] {
+    FPlan.energyReferenceArea = FComputedEra;
+    FPlan.energyReferenceOrigin = FComputedEraOrigin;
+    {
+      const QSignalBlocker quiet(FEra);
+      FEra->setValue(FComputedEra);
+    }
+    showEraOrigin();
+    updateState();
+  });
   FCategory = new QComboBox(this);
   FCategory->setObjectName(QStringLiteral("cbIfcEraCategory"));
   connect(FCategory, &QComboBox::currentIndexChanged, this, [this](int i) {
@@ -504,6 +521,7 @@ TfmIfcImport::TfmIfcImport(TIfcImportPlan& plan, const TMaterialList* registry, 
   eraRow->addWidget(FEraLabel);
   eraRow->addWidget(FEra);
   eraRow->addWidget(FEraOrigin);
+  eraRow->addWidget(FTakeComputedEra);
   eraRow->addWidget(FCategory);
   eraRow->addStretch(1);
   layout->addLayout(eraRow);
@@ -525,7 +543,7 @@ TfmIfcImport::TfmIfcImport(TIfcImportPlan& plan, const TMaterialList* registry, 
   connect(FEra, &QDoubleSpinBox::valueChanged, this, [this](double v) {
     FPlan.energyReferenceArea = v;
     FPlan.energyReferenceOrigin = TIfcFigureOrigin::Typed;
-    FEraOrigin->setText(u'(' + IfcFigureOriginText(FPlan.energyReferenceOrigin) + u')');
+    showEraOrigin();
     updateState();
   });
 
@@ -648,7 +666,7 @@ void TfmIfcImport::AfterTranslate() {
                                       translated("IfcColHeatedWhy", "Pourquoi")});
   FButtons->button(QDialogButtonBox::Ok)->setText(translated("ok", "OK"));
   FButtons->button(QDialogButtonBox::Cancel)->setText(translated("Cancel", "&Annuler"));
-  FEraOrigin->setText(u'(' + IfcFigureOriginText(FPlan.energyReferenceOrigin) + u')');
+  showEraOrigin();
   {
     const QSignalBlocker block(FCategory);
     FCategory->clear();
@@ -674,6 +692,15 @@ void TfmIfcImport::showEraStoreys() {
   FEraStoreys->setText(storeys.join(u'\n'));
   FEraStoreys->setVisible(!storeys.isEmpty());
   showNotes();
+}
+
+// Where the energy reference area comes from, and, for one the user typed, the button that takes the
+// computed one back.
+void TfmIfcImport::showEraOrigin() {
+  FEraOrigin->setText(u'(' + IfcFigureOriginText(FPlan.energyReferenceOrigin) + u')');
+  FTakeComputedEra->setText(
+      translated("IfcEraTakeComputed", "Reprendre la surface calculée (%1 m²)").arg(area(FComputedEra)));
+  FTakeComputedEra->setVisible(FPlan.energyReferenceOrigin == TIfcFigureOrigin::Typed);
 }
 
 void TfmIfcImport::fillSpaces() {
@@ -880,14 +907,20 @@ void TfmIfcImport::cellChosen(const QModelIndex& index, int choice) {
     sp.heating = (choice == 1) == sp.found.heated
                      ? sp.found
                      : TIfcSpaceHeating{choice == 1, TIfcSpaceReason::Chosen, {}};
+    // An area the user typed stays until the user takes the computed one.
+    const bool typed = FPlan.energyReferenceOrigin == TIfcFigureOrigin::Typed;
+    const double typedEra = FPlan.energyReferenceArea;
     IfcRecountEnergyReference(FPlan);
+    FComputedEra = FPlan.energyReferenceArea;
+    if (typed) FPlan.energyReferenceArea = typedEra;
     showSpace(r);
     showEraStoreys();
     {
-      // The area the plan gives, not one typed.
       const QSignalBlocker quiet(FEra);
       FEra->setValue(FPlan.energyReferenceArea);
     }
+    showEraOrigin();
+    followSpaceHeating();
     updateState();
     return;
   }
@@ -927,6 +960,8 @@ void TfmIfcImport::cellChosen(const QModelIndex& index, int choice) {
     case gcSituation:
       if (choice >= IfcSituationCount) return;
       g.situation = TIfcSituation(choice);
+      if (FSituationSet.size() < FPlan.groups.size()) FSituationSet.resize(FPlan.groups.size(), false);
+      FSituationSet[size_t(r)] = true;
       showGroup(r);
       fillUValues(r);
       updateState();
@@ -947,6 +982,22 @@ void TfmIfcImport::cellChosen(const QModelIndex& index, int choice) {
     default:
       break;
   }
+}
+
+// The groups' situations the user has not set follow the spaces' heating (the user's choices): their rows
+// show it, and the groups split off get rows of their own.
+void TfmIfcImport::followSpaceHeating() {
+  if (!FModel) return;
+  const size_t before = FPlan.groups.size();
+  const std::vector<int> changed = IfcFollowSpaceHeating(*FModel, FPlan, FSituationSet);
+  FSituationSet.resize(FPlan.groups.size(), false);
+  for (const int g : changed)
+    if (g < FFilled) {
+      showGroup(g);
+      fillUValues(g);
+    }
+  // The groups added get their rows with the slices; after the last slice, with one more.
+  if (FPlan.groups.size() > before && !FFill->isActive()) fillSlice(kIfcSliceRows);
 }
 
 void TfmIfcImport::cellPressed(const QModelIndex& index) {

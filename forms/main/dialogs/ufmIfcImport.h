@@ -101,6 +101,7 @@ class TfmIfcImport : public QDialog {
   QTableWidget* membersTable() const { return FMembers; }
   QTableWidget* spacesTable() const { return FSpaces; }
   QDoubleSpinBox* energyReferenceArea() const { return FEra; }
+  QPushButton* takeComputedEraButton() const { return FTakeComputedEra; }
   QLabel* missingLabel() const { return FMissing; }
   QLabel* eraStoreysLabel() const { return FEraStoreys; }
   // The line under the tables that explains the placeholder mark (hidden while no U-value carries it).
@@ -131,6 +132,8 @@ class TfmIfcImport : public QDialog {
   void showSpace(int space);
   // The storeys' lines, and the energy reference area as the plan gives it.
   void showEraStoreys();
+  void showEraOrigin();
+  void followSpaceHeating();
   void updateState();
   void showNotes();
   void fitToScreen();
@@ -171,6 +174,10 @@ class TfmIfcImport : public QDialog {
   QLabel* FSpacesTitle = nullptr;
   QTableWidget* FSpaces = nullptr;  // the model's spaces, heated or not (hidden without spaces)
   QDoubleSpinBox* FEra = nullptr;
+  QPushButton* FTakeComputedEra = nullptr;  // shown while the area is one the user typed
+  double FComputedEra = 0;                  // m², the area the plan computes (with the user's spaces)
+  TIfcFigureOrigin FComputedEraOrigin = TIfcFigureOrigin::None;
+  std::vector<bool> FSituationSet;  // per group: its situation set by the user (kept when spaces turn)
   QComboBox* FCategory = nullptr;
   QLabel* FMissing = nullptr;
   QLabel* FPlaceholders = nullptr;
