@@ -230,10 +230,11 @@ class TIfcGeometry {
   // The net area of a body made of plates (a brep roof, flat, pitched or curved into facets): each plate's
   // faces on its middle plane, less the holes, added up; a body of no such plate on its middle plane.
   static double platesArea(const TIfcShape& body, const std::vector<TIfcBody>& holes);
-  // The body's volume (m³): its extruded solids and closed face sets, less the half-spaces cut away from them
-  // and the solids a boolean difference takes away. None for a body of neither, or that passes the budget of
-  // the polygon operations.
-  static std::optional<double> volume(const TIfcShape& body);
+  // The body's volume (m³): its extruded solids and closed face sets, less the half-spaces cut away from
+  // them, the solids a boolean difference takes away and the holes (openings' bodies), each place taken once
+  // however many of these overlap there. None for a body of neither, or that passes the budget of the
+  // polygon operations.
+  static std::optional<double> volume(const TIfcShape& body, const std::vector<TIfcBody>& holes = {});
   // The body's area on its middle plane: its faces parallel to the plane on either side (where its thickness
   // steps, the faces seen from that side), projected on it and merged, less the half-spaces where they cross
   // the middle plane (a roof plane sloping through a knee wall), the two sides averaged; the holes' outlines

@@ -12,16 +12,6 @@ namespace {
 // lying level or leaning), where those lie this many times closer together than the upright ones.
 constexpr double kEdgeSpans = 10;
 
-// The span of points along a direction.
-double spanAlong(const std::vector<TVec3>& points, const TVec3& n) {
-  double lo = 1e300, hi = -1e300;
-  for (const TVec3& q : points) {
-    lo = std::min(lo, dot(q, n));
-    hi = std::max(hi, dot(q, n));
-  }
-  return hi - lo;
-}
-
 }  // namespace
 
 std::optional<TIfcPlane> TIfcGeometry::middlePlane(const TIfcShape& body, bool upright) {
@@ -31,17 +21,16 @@ std::optional<TIfcPlane> TIfcGeometry::middlePlane(const TIfcShape& body, bool u
     bool level;  // a normal beyond kLevelSine of level
   };
   std::vector<TSet> sets;
-  double lo = 1e300, hi = -1e300;
-  std::vector<TVec3> points;
+  // The sets of parallel faces, the body's points checked as they come: none is held, but each counts
+  // against the element's budget as it is read, as the outline drawn on the plane holds them all (a body past
+  // the budget is refused before the faces are visited again).
   eachFace(body, [&](const TIfcFacet& f, const std::vector<TIfcCut>&) {
     const TVec3 n = newell(f.loops.front());
     const double area = norm(n) / 2;
     IfcBuild(f.loops.front().size() * sizeof(TVec3));
-    for (const TVec3& p : f.loops.front()) {
+    for (const TVec3& p : f.loops.front())
       if (!(std::abs(p.x) <= kFarthest && std::abs(p.y) <= kFarthest && std::abs(p.z) <= kFarthest))
         throw std::range_error("face beyond any building");
-      points.push_back(p);
-    }
     if (area < kNoArea) return;
     const TVec3 u = mul(n, 1 / (2 * area));
     for (TSet& s : sets)
@@ -58,24 +47,38 @@ std::optional<TIfcPlane> TIfcGeometry::middlePlane(const TIfcShape& body, bool u
               : sets.end();
   if (upright ? uprightEnd == sets.begin() : sets.empty()) return std::nullopt;
   const TSet* chosen = &*std::max_element(sets.begin(), upright ? uprightEnd : sets.end(), larger);
-  if (upright && uprightEnd != sets.end()) {
-    const TSet& lying = *std::max_element(uprightEnd, sets.end(), larger);
-    if (lying.area > chosen->area && spanAlong(points, lying.n) * kEdgeSpans <= spanAlong(points, chosen->n))
-      chosen = &lying;
-  }
-  const TSet& best = *chosen;
+  const TSet* lying =
+      upright && uprightEnd != sets.end() ? &*std::max_element(uprightEnd, sets.end(), larger) : nullptr;
+  if (lying && !(lying->area > chosen->area)) lying = nullptr;
+  // The spans of the body's points along the normals that may be the plane's, in one more visit of its faces:
+  // along each set's normal as it is and as the plane turns it up.
+  auto planeNormal = [](const TVec3& n) { return n.z < 0 ? mul(n, -1) : n; };
+  struct TSpan {
+    TVec3 n;
+    double lo = 1e300, hi = -1e300;
+    void add(const TVec3& q) {
+      lo = std::min(lo, dot(q, n));
+      hi = std::max(hi, dot(q, n));
+    }
+  };
+  TSpan spans[4] = {{chosen->n},
+                    {planeNormal(chosen->n)},
+                    {lying ? lying->n : chosen->n},
+                    {planeNormal(lying ? lying->n : chosen->n)}};
+  eachFace(body, [&](const TIfcFacet& f, const std::vector<TIfcCut>&) {
+    for (const TVec3& q : f.loops.front())
+      for (TSpan& span : spans) span.add(q);
+  });
+  const bool onLying = lying && (spans[2].hi - spans[2].lo) * kEdgeSpans <= spans[0].hi - spans[0].lo;
+  const TSpan& along = spans[onLying ? 3 : 1];
   TIfcPlane p;
-  p.n = best.n.z < 0 ? mul(best.n, -1) : best.n;
+  p.n = along.n;
   const TVec3 up{0, 0, 1};
   p.u = std::abs(p.n.z) < kParallelCosine ? unit(cross(up, p.n), {1, 0, 0})
                                           : unit(sub(TVec3{1, 0, 0}, mul(p.n, p.n.x)), {0, 1, 0});
   p.v = cross(p.n, p.u);
-  for (const TVec3& q : points) {
-    lo = std::min(lo, dot(q, p.n));
-    hi = std::max(hi, dot(q, p.n));
-  }
-  p.origin = mul(p.n, (lo + hi) / 2);
-  p.thickness = hi - lo;
+  p.origin = mul(p.n, (along.lo + along.hi) / 2);
+  p.thickness = along.hi - along.lo;
   return p;
 }
 
@@ -322,9 +325,9 @@ double shellSidesArea(const TIfcShape& body, TPlates& plates) {
 }
 
 // A body of breps alone reduced to the faces of one set, so that a plate is measured on its own faces (a
-// face of a curved shell may lie within kSameNormalCosine of two sets); a body of extrusions whole.
+// face of a curved shell may lie within kSameNormalCosine of two sets); a body of extrusions is measured
+// whole, not copied.
 TIfcShape ownFaces(const TIfcShape& body, const TFaceSet& set) {
-  if (!body.solids.empty()) return body;
   TIfcShape own;
   own.removed = body.removed;
   const std::vector<TIfcCut>* brepCuts = nullptr;  // the faces of a brep come one after another
@@ -353,7 +356,9 @@ double TIfcGeometry::platesArea(const TIfcShape& body, const std::vector<TIfcBod
   }
   double area = sides;
   for (const TFaceSet& s : plates.sets)
-    area += outline(ownFaces(body, s), planeOfSet(s), holes, kSameNormalCosine, nullptr).net;
+    area += body.solids.empty()
+                ? outline(ownFaces(body, s), planeOfSet(s), holes, kSameNormalCosine, nullptr).net
+                : outline(body, planeOfSet(s), holes, kSameNormalCosine, nullptr).net;
   return area;
 }
 

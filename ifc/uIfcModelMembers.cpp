@@ -168,10 +168,11 @@ void TModelReader::measureMembers(TIfcGeometry& geometry) {
     std::optional<double> measured;
     QString why;
     try {
-      TIfcShape shape = *geometry.body(FEntityOf[std::size_t(i)]);
+      // The body and its openings' bodies as measured, held, not copied.
+      const TIfcBody body = geometry.body(FEntityOf[std::size_t(i)]);
+      const TIfcShape& shape = *body;
       double unshaped = 0;
-      for (const TIfcBody& hole : openingBodies(i, geometry, unshaped)) shape.removed.push_back(*hole);
-      measured = TIfcGeometry::volume(shape);
+      measured = TIfcGeometry::volume(shape, openingBodies(i, geometry, unshaped));
       if (!measured)
         why = shape.problem.isEmpty()
                   ? translated("IfcNoVolume",

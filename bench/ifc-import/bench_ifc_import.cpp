@@ -1,4 +1,4 @@
-// Importing an IFC building model. BM_ReadIfcModel reads a file of the test fixtures into the model the
+// Importing an IFC building model. BM_ReadIfcModel reads each model of the test fixtures into the model the
 // project import works on (the STEP index, the entities, units, materials, and areas from the geometry);
 // BM_ReadIfcModelFromBytes does the same from bytes already in memory, as an independent reader's open is
 // measured. BM_ImportIfcProject is the whole import of duplex.ifc without the review: read, geometry, the
@@ -9,7 +9,8 @@
 // dictionaries, BM_ReadSlabsSharingABody per slab of slabs that share one body of 2^15 solids (measured
 // once), BM_ReadSlabsOnAStoreySharingABody the same slabs on a storey (its plan drawn from their
 // footprints), BM_ReadSquareGrid slabs of squares side by side mapping one chain (roof slabs among them),
-// BM_ReadWallWithOpenings a wall of as many openings, BM_ReadBoundedCut a union of many solids cut by a
+// BM_ReadWallWithOpenings a wall of as many openings, BM_ReadSteelFrame the members of a steel frame with
+// their bolt holes (their volumes), BM_ReadBoundedCut a union of many solids cut by a
 // bounded half-space of many points, BM_ReadFlatSolids a body of as many solids, BM_ReadScaledBody slabs
 // mapping one body of many solids through a scale, BM_ReadUnreferencedPoints and BM_ReadLongString per
 // byte. BM_PlanSpaces reads and plans spaces: many, sharing a property set, of a long name.
@@ -40,6 +41,7 @@
 #include "IfcHostileFiles.h"
 #include "IfcHostileGeometryFiles.h"
 #include "IfcHostileSharedFiles.h"
+#include "IfcSteelFrameFiles.h"
 #include "ProgramFolder.h"
 #include "uIfcImport.h"
 #include "uIfcModel.h"
@@ -81,6 +83,26 @@ BENCHMARK_CAPTURE(BM_ReadIfcModel, IfcOpenHouse_IFC4, "IfcOpenHouse_IFC4.ifc")->
 BENCHMARK_CAPTURE(BM_ReadIfcModel, bricscad_roofs, "bricscad_roofs.ifc")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ReadIfcModel, renga_house, "renga_house.ifc")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ReadIfcModel, revit2022_floors_in_parts, "revit2022_floors_in_parts.ifc")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReadIfcModel, aca2010_grundriss_kg, "aca2010_grundriss_kg.ifc")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReadIfcModel, allplan2014_two_building, "allplan2014_two_building.ifc")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReadIfcModel, archicad24mac_ifc4dtv_udk_rooftop, "archicad24mac_ifc4dtv_udk_rooftop.ifc")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReadIfcModel, blenderbim230201_ifc4dtv_multistorey2floor,
+                  "blenderbim230201_ifc4dtv_multistorey2floor.ifc")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReadIfcModel, blenderbim230607_ifc4dtv_villa_sextant,
+                  "blenderbim230607_ifc4dtv_villa_sextant.ifc")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReadIfcModel, revit2015_ifc4_house, "revit2015_ifc4_house.ifc")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReadIfcModel, revit2019_ifc4dtv_sandwich, "revit2019_ifc4dtv_sandwich.ifc")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReadIfcModel, revit2019_ifc4rv_dormer, "revit2019_ifc4rv_dormer.ifc")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReadIfcModel, revit2019_ifc4rv_testmodel, "revit2019_ifc4rv_testmodel.ifc")
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ReadIfcModel, two_layer_wall, "two-layer-wall.ifc")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ReadIfcModel, wall_unknown_material, "wall-unknown-material.ifc")
@@ -283,6 +305,33 @@ void BM_ReadScaledBody(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * slabs);
 }
 BENCHMARK(BM_ReadScaledBody)->Args({100, 20'000})->Unit(benchmark::kMillisecond);
+
+// A steel frame as a steel-fabrication tool writes it (ifctest::steelFrame): members, holes at each end of
+// each: I-sections and boxes, every other one coped by a half-space, each with a slot of two overlapping
+// holes; the counter "volumes" is the members whose volume was measured.
+void BM_ReadSteelFrame(benchmark::State& state) {
+  const QByteArray bytes = ifctest::steelFrame(int(state.range(0)), int(state.range(1)));
+  std::size_t volumes = 0;
+  for (auto _ : state) {
+    TIfcModel model;
+    QString error;
+    if (!ReadIfcModelFromBytes(bytes, QStringLiteral("frame.ifc"), model, error)) {
+      state.SkipWithError(error.toStdString().c_str());
+      break;
+    }
+    volumes = std::size_t(std::count_if(model.elements.begin(), model.elements.end(),
+                                        [](const TIfcElement& e) { return e.volume.known(); }));
+    benchmark::DoNotOptimize(model.elements.data());
+  }
+  state.counters["volumes"] = double(volumes);
+  state.counters["file MB"] = double(bytes.size()) / (1 << 20);
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_ReadSteelFrame)
+    ->ArgNames({"members", "holes"})
+    ->Args({100, 4})
+    ->Args({500, 4})
+    ->Unit(benchmark::kMillisecond);
 
 // Resident memory in MiB from /proc/self/status ("VmRSS", "VmHWM"); 0 where there is none.
 double residentMiB(const char* field) {

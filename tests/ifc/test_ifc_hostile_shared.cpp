@@ -119,6 +119,29 @@ TEST(IfcHostileShared, BodyNestedTooDeepIsRefusedAloneInItsRemark) {
   EXPECT_TRUE(remarkSays(m, said)) << m.remarks.join('\n').toStdString();
 }
 
+// A body refused once stays refused whichever stage asks for it: a slab (its area on its middle plane) and
+// a beam (its volume) sharing the body nested too deep are both left unmeasured, and the remark of each names
+// the refusal once; the first slab keeps its 2 x 3 = 6 m².
+TEST(IfcHostileShared, RefusedBodyStaysRefusedForTheAreaAndTheVolume) {
+  QByteArray file = deepSlabBetweenTwo(100);
+  file.replace("#620=IFCSLAB('0L2',$,'Last',$,$,#621,#624,$,.FLOOR.)",
+               "#620=IFCBEAM('0L2',$,'Last',$,$,#621,#624,$)");
+  file.replace("#625=IFCSHAPEREPRESENTATION($,'Body','CSG',(#503))",
+               "#625=IFCSHAPEREPRESENTATION($,'Body','CSG',(#1000))");
+  const TIfcModel m = readSharedFile(file);
+  ASSERT_EQ(m.elements.size(), std::size_t(3));
+  EXPECT_NEAR(m.elements[0].area.value, kDeepSlabNeighbourArea, 1e-9);
+  EXPECT_FALSE(m.elements[1].area.known());
+  EXPECT_EQ(m.elements[2].kind, TIfcElementKind::Beam);
+  EXPECT_FALSE(m.elements[2].volume.known());
+  const QString refused = QStringLiteral("#1064 (IFCBOOLEANCLIPPINGRESULT)");
+  for (const char* element : {"#610", "#620"}) {
+    const QStringList said = m.remarks.filter(QLatin1String(element));
+    ASSERT_EQ(said.size(), 1) << element << ": " << m.remarks.join('\n').toStdString();
+    EXPECT_EQ(said.front().count(refused), 1) << said.front().toStdString();
+  }
+}
+
 // An archive whose member inflates beyond what the archive's size allows is refused with a message naming
 // that limit, whether its headers lie about the member's size or tell it: 64 MB of blanks deflate to some
 // 64 KB, whose limit is 16 MB and 32 times that.

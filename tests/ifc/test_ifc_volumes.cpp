@@ -119,4 +119,60 @@ TEST(IfcVolume, BodiesAgainstTheirVolumesByHand) {
   EXPECT_FALSE(TIfcGeometry::volume(TIfcShape()).has_value()) << "a body without solid has no volume";
 }
 
+// Cuts that overlap one another take each place once: a unit cube (1 m³) less holes 1 m through it along z.
+// The holes' bodies are taken away as the body's own Boolean differences (removed), as openings' bodies
+// (holes), or one of each; two half-spaces bounded by polygons overlap the same way.
+TEST(IfcVolume, OverlappingCutsTakeEachPlaceOnce) {
+  // The hole x0..x1, y0..y1 of the profile plane, 3 m long from z = -1: through the cube.
+  auto hole = [](std::vector<TVec2> profile) {
+    TIfcShape h = shapeOf(extrusion(std::move(profile), 3));
+    h.solids.back().frame.origin = {0, 0, -1};
+    return h;
+  };
+  const TIfcShape west = hole(rectangle(0, 0, 0.5, 0.5)), east = hole(rectangle(0.25, 0, 0.75, 0.5));
+  // An L of 1 x 0.25 + 0.25 x 0.75 = 0.4375 m², no convex profile.
+  const TIfcShape ell = hole({{0, 0}, {1, 0}, {1, 0.25}, {0.25, 0.25}, {0.25, 1}, {0, 1}});
+  auto drilled = [](std::vector<TIfcShape> removed) {
+    TIfcShape body = shapeOf(extrusion(rectangle(0, 0, 1, 1), 1));
+    body.removed = std::move(removed);
+    return body;
+  };
+  auto held = [](const TIfcShape& s) { return std::make_shared<const TIfcShape>(s); };
+  // The top half (z > 0.5) cut away over x < 0.5 and over x > 0.25, each bounded by a rectangle.
+  TIfcSolid halves = extrusion(rectangle(0, 0, 1, 1), 1);
+  for (const auto& bound : {rectangle(-1, -1, 0.5, 2), rectangle(0.25, -1, 2, 2)}) {
+    TIfcCut c;
+    c.origin = {0, 0, 0.5};
+    c.normal = {0, 0, 1};
+    c.bounded = true;
+    c.boundary = std::make_shared<const std::vector<TVec2>>(bound);
+    halves.cuts.push_back(c);
+  }
+
+  const struct {
+    const char* what;
+    TIfcShape body;
+    std::vector<TIfcBody> holes;
+    double volume;
+  } cases[] = {
+      // 0.25 + 0.25 - the common 0.25 x 0.5 x 1 = 0.125.
+      {"two Boolean differences", drilled({west, east}), {}, 1 - (0.25 + 0.25 - 0.125)},
+      {"two openings", drilled({}), {held(west), held(east)}, 1 - (0.25 + 0.25 - 0.125)},
+      {"a Boolean difference and an opening", drilled({west}), {held(east)}, 1 - (0.25 + 0.25 - 0.125)},
+      // The same hole three times: 0.25 once.
+      {"one hole thrice", drilled({west, west}), {held(west)}, 1 - 0.25},
+      // The L and the west square share x 0..0.5 y 0..0.25 and x 0..0.25 y 0.25..0.5: 0.125 + 0.0625.
+      {"an L over a square", drilled({ell}), {held(west)}, 1 - (0.4375 + 0.25 - 0.1875)},
+      // A hole 2 x 2 around the whole block: nothing is left.
+      {"a hole larger than the block", drilled({}), {held(hole(rectangle(-0.5, -0.5, 1.5, 1.5)))}, 0},
+      // 0.5 x 1 x 0.5 + 0.75 x 1 x 0.5 - the common 0.25 x 1 x 0.5: the whole top half, 0.5.
+      {"two bounded half-spaces", shapeOf(halves), {}, 1 - (0.25 + 0.375 - 0.125)},
+  };
+  for (const auto& c : cases) {
+    const std::optional<double> v = TIfcGeometry::volume(c.body, c.holes);
+    ASSERT_TRUE(v.has_value()) << c.what;
+    EXPECT_NEAR(*v, c.volume, 1e-9) << c.what;
+  }
+}
+
 }  // namespace ifc_test_ifc_volumes
