@@ -649,10 +649,12 @@ std::size_t IfcShapeBytes(const TIfcShape& shape) {
 }
 
 std::optional<double> TIfcGeometry::profileArea(int profileIndex) {
-  TIfcSolid solid;
+  std::vector<TIfcSolid> parts;
   QString problem;
-  if (profileIndex < 0 || !profile(profileIndex, solid, problem)) return std::nullopt;
-  return solid.profileArea;
+  if (profileIndex < 0 || !profile(profileIndex, parts, problem, 0)) return std::nullopt;
+  double area = 0;
+  for (const TIfcSolid& part : parts) area += part.profileArea;
+  return area;
 }
 
 TIfcBody TIfcGeometry::body(int productIndex) {

@@ -217,7 +217,8 @@ class TIfcGeometry {
   std::optional<TIfcBodyOrigin> bodyOrigin(int productIndex);
   // The bytes the bodies kept hold.
   std::size_t keptBodyBytes() const { return FKeptBytes; }
-  // The area of a profile definition (m²), its outer curve less its voids; none where it is not read.
+  // The area of a profile definition (m²), its outer curve less its voids (a composite profile's parts
+  // added); none where it is not read.
   std::optional<double> profileArea(int profileIndex);
 
   // The middle plane of a plate-like body; upright for a wall (the plane's normal lies level). None when the
