@@ -459,9 +459,10 @@ std::unique_ptr<TOrmaProject> CreateIfcProject(const TIfcModel& model, const TIf
   const std::shared_ptr<const TLibraryIndex> libraryHeld = libraryIndexOf(registry);
   const TLibraryIndex& library = *libraryHeld;
   for (const TIfcConstructionPlan& c : plan.constructions) {
-    // A build-up proposed and not taken is no construction of the project.
+    // A build-up proposed and not taken, or one of groups left out, is no construction of the project.
     const bool used = std::any_of(plan.groups.begin(), plan.groups.end(), [&](const TIfcElementGroup& g) {
-      return g.construction >= 0 && &plan.constructions[size_t(g.construction)] == &c;
+      return g.construction >= 0 && g.situation != TIfcSituation::Unknown &&
+             &plan.constructions[size_t(g.construction)] == &c;
     });
     const QString text =
         used ? constructionString(model, plan, c, registry, library, placeholderIds) : QString();
@@ -505,6 +506,12 @@ std::unique_ptr<TOrmaProject> CreateIfcProject(const TIfcModel& model, const TIf
   const int heatedZone =
       std::clamp(plan.energyReferenceCategory, IfcFirstHeatedCategory, IfcLastHeatedCategory);
   for (const TIfcElementGroup& g : plan.groups) {
+    // A group whose situation is still asked is no part of the building yet.
+    if (g.situation == TIfcSituation::Unknown && !g.needsConstruction()) {
+      remarks << translated("IfcRemarkNoSituation", "Élément laissé de côté, situation à préciser :") + u' ' +
+                     g.name;
+      continue;
+    }
     if (g.isOpening()) {
       setWindowOfGroup(*project->AddWindow(false), g, heatedZone);
       continue;

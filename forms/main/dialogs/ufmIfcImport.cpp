@@ -558,6 +558,9 @@ TfmIfcImport::TfmIfcImport(TIfcImportPlan& plan, const TMaterialList* registry, 
   connect(FButtons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   layout->addWidget(FButtons);
 
+  // The review starts from every proposal taken, as the command line builds: OK with the defaults makes
+  // the building vitrel-ifc --building gives.
+  IfcTakeProposals(FPlan);
   AfterTranslate();
   fitToScreen();
 }
@@ -807,14 +810,15 @@ void TfmIfcImport::showGroup(int r) {
     for (int s = 0; s < IfcSituationCount; ++s) FSituationTexts << IfcSituationText(TIfcSituation(s));
   }
   const QStringList& situations = FSituationTexts;
+  // Why the situation is proposed (taken at the start) or asked; none for the model's word.
+  const bool asked = !g.situationFromModel;
   QString situationTip;
-  if (g.situation == TIfcSituation::Unknown && g.contradicted != TIfcSituation::Unknown)
-    situationTip = IfcContradictionText(g.contradicted);
-  if (g.situation == TIfcSituation::Unknown && g.proposed != TIfcSituation::Unknown)
+  if (asked && g.contradicted != TIfcSituation::Unknown) situationTip = IfcContradictionText(g.contradicted);
+  if (asked && g.proposed != TIfcSituation::Unknown)
     situationTip =
         translated("IfcMissingNoHeatedSide", "aucun local chauffé de part et d'autre ; proposé :") + u' ' +
         IfcSituationText(g.proposed);
-  if (g.situation == TIfcSituation::Unknown && g.found != TIfcSituation::Unknown)
+  if (asked && g.found != TIfcSituation::Unknown)
     situationTip = translated("IfcMissingFound", "le modèle n'en dit rien ; trouvé :") + u' ' +
                    IfcSituationText(g.found);
   choiceCell(FGroups, r, gcSituation, situations, int(g.situation), situationTip);
@@ -1088,10 +1092,26 @@ void TfmIfcImport::fillMaterials() {
     FMaterials->setColumnWidth(c, FMaterialWidths[size_t(c)]);
 }
 
+// The groups left out unless the user gives them something (a construction), one line each: the review
+// names every group that still lacks something, beside what OK waits for (IfcPlanMissing).
+QStringList TfmIfcImport::leftOutLines() const {
+  QStringList out;
+  for (const TIfcAsked& a : IfcPlanAsked(FPlan))
+    if (a.what == TIfcAskedWhat::Construction) out << IfcAskedText(FPlan, a);
+  return out;
+}
+
 void TfmIfcImport::updateState() {
   QStringList missing = IfcPlanMissing(FPlan);
   // The plan is created once the user has seen every row.
   okButton()->setEnabled(missing.isEmpty() && !filling());
+  QStringList leftOut = leftOutLines();
+  if (leftOut.size() > kIfcMissingShown) {
+    const qsizetype more = leftOut.size() - kIfcMissingShown;
+    leftOut =
+        leftOut.mid(0, kIfcMissingShown) +
+        QStringList{translated("IfcMissingMore", "… et %1 de plus").arg(QLocale().toString(qlonglong(more)))};
+  }
   // Of a long list, the first lines and the last (the energy reference area, when it is missing) are shown:
   // the table marks every open situation.
   if (missing.size() > kIfcMissingShown) {
@@ -1101,11 +1121,15 @@ void TfmIfcImport::updateState() {
         QStringList{translated("IfcMissingMore", "… et %1 de plus").arg(QLocale().toString(qlonglong(more))),
                     missing.last()};
   }
-  FMissing->setText(missing.isEmpty()
-                        ? QString()
-                        : translated("IfcMissingTitle", "À préciser avant de créer le projet :") + u' ' +
-                              missing.join(QStringLiteral("; ")));
-  FMissing->setVisible(!missing.isEmpty());
+  QStringList lines;
+  if (!missing.isEmpty())
+    lines << translated("IfcMissingTitle", "À préciser avant de créer le projet :") + u' ' +
+                 missing.join(QStringLiteral("; "));
+  if (!leftOut.isEmpty())
+    lines << translated("IfcAskedTitle", "À préciser, sinon laissé de côté :") + u' ' +
+                 leftOut.join(QStringLiteral("; "));
+  FMissing->setText(lines.join(u'\n'));
+  FMissing->setVisible(!lines.isEmpty());
   showNotes();
 }
 

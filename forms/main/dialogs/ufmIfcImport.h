@@ -12,6 +12,10 @@
 // Each space of the model is shown heated or not with why (its design temperature, a word of its name, its
 // clear height, or nothing against it); the user may turn it, and the storeys' lines and the energy
 // reference area follow (choosing what the model told turns it back).
+// The review starts with every proposal taken (IfcTakeProposals, as vitrel-ifc --building takes them): the
+// situations found or proposed, the build-ups a type's name spells, the library materials; OK with these
+// defaults makes the building the command line gives. The label under the tables names what OK waits for
+// and, apart, every group left out unless the user gives it a construction.
 // The user sets the situations the model leaves open ("? to be specified"), chooses a library construction
 // for groups without one, changes a window's frame, and confirms or replaces a proposed material through the
 // material search. OK stays disabled while the plan lacks something (the label under the tables says what);
@@ -132,6 +136,7 @@ class TfmIfcImport : public QDialog {
   // The storeys' lines, and the energy reference area as the plan gives it.
   void showEraStoreys();
   void updateState();
+  QStringList leftOutLines() const;
   void showNotes();
   void fitToScreen();
   void fitGroupColumns();
