@@ -430,6 +430,13 @@ std::vector<std::optional<double>> IfcGroupUValues(const TIfcModel& model, const
 // The same of the groups first to first + count - 1 of the plan (those it has), in its order.
 std::vector<std::optional<double>> IfcGroupUValues(const TIfcModel& model, const TIfcImportPlan& plan,
                                                    const TMaterialList* registry, size_t first, size_t count);
+// The impacts over the study period (each indicator's total) of the element the project makes of a group,
+// as the project computes them (TOrmaItem::CalcLCA): of its construction of the plan over its area, a layer
+// of a material without library match left out; the exterior while the situation is unknown. None for a
+// window, a door, a group with a library construction or without construction, or when the calculation
+// fails.
+std::optional<TLCAImpacts> IfcGroupLCA(const TIfcModel& model, const TIfcImportPlan& plan,
+                                       const TIfcElementGroup& group, const TMaterialList* registry);
 // The model materials without library match (TIfcMaterialChoice::libraryId empty, no air) whose
 // placeholder values count in the U-value of a group's construction of the plan (IfcGroupUValue): those of
 // its layers of some thickness, by name, each once in the construction's order. Empty for a window, a door,

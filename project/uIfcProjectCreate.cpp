@@ -3,6 +3,7 @@
 #include "uIfcImportStages.h"
 
 #include "uIfcImportInternal.h"
+#include "uLCAMaterials.h"
 
 using namespace uIfcImportInternal;
 
@@ -330,6 +331,34 @@ std::optional<double> IfcGroupUValue(const TIfcModel& model, const TIfcImportPla
   const bool layered = !group.isOpening() && group.libraryConstruction.isEmpty() && group.construction >= 0;
   TUValueProject uProject;
   return groupUValue(model, plan, group, registry, *libraryIndexOf(layered ? registry : nullptr), uProject);
+}
+
+std::optional<TLCAImpacts> IfcGroupLCA(const TIfcModel& model, const TIfcImportPlan& plan,
+                                       const TIfcElementGroup& group, const TMaterialList* registry) {
+  if (!registry || group.isOpening() || !group.libraryConstruction.isEmpty() || group.construction < 0 ||
+      group.construction >= int(plan.constructions.size()) || !(group.area > 0))
+    return std::nullopt;
+  // The element the project makes of the group, in a project of its own, computes its LCA itself, as the
+  // project's element does (TOrmaItem::CalcLCA): a placeholder's layer is linked to no data set and left out.
+  const std::vector<TImportedLayer> layers = importedLayers(
+      model, plan, plan.constructions[size_t(group.construction)], registry, *libraryIndexOf(registry));
+  const std::unique_ptr<TMaterial> placeholder = placeholderForCalculation();
+  TMatSections sections;
+  if (!sectionsOf(layers, *registry, *placeholder, sections)) return std::nullopt;
+  TUValueProject held;
+  TOrmaProject& project = held.project();
+  TIfcElementGroup placed = group;
+  if (placed.situation == TIfcSituation::Unknown) placed.situation = TIfcSituation::Exterior;
+  TOrmaItem* item = addItemOfGroup(project, placed, QString(), held.situations());
+  try {
+    TLCAElement el;
+    if (!item->FillLCA(el, sections)) return std::nullopt;
+    return CalcElementLCA(el, project.bls(), project.LCAWorkType(), project.LCAGetCalcOptions(),
+                          project.LCACalcNorm())
+        .impTotal;
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
 }
 
 std::vector<std::optional<double>> IfcGroupUValues(const TIfcModel& model, const TIfcImportPlan& plan,

@@ -492,6 +492,37 @@ TEST_F(MainRoadIfc, FloorTopTurnedRoundAndBackInTheReview) {
   EXPECT_EQ(ceilingTops[2], ceilingTops[0]);
 }
 
+namespace {
+
+// A figure of the building as vitrel-ifc prints it: 3 decimals.
+constexpr double kToolPrinted = 5.1e-4;
+
+struct TToolRun {
+  int exitCode = -1;
+  QByteArray out;
+  QString err;
+};
+
+// vitrel-ifc of the program folder on a model, without remembered choices (the road's user has none), in
+// the road's language (French): the names of the groups it makes are the project's.
+TToolRun runIfcTool(const QString& file, const QStringList& options) {
+  QProcess tool;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.remove("LC_MESSAGES");
+  env.insert("LC_ALL", "fr_CH.UTF-8");
+  env.insert("LANG", "fr_CH.UTF-8");
+  tool.setProcessEnvironment(env);
+  tool.start(programDir() + "/vitrel-ifc", QStringList{file} + options + QStringList{"--choices", QString()});
+  TToolRun run;
+  if (!tool.waitForFinished(300000)) return run;
+  run.exitCode = tool.exitCode();
+  run.out = tool.readAllStandardOutput();
+  run.err = QString::fromUtf8(tool.readAllStandardError());
+  return run;
+}
+
+}  // namespace
+
 // The Revit 2015 house in the review: its exterior walls' materials come without thicknesses, their
 // construction cell offers the build-up their type's name spells, taken from the start. Taken, the row's U
 // is the build-up's (by hand: 102 mm brick, 75 mm batt, 100 mm light block, 12 mm plaster and the surfaces
@@ -502,7 +533,7 @@ TEST_F(MainRoadIfc, BuildUpProposalTakenAndLeftOutInTheReview) {
   openAnswer = modelFile("revit2015_ifc4_house.ifc");
   const QString wallName = "Basic Wall:Wall-Ext_102Bwk-75Ins-100LBlk-12P";
   struct TSeen {
-    QString construction, u, bearing, missing;
+    QString construction, u, bearing, missing, effect;
   };
   std::vector<TSeen> seen;
   QStringList choices;
@@ -517,7 +548,8 @@ TEST_F(MainRoadIfc, BuildUpProposalTakenAndLeftOutInTheReview) {
       seen.push_back({d.groupsTable()->item(row, TfmIfcImport::gcConstruction)->text(),
                       d.groupsTable()->item(row, TfmIfcImport::gcComputedU)->text(),
                       d.groupsTable()->item(row, TfmIfcImport::gcBearing)->text(),
-                      d.missingLabel()->isVisible() ? d.missingLabel()->text() : QString()});
+                      d.missingLabel()->isVisible() ? d.missingLabel()->text() : QString(),
+                      d.choiceEffectLabel()->isVisible() ? d.choiceEffectLabel()->text() : QString()});
     };
     look();
     for (const int choice :
@@ -552,6 +584,34 @@ TEST_F(MainRoadIfc, BuildUpProposalTakenAndLeftOutInTheReview) {
         << seen[k].missing.toStdString();
     EXPECT_TRUE(seen[k].missing.contains(wallName)) << seen[k].missing.toStdString();
   }
+  EXPECT_TRUE(seen[0].effect.isEmpty()) << "no choice made yet";
+  EXPECT_TRUE(seen[1].effect.startsWith(wallName)) << seen[1].effect.toStdString();
+  EXPECT_TRUE(seen[1].effect.contains(QString::fromUtf8("U — W/"))) << seen[1].effect.toStdString();
+  // Taken again, the line gives the group's U and its LCA: each indicator the sum of the wall's elements'
+  // shares as vitrel-ifc --json prints them (the same element computed by the project).
+  std::map<QString, double> toolLCA;
+  const TToolRun lines = runIfcTool(modelFile("revit2015_ifc4_house.ifc"), {"--json"});
+  ASSERT_EQ(lines.exitCode, 0) << lines.err.toStdString();
+  for (const QByteArray& line : lines.out.split('\n')) {
+    const QJsonObject o = QJsonDocument::fromJson(line).object();
+    if (!o.value("name").toString().startsWith(wallName)) continue;
+    const QJsonObject lca = o.value("lca").toObject();
+    for (auto it = lca.begin(); it != lca.end(); ++it) toolLCA[it.key()] += it.value().toDouble();
+  }
+  ASSERT_EQ(toolLCA.size(), 4u);
+  EXPECT_TRUE(seen[2].effect.contains("U " + seen[2].u + " W/")) << seen[2].effect.toStdString();
+  for (const auto& [indicator, total] : toolLCA) {
+    SCOPED_TRACE(indicator.toStdString());
+    const QRegularExpression figure(QRegularExpression::escape(indicator) +
+                                    QStringLiteral(" ([0-9][^A-Za-z]*) "));
+    const QRegularExpressionMatch m = figure.match(seen[2].effect);
+    ASSERT_TRUE(m.hasMatch()) << seen[2].effect.toStdString();
+    QString number = m.captured(1).trimmed();
+    number.remove(QLocale().groupSeparator());
+    bool ok = false;
+    EXPECT_NEAR(QLocale().toDouble(number, &ok), total, 0.5 + 1e-6 * total) << m.captured(1).toStdString();
+    EXPECT_TRUE(ok) << number.toStdString();
+  }
   for (const size_t k : {size_t(0), size_t(2)}) {
     EXPECT_EQ(seen[k].construction, proposal) << k;
     bool ok = false;
@@ -562,37 +622,6 @@ TEST_F(MainRoadIfc, BuildUpProposalTakenAndLeftOutInTheReview) {
     EXPECT_FALSE(seen[k].missing.contains(wallName)) << seen[k].missing.toStdString();
   }
 }
-
-namespace {
-
-// A figure of the building as vitrel-ifc prints it: 3 decimals.
-constexpr double kToolPrinted = 5.1e-4;
-
-struct TToolRun {
-  int exitCode = -1;
-  QByteArray out;
-  QString err;
-};
-
-// vitrel-ifc of the program folder on a model, without remembered choices (the road's user has none), in
-// the road's language (French): the names of the groups it makes are the project's.
-TToolRun runIfcTool(const QString& file, const QStringList& options) {
-  QProcess tool;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.remove("LC_MESSAGES");
-  env.insert("LC_ALL", "fr_CH.UTF-8");
-  env.insert("LANG", "fr_CH.UTF-8");
-  tool.setProcessEnvironment(env);
-  tool.start(programDir() + "/vitrel-ifc", QStringList{file} + options + QStringList{"--choices", QString()});
-  TToolRun run;
-  if (!tool.waitForFinished(300000)) return run;
-  run.exitCode = tool.exitCode();
-  run.out = tool.readAllStandardOutput();
-  run.err = QString::fromUtf8(tool.readAllStandardError());
-  return run;
-}
-
-}  // namespace
 
 // Every shared export through the review's OK with its defaults and through vitrel-ifc --building: one
 // building. The project the review makes has the energy reference area, the LCA totals and the envelope the

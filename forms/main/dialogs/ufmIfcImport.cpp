@@ -34,6 +34,7 @@
 #include "uMaterialList.h"
 #include "uTechnicalPageState.h"
 #include "uTharmelServices.h"
+#include "udmLCA.h"
 
 namespace {
 
@@ -450,6 +451,7 @@ TfmIfcImport::TfmIfcImport(TIfcImportPlan& plan, const TMaterialList* registry, 
   // than the dialog.
   FGroups->setSelectionBehavior(QAbstractItemView::SelectRows);
   layout->addWidget(FGroups, 3);
+  addChoiceLine(layout);
   addMembersTable(layout);
 
   FMaterialsTitle = new QLabel(this);
@@ -919,6 +921,7 @@ void TfmIfcImport::cellChosen(const QModelIndex& index, int choice) {
         }
         showGroup(r);
         fillUValues(r);
+        showChoiceEffect(r);
         fitGroupColumns();
         fitColumnsToWidth();
         updateState();
@@ -933,6 +936,7 @@ void TfmIfcImport::cellChosen(const QModelIndex& index, int choice) {
       g.situation = TIfcSituation(choice);
       showGroup(r);
       fillUValues(r);
+      showChoiceEffect(r);
       updateState();
       break;
     case gcBearing: {
@@ -1145,6 +1149,7 @@ void TfmIfcImport::chooseConstruction(int group) {
   g.libraryConstructionName = name.isEmpty() ? id : name;
   showGroup(group);
   fillUValues(group);
+  showChoiceEffect(group);
   fitGroupColumns();
   fitColumnsToWidth();
   updateState();
@@ -1167,6 +1172,36 @@ void TfmIfcImport::replaceMaterial(int material) {
   fillMembers();
   fillAllUValues();
   fitColumnsToWidth();
+}
+
+// The line under the groups' table that says what the user's last choice makes of its group (hidden until a
+// choice is made).
+void TfmIfcImport::addChoiceLine(QVBoxLayout* layout) {
+  FChoiceEffect = new QLabel(this);
+  FChoiceEffect->setObjectName(QStringLiteral("lbIfcChoiceEffect"));
+  FChoiceEffect->setWordWrap(true);
+  FChoiceEffect->hide();
+  layout->addWidget(FChoiceEffect);
+}
+
+// What a choice makes of its group, as the project will compute it: the U of its construction and the
+// impacts of its element over the study period, each indicator with its unit.
+void TfmIfcImport::showChoiceEffect(int group) {
+  if (group < 0 || group >= int(FPlan.groups.size())) return;
+  const TIfcElementGroup& g = FPlan.groups[size_t(group)];
+  const std::optional<double> u = FModel ? IfcGroupUValue(*FModel, FPlan, g, FRegistry) : std::nullopt;
+  const std::optional<TLCAImpacts> lca = FModel ? IfcGroupLCA(*FModel, FPlan, g, FRegistry) : std::nullopt;
+  const QString none = QStringLiteral("—");
+  QStringList impacts;
+  TdmLCA* data = dmLCA();
+  if (lca && data)
+    for (TIndPos pos = LCAIndPosFirst; pos <= LCAIndPosLast; ++pos)
+      impacts << data->GetIndicatorName(pos) + u' ' + QLocale().toString((*lca)[pos], 'f', 0) + u' ' +
+                     data->GetIndicatorUnit(pos, false, false, true, true);
+  FChoiceEffect->setText(translated("IfcChoiceEffect", "%1 : U %2 W/(m²·K) ; écobilan du groupe : %3")
+                             .arg(g.name, u ? QLocale().toString(*u, 'f', 3) : none,
+                                  impacts.isEmpty() ? none : impacts.join(QStringLiteral(", "))));
+  FChoiceEffect->show();
 }
 
 void TfmIfcImport::okClicked() {

@@ -15,7 +15,9 @@
 // The review starts with every proposal taken (IfcTakeProposals, as vitrel-ifc --building takes them): the
 // situations found or proposed, the build-ups a type's name spells, the library materials; OK with these
 // defaults makes the building the command line gives. The label under the tables names what OK waits for
-// and, apart, every group left out unless the user gives it a construction.
+// and, apart, every group left out unless the user gives it a construction. A line under the groups' table
+// says what the user's last choice of a construction or situation makes of its group: the U of its
+// construction and the LCA of its element, as the project will compute them (IfcGroupLCA).
 // The user sets the situations the model leaves open ("? to be specified"), chooses a library construction
 // for groups without one, changes a window's frame, and confirms or replaces a proposed material through the
 // material search. OK stays disabled while the plan lacks something (the label under the tables says what);
@@ -109,6 +111,9 @@ class TfmIfcImport : public QDialog {
   QLabel* eraStoreysLabel() const { return FEraStoreys; }
   // The line under the tables that explains the placeholder mark (hidden while no U-value carries it).
   QLabel* placeholderLabel() const { return FPlaceholders; }
+  // The line under the groups' table that says what the last choice makes of its group: the U of its
+  // construction and its LCA (hidden until the user makes a choice).
+  QLabel* choiceEffectLabel() const { return FChoiceEffect; }
   QScrollArea* notesArea() const { return FNotes; }
   QPushButton* okButton() const;
 
@@ -137,6 +142,8 @@ class TfmIfcImport : public QDialog {
   void showEraStoreys();
   void updateState();
   QStringList leftOutLines() const;
+  void addChoiceLine(QVBoxLayout* layout);
+  void showChoiceEffect(int group);
   void showNotes();
   void fitToScreen();
   void fitGroupColumns();
@@ -179,6 +186,7 @@ class TfmIfcImport : public QDialog {
   QComboBox* FCategory = nullptr;
   QLabel* FMissing = nullptr;
   QLabel* FPlaceholders = nullptr;
+  QLabel* FChoiceEffect = nullptr;
   QScrollArea* FNotes = nullptr;  // the storeys' lines and what is missing
   QDialogButtonBox* FButtons = nullptr;
   // The tables' columns at their one-line widths (fitColumnsToWidth narrows them from these).
