@@ -451,11 +451,12 @@ TEST_F(MainRoadIfc, DuplexWallTurnedRoundAndBackInTheReview) {
 // The Revit 2015 house in the review: its ground floor, whose extrusion runs down from its finished level,
 // shows its screed on top; the ceiling, whose layers no usage orders, shows its stud layer on top, guessed
 // from the materials (its plasterboard lies down). Each turns round and back by its button, the guess said
-// only while the side is the guessed one.
+// only while the side is the guessed one, and the line under the table gives the floor's LCA after each
+// turn.
 TEST_F(MainRoadIfc, FloorTopTurnedRoundAndBackInTheReview) {
   openAnswer = modelFile("revit2015_ifc4_house.ifc");
   const QString guessed = translated("IfcTopGuessed", "(supposée d'après les matériaux)");
-  QStringList floorTops, ceilingTops;
+  QStringList floorTops, ceilingTops, floorEffects;
   onModal<TfmIfcImport>([&](TfmIfcImport& d) {
     ASSERT_TRUE(waitFilled(d));
     QApplication::processEvents();
@@ -473,6 +474,7 @@ TEST_F(MainRoadIfc, FloorTopTurnedRoundAndBackInTheReview) {
         clickCell(d.groupsTable(), row, TfmIfcImport::gcOutside);
         ASSERT_TRUE(cellShown(d.groupsTable(), row, TfmIfcImport::gcOutside));
         *tops << d.groupsTable()->item(row, TfmIfcImport::gcOutside)->text();
+        if (tops == &floorTops) floorEffects << d.choiceEffectLabel()->text();
       }
     }
     d.reject();
@@ -485,6 +487,12 @@ TEST_F(MainRoadIfc, FloorTopTurnedRoundAndBackInTheReview) {
   EXPECT_FALSE(floorTops[0].contains(guessed));
   EXPECT_TRUE(floorTops[1].startsWith(top.arg("Concrete, Precast"))) << floorTops[1].toStdString();
   EXPECT_EQ(floorTops[2], floorTops[0]);
+  // The line under the table follows each turn: the floor's LCA with its precast concrete on top, then with
+  // its screed on top again, which differ (the layers' lifespans count from their side).
+  ASSERT_EQ(floorEffects.size(), 2);
+  for (const QString& effect : floorEffects)
+    EXPECT_TRUE(effect.startsWith("Floor:Floor-Grnd-Susp")) << effect.toStdString();
+  EXPECT_NE(floorEffects[0], floorEffects[1]);
   ASSERT_EQ(ceilingTops.size(), 3);
   EXPECT_TRUE(ceilingTops[0].startsWith(top.arg("Metal Stud Layer") + ' ' + guessed))
       << ceilingTops[0].toStdString();
@@ -549,7 +557,7 @@ TEST_F(MainRoadIfc, BuildUpProposalTakenAndLeftOutInTheReview) {
                       d.groupsTable()->item(row, TfmIfcImport::gcComputedU)->text(),
                       d.groupsTable()->item(row, TfmIfcImport::gcBearing)->text(),
                       d.missingLabel()->isVisible() ? d.missingLabel()->text() : QString(),
-                      d.choiceEffectLabel()->isVisible() ? d.choiceEffectLabel()->text() : QString()});
+                      d.choiceEffectLabel()->text()});
     };
     look();
     for (const int choice :

@@ -965,7 +965,10 @@ void TfmIfcImport::cellPressed(const QModelIndex& index) {
   }
   if (index.model() != FGroups->model() || r < 0 || r >= FFilled || r >= int(FPlan.groups.size())) return;
   if (index.column() == gcConstruction) chooseConstruction(r);
-  if (index.column() == gcOutside) turnRound(bearingConstruction(r));
+  if (index.column() == gcOutside && bearingConstruction(r) >= 0) {
+    turnRound(bearingConstruction(r));
+    showChoiceEffect(r);
+  }
 }
 
 // The columns as wide as their texts (the name and the construction within a cap).
@@ -1174,13 +1177,14 @@ void TfmIfcImport::replaceMaterial(int material) {
   fitColumnsToWidth();
 }
 
-// The line under the groups' table that says what the user's last choice makes of its group (hidden until a
-// choice is made).
+// The line under the groups' table that says what the user's last choice makes of its group (empty until a
+// choice is made). It keeps its line from the start: the table above does not move under the user's pointer
+// when the first choice fills it.
 void TfmIfcImport::addChoiceLine(QVBoxLayout* layout) {
   FChoiceEffect = new QLabel(this);
   FChoiceEffect->setObjectName(QStringLiteral("lbIfcChoiceEffect"));
   FChoiceEffect->setWordWrap(true);
-  FChoiceEffect->hide();
+  FChoiceEffect->setMinimumHeight(fontMetrics().lineSpacing());
   layout->addWidget(FChoiceEffect);
 }
 
@@ -1201,7 +1205,6 @@ void TfmIfcImport::showChoiceEffect(int group) {
   FChoiceEffect->setText(translated("IfcChoiceEffect", "%1 : U %2 W/(m²·K) ; écobilan du groupe : %3")
                              .arg(g.name, u ? QLocale().toString(*u, 'f', 3) : none,
                                   impacts.isEmpty() ? none : impacts.join(QStringLiteral(", "))));
-  FChoiceEffect->show();
 }
 
 void TfmIfcImport::okClicked() {

@@ -112,7 +112,7 @@ class TfmIfcImport : public QDialog {
   // The line under the tables that explains the placeholder mark (hidden while no U-value carries it).
   QLabel* placeholderLabel() const { return FPlaceholders; }
   // The line under the groups' table that says what the last choice makes of its group: the U of its
-  // construction and its LCA (hidden until the user makes a choice).
+  // construction and its LCA (empty until the user makes a choice).
   QLabel* choiceEffectLabel() const { return FChoiceEffect; }
   QScrollArea* notesArea() const { return FNotes; }
   QPushButton* okButton() const;
