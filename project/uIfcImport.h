@@ -332,6 +332,56 @@ QString IfcSpelledTypeName(const TIfcElement& e);
 // that took one, in the plan's order.
 std::vector<int> IfcTakeBuildUpProposals(TIfcImportPlan& plan);
 
+// The situation the review proposes for a group whose situation the model leaves open: the one found
+// against the model's word (TIfcElementGroup::contradicted), else the one found where the model says nothing
+// (found), else the one proposed where no heated room lies on either side (proposed); Unknown when the
+// group's situation is set, nothing is proposed, or the group is left out for want of a construction.
+TIfcSituation IfcProposedSituation(const TIfcElementGroup& group);
+
+// The groups whose proposals were taken, in the plan's order.
+struct TIfcProposalsTaken {
+  std::vector<int> buildUps;    // the build-up its type's name spells
+  std::vector<int> situations;  // the situation proposed (IfcProposedSituation)
+};
+// Takes every proposal of the plan, as the review starts and as the command line builds: each group's
+// build-up proposed from its type's name (IfcTakeBuildUpProposals), then each group's proposed situation.
+// (The library materials proposed are in the plan already.) What is left open stays asked (IfcPlanAsked).
+TIfcProposalsTaken IfcTakeProposals(TIfcImportPlan& plan);
+
+// What the plan still asks of the user: a group's situation (the project leaves the group out until it is
+// given), a group's construction (left out until given), a material's library material (counted with
+// placeholder values, out of the LCA), the energy reference area (the figures per m² cannot be given).
+enum class TIfcAskedWhat { Situation, Construction, Material, EnergyReferenceArea };
+struct TIfcAsked {
+  TIfcAskedWhat what = TIfcAskedWhat::Situation;
+  int index = -1;  // the group (situation, construction) or the material (index into plan.materials)
+  // What is proposed and not taken: a situation, or a construction (index into plan.constructions).
+  TIfcSituation proposedSituation = TIfcSituation::Unknown;
+  int proposedConstruction = -1;
+};
+// Every question the plan leaves open, groups first (in the plan's order), then materials (those a
+// construction's layer or a member group uses, without library material and not air), then the energy
+// reference area.
+std::vector<TIfcAsked> IfcPlanAsked(const TIfcImportPlan& plan);
+// One line of a question (translated), as the review's list of what is to specify says it.
+QString IfcAskedText(const TIfcImportPlan& plan, const TIfcAsked& asked);
+
+// The largest file of answers read (bytes): a file of answers names a model's groups and materials.
+inline constexpr qint64 IfcAnswersMaxBytes = 4 * 1024 * 1024;
+// Applies a file of answers (JSON) to the plan, as the review's choices do, after the proposals are taken:
+//   {"situations": {"<group name or an element's GlobalId>": "exterior" | "ground" | "unheated" |
+//                   "interior", ...},
+//    "constructions": {"<group name or GlobalId>": "proposed" | "none" | "<library construction id>", ...},
+//    "materials": {"<model material name>": "<library material id or name>", ...},
+//    "energy_reference_area_m2": <number above 0>}
+// A group named by its name takes the answer with every group of that name; named by an element's GlobalId,
+// the group of that element takes it. "proposed" takes the build-up the type's name spells, "none" leaves
+// the group out. Every member is optional. Answers the errors, one line each (translated; a parse error
+// with its line): a file that cannot be read or is larger than IfcAnswersMaxBytes, a name the model does not
+// hold, a value the program does not know; the plan is changed only when there are none.
+QStringList IfcApplyAnswers(const TIfcModel& model, TIfcImportPlan& plan, const TMaterialList* registry,
+                            const QString& answersFile);
+
 // A proposed build-up's layers, one text: "102 mm Brick, 75 mm Insulation" (outside first).
 QString IfcBuildUpText(const TIfcImportPlan& plan, const TIfcConstructionPlan& construction);
 
@@ -396,6 +446,13 @@ std::vector<std::optional<double>> IfcGroupUValues(const TIfcModel& model, const
 // The same of the groups first to first + count - 1 of the plan (those it has), in its order.
 std::vector<std::optional<double>> IfcGroupUValues(const TIfcModel& model, const TIfcImportPlan& plan,
                                                    const TMaterialList* registry, size_t first, size_t count);
+// The impacts over the study period (each indicator's total) of the element the project makes of a group,
+// as the project computes them (TOrmaItem::CalcLCA): of its construction of the plan over its area, a layer
+// of a material without library match left out; the exterior while the situation is unknown. None for a
+// window, a door, a group with a library construction or without construction, or when the calculation
+// fails.
+std::optional<TLCAImpacts> IfcGroupLCA(const TIfcModel& model, const TIfcImportPlan& plan,
+                                       const TIfcElementGroup& group, const TMaterialList* registry);
 // The model materials without library match (TIfcMaterialChoice::libraryId empty, no air) whose
 // placeholder values count in the U-value of a group's construction of the plan (IfcGroupUValue): those of
 // its layers of some thickness, by name, each once in the construction's order. Empty for a window, a door,
@@ -407,9 +464,11 @@ QStringList IfcGroupPlaceholderMaterials(const TIfcModel& model, const TIfcImpor
 inline constexpr double IfcStatedUTolerance = 0.10;
 bool IfcStatedUDiffers(const TIfcElementGroup& group, double computedU);
 
-// The project of the plan (unsaved, marked modified), named after plan.title; the plan must lack nothing
-// (IfcPlanMissing). The remarks name the groups whose U-value stated by the model differs from the computed
-// one (IfcStatedUDiffers). Construction records and the placeholder materials go into the project library
+// The project of the plan (unsaved, marked modified), named after plan.title: of what the plan settles. A
+// group whose situation is unknown is left out with a remark (the review makes no project while one is:
+// IfcPlanMissing), as is one without construction; without energy reference area, the project has none. The
+// remarks name the groups whose U-value stated by the model differs from the computed one
+// (IfcStatedUDiffers). Construction records and the placeholder materials go into the project library
 // (through the project's imported records, so the libraries change only when the project is taken) and the
 // remarks into the project's second comment. The placeholders, and the constructions that name one, are held
 // for the project only (TBasicMaterialDB::IsProjectOnly): the project's file carries them, no library file

@@ -3,6 +3,7 @@
 #include "uIfcImportStages.h"
 
 #include "uIfcImportInternal.h"
+#include "uLCAMaterials.h"
 
 using namespace uIfcImportInternal;
 
@@ -332,6 +333,34 @@ std::optional<double> IfcGroupUValue(const TIfcModel& model, const TIfcImportPla
   return groupUValue(model, plan, group, registry, *libraryIndexOf(layered ? registry : nullptr), uProject);
 }
 
+std::optional<TLCAImpacts> IfcGroupLCA(const TIfcModel& model, const TIfcImportPlan& plan,
+                                       const TIfcElementGroup& group, const TMaterialList* registry) {
+  if (!registry || group.isOpening() || !group.libraryConstruction.isEmpty() || group.construction < 0 ||
+      group.construction >= int(plan.constructions.size()) || !(group.area > 0))
+    return std::nullopt;
+  // The element the project makes of the group, in a project of its own, computes its LCA itself, as the
+  // project's element does (TOrmaItem::CalcLCA): a placeholder's layer is linked to no data set and left out.
+  const std::vector<TImportedLayer> layers = importedLayers(
+      model, plan, plan.constructions[size_t(group.construction)], registry, *libraryIndexOf(registry));
+  const std::unique_ptr<TMaterial> placeholder = placeholderForCalculation();
+  TMatSections sections;
+  if (!sectionsOf(layers, *registry, *placeholder, sections)) return std::nullopt;
+  TUValueProject held;
+  TOrmaProject& project = held.project();
+  TIfcElementGroup placed = group;
+  if (placed.situation == TIfcSituation::Unknown) placed.situation = TIfcSituation::Exterior;
+  TOrmaItem* item = addItemOfGroup(project, placed, QString(), held.situations());
+  try {
+    TLCAElement el;
+    if (!item->FillLCA(el, sections)) return std::nullopt;
+    return CalcElementLCA(el, project.bls(), project.LCAWorkType(), project.LCAGetCalcOptions(),
+                          project.LCACalcNorm())
+        .impTotal;
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
+
 std::vector<std::optional<double>> IfcGroupUValues(const TIfcModel& model, const TIfcImportPlan& plan,
                                                    const TMaterialList* registry) {
   return IfcGroupUValues(model, plan, registry, 0, plan.groups.size());
@@ -459,9 +488,10 @@ std::unique_ptr<TOrmaProject> CreateIfcProject(const TIfcModel& model, const TIf
   const std::shared_ptr<const TLibraryIndex> libraryHeld = libraryIndexOf(registry);
   const TLibraryIndex& library = *libraryHeld;
   for (const TIfcConstructionPlan& c : plan.constructions) {
-    // A build-up proposed and not taken is no construction of the project.
+    // A build-up proposed and not taken, or one of groups left out, is no construction of the project.
     const bool used = std::any_of(plan.groups.begin(), plan.groups.end(), [&](const TIfcElementGroup& g) {
-      return g.construction >= 0 && &plan.constructions[size_t(g.construction)] == &c;
+      return g.construction >= 0 && g.situation != TIfcSituation::Unknown &&
+             &plan.constructions[size_t(g.construction)] == &c;
     });
     const QString text =
         used ? constructionString(model, plan, c, registry, library, placeholderIds) : QString();
@@ -505,6 +535,12 @@ std::unique_ptr<TOrmaProject> CreateIfcProject(const TIfcModel& model, const TIf
   const int heatedZone =
       std::clamp(plan.energyReferenceCategory, IfcFirstHeatedCategory, IfcLastHeatedCategory);
   for (const TIfcElementGroup& g : plan.groups) {
+    // A group whose situation is still asked is no part of the building yet.
+    if (g.situation == TIfcSituation::Unknown && !g.needsConstruction()) {
+      remarks << translated("IfcRemarkNoSituation", "Élément laissé de côté, situation à préciser :") + u' ' +
+                     g.name;
+      continue;
+    }
     if (g.isOpening()) {
       setWindowOfGroup(*project->AddWindow(false), g, heatedZone);
       continue;

@@ -2,7 +2,11 @@
 #include "MainRoadFixture.h"
 
 #include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMessageBox>
+#include <QProcess>
 #include <QProgressDialog>
 #include <QScreen>
 #include <QScrollArea>
@@ -20,13 +24,15 @@
 #include "uMaterialList.h"
 #include "uOrmaItem.h"
 #include "uProgramEntry.h"
+#include "udmLCA.h"
 #include "ufmIfcImport.h"
 #include "utsItem.h"
 
 namespace {
 
-// A real model: a program-made IFC4 house whose walls say nothing of their situation (the user sets it) and
-// whose slabs and roof have no material (left out unless the user gives them a construction).
+// A real model: a program-made IFC4 house whose walls say nothing of their situation (the review proposes
+// the one found, taken from the start) and whose slabs and roof have no material (left out unless the user
+// gives them a construction).
 const char kModel[] = "IfcOpenHouse_IFC4.ifc";
 // An authoring tool's export with long Spanish names, windows with a material list and a curtain wall.
 const char kSpanishModel[] = "tested_sample_project.ifc";
@@ -265,7 +271,9 @@ TEST_F(MainRoadIfc, ImportsAModelThroughTheReview) {
   ASSERT_NE(p, nullptr);
   ASSERT_NE(p, house);
   EXPECT_TRUE(okRefusedWhileOpen);
-  EXPECT_GT(openSituations, 0) << "the model was expected to leave some situations open";
+  // The walls the model says nothing of stand on the storey's outline: the situation found is taken from
+  // the start, and nothing is left open.
+  EXPECT_EQ(openSituations, 0);
   EXPECT_GT(groups, 0);
   EXPECT_TRUE(p->Filename().isEmpty());
   EXPECT_TRUE(p->Modified());
@@ -371,7 +379,8 @@ TEST_F(MainRoadIfc, CancelAndBadFilesLeaveTheOpenProject) {
 }
 
 // The duplex in the review: its exterior wall shows its brick outside, the user turns it round and back by
-// its outside-layer button; the slabs on grade the model calls interior are asked about; the energy
+// its outside-layer button; the slabs on grade the model calls interior take the ground found against
+// the model's word from the start, their situation's tip saying so; the energy
 // reference area is shown storey by storey. The project made has the wall's brick outside (the last layer,
 // layers being listed from the room) and the area proposed (two storeys within walls whose outer faces
 // are 8.8 x 17.8 in the file: 313.28 m²).
@@ -380,11 +389,14 @@ TEST_F(MainRoadIfc, DuplexWallTurnedRoundAndBackInTheReview) {
   answer = mbYes;
   const QString wallName = "Basic Wall:Exterior - Brick on Block";
   QStringList outsides;
-  QString missing, eraStoreys, boardThickness;
+  QString groundTips, eraStoreys, boardThickness;
   onModal<TfmIfcImport>([&](TfmIfcImport& d) {
     ASSERT_TRUE(waitFilled(d));
     QApplication::processEvents();
-    missing = d.missingLabel()->text();
+    for (int r = 0; r < d.groupsTable()->rowCount(); ++r)
+      if (d.groupsTable()->item(r, TfmIfcImport::gcSituation)->text() ==
+          IfcSituationText(TIfcSituation::Ground))
+        groundTips += d.groupsTable()->item(r, TfmIfcImport::gcSituation)->toolTip() + '\n';
     for (int r = 0; r < d.materialsTable()->rowCount(); ++r)
       if (d.materialsTable()->item(r, TfmIfcImport::mcName)->text() == "Plasterboard")
         boardThickness = d.materialsTable()->item(r, TfmIfcImport::mcThickness)->text();
@@ -416,8 +428,9 @@ TEST_F(MainRoadIfc, DuplexWallTurnedRoundAndBackInTheReview) {
   EXPECT_EQ(outsides[2], outsides[0]);
   // The library's plasterboard is made 15 mm thick: the review shows it replacing the model's 16 mm.
   EXPECT_TRUE(boardThickness.startsWith("16 → 15 (")) << boardThickness.toStdString();
-  EXPECT_TRUE(missing.contains(translated("IfcMissingContradicted", "le modèle le dit intérieur ; trouvé :")))
-      << missing.toStdString();
+  EXPECT_TRUE(
+      groundTips.contains(translated("IfcMissingContradicted", "le modèle le dit intérieur ; trouvé :")))
+      << groundTips.toStdString();
   EXPECT_TRUE(eraStoreys.contains("Level 1") && eraStoreys.contains("Level 2")) << eraStoreys.toStdString();
   TOrmaProject* p = dm->project();
   ASSERT_NE(p, house);
@@ -440,11 +453,12 @@ TEST_F(MainRoadIfc, DuplexWallTurnedRoundAndBackInTheReview) {
 // The Revit 2015 house in the review: its ground floor, whose extrusion runs down from its finished level,
 // shows its screed on top; the ceiling, whose layers no usage orders, shows its stud layer on top, guessed
 // from the materials (its plasterboard lies down). Each turns round and back by its button, the guess said
-// only while the side is the guessed one.
+// only while the side is the guessed one, and the line under the table gives the floor's LCA after each
+// turn.
 TEST_F(MainRoadIfc, FloorTopTurnedRoundAndBackInTheReview) {
   openAnswer = modelFile("revit2015_ifc4_house.ifc");
   const QString guessed = translated("IfcTopGuessed", "(supposée d'après les matériaux)");
-  QStringList floorTops, ceilingTops;
+  QStringList floorTops, ceilingTops, floorEffects;
   onModal<TfmIfcImport>([&](TfmIfcImport& d) {
     ASSERT_TRUE(waitFilled(d));
     QApplication::processEvents();
@@ -462,6 +476,7 @@ TEST_F(MainRoadIfc, FloorTopTurnedRoundAndBackInTheReview) {
         clickCell(d.groupsTable(), row, TfmIfcImport::gcOutside);
         ASSERT_TRUE(cellShown(d.groupsTable(), row, TfmIfcImport::gcOutside));
         *tops << d.groupsTable()->item(row, TfmIfcImport::gcOutside)->text();
+        if (tops == &floorTops) floorEffects << d.choiceEffectLabel()->text();
       }
     }
     d.reject();
@@ -474,6 +489,12 @@ TEST_F(MainRoadIfc, FloorTopTurnedRoundAndBackInTheReview) {
   EXPECT_FALSE(floorTops[0].contains(guessed));
   EXPECT_TRUE(floorTops[1].startsWith(top.arg("Concrete, Precast"))) << floorTops[1].toStdString();
   EXPECT_EQ(floorTops[2], floorTops[0]);
+  // The line under the table follows each turn: the floor's LCA with its precast concrete on top, then with
+  // its screed on top again, which differ (the layers' lifespans count from their side).
+  ASSERT_EQ(floorEffects.size(), 2);
+  for (const QString& effect : floorEffects)
+    EXPECT_TRUE(effect.startsWith("Floor:Floor-Grnd-Susp")) << effect.toStdString();
+  EXPECT_NE(floorEffects[0], floorEffects[1]);
   ASSERT_EQ(ceilingTops.size(), 3);
   EXPECT_TRUE(ceilingTops[0].startsWith(top.arg("Metal Stud Layer") + ' ' + guessed))
       << ceilingTops[0].toStdString();
@@ -481,16 +502,48 @@ TEST_F(MainRoadIfc, FloorTopTurnedRoundAndBackInTheReview) {
   EXPECT_EQ(ceilingTops[2], ceilingTops[0]);
 }
 
+namespace {
+
+// A figure of the building as vitrel-ifc prints it: 3 decimals.
+constexpr double kToolPrinted = 5.1e-4;
+
+struct TToolRun {
+  int exitCode = -1;
+  QByteArray out;
+  QString err;
+};
+
+// vitrel-ifc of the program folder on a model, without remembered choices (the road's user has none), in
+// the road's language (French): the names of the groups it makes are the project's.
+TToolRun runIfcTool(const QString& file, const QStringList& options) {
+  QProcess tool;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.remove("LC_MESSAGES");
+  env.insert("LC_ALL", "fr_CH.UTF-8");
+  env.insert("LANG", "fr_CH.UTF-8");
+  tool.setProcessEnvironment(env);
+  tool.start(programDir() + "/vitrel-ifc", QStringList{file} + options + QStringList{"--choices", QString()});
+  TToolRun run;
+  if (!tool.waitForFinished(300000)) return run;
+  run.exitCode = tool.exitCode();
+  run.out = tool.readAllStandardOutput();
+  run.err = QString::fromUtf8(tool.readAllStandardError());
+  return run;
+}
+
+}  // namespace
+
 // The Revit 2015 house in the review: its exterior walls' materials come without thicknesses, their
-// construction cell offers the build-up their type's name spells. Taken, the row's U is the build-up's
-// (by hand: 102 mm brick, 75 mm batt, 100 mm light block, 12 mm plaster and the surfaces give
-// R 2.5271 m²·K/W, U 0.396), its bearing layer the block; left out again, the row has no U and no bearing
-// layer; taken once more, it stays taken. The wall stands against the exterior: never in the missing line.
+// construction cell offers the build-up their type's name spells, taken from the start. Taken, the row's U
+// is the build-up's (by hand: 102 mm brick, 75 mm batt, 100 mm light block, 12 mm plaster and the surfaces
+// give R 2.5271 m²·K/W, U 0.396), its bearing layer the block, and the wall is in no line of what is to
+// specify; left out, the row has no U and no bearing layer, and the line of what is left out names the
+// wall; taken again, it is as at the start. The wall stands against the exterior.
 TEST_F(MainRoadIfc, BuildUpProposalTakenAndLeftOutInTheReview) {
   openAnswer = modelFile("revit2015_ifc4_house.ifc");
   const QString wallName = "Basic Wall:Wall-Ext_102Bwk-75Ins-100LBlk-12P";
   struct TSeen {
-    QString construction, u, bearing, missing;
+    QString construction, u, bearing, missing, effect;
   };
   std::vector<TSeen> seen;
   QStringList choices;
@@ -505,11 +558,12 @@ TEST_F(MainRoadIfc, BuildUpProposalTakenAndLeftOutInTheReview) {
       seen.push_back({d.groupsTable()->item(row, TfmIfcImport::gcConstruction)->text(),
                       d.groupsTable()->item(row, TfmIfcImport::gcComputedU)->text(),
                       d.groupsTable()->item(row, TfmIfcImport::gcBearing)->text(),
-                      d.missingLabel()->isVisible() ? d.missingLabel()->text() : QString()});
+                      d.missingLabel()->isVisible() ? d.missingLabel()->text() : QString(),
+                      d.choiceEffectLabel()->text()});
     };
     look();
     for (const int choice :
-         {int(TfmIfcImport::bcTaken), int(TfmIfcImport::bcInstead), int(TfmIfcImport::bcTaken)}) {
+         {int(TfmIfcImport::bcInstead), int(TfmIfcImport::bcTaken), int(TfmIfcImport::bcInstead)}) {
       QComboBox* c = openChoice(d.groupsTable(), row, TfmIfcImport::gcConstruction);
       ASSERT_NE(c, nullptr);
       if (choices.isEmpty())
@@ -518,7 +572,7 @@ TEST_F(MainRoadIfc, BuildUpProposalTakenAndLeftOutInTheReview) {
       QApplication::processEvents();
       look();
     }
-    EXPECT_TRUE(d.grab().save(QDir::currentPath() + "/dialog_fmIfcImport_buildup_taken.png"));
+    EXPECT_TRUE(d.grab().save(QDir::currentPath() + "/dialog_fmIfcImport_buildup_left_out.png"));
     d.reject();
   });
   window->action("ac__ImportIfc")->trigger();
@@ -532,20 +586,178 @@ TEST_F(MainRoadIfc, BuildUpProposalTakenAndLeftOutInTheReview) {
   EXPECT_EQ(choices[TfmIfcImport::bcTaken], proposal);
   EXPECT_EQ(choices[TfmIfcImport::bcInstead], translated("IfcBuildUpLeftOut", "Laissé de côté"));
   ASSERT_EQ(seen.size(), 4u);
-  for (const size_t k : {size_t(0), size_t(2)}) {
+  for (const size_t k : {size_t(1), size_t(3)}) {
     EXPECT_EQ(seen[k].construction, translated("IfcBuildUpLeftOut", "Laissé de côté")) << k;
     EXPECT_TRUE(seen[k].u.isEmpty()) << k << ' ' << seen[k].u.toStdString();
     EXPECT_TRUE(seen[k].bearing.isEmpty()) << k << ' ' << seen[k].bearing.toStdString();
+    EXPECT_TRUE(seen[k].missing.contains(translated("IfcAskedTitle", "À préciser, sinon laissé de côté :")))
+        << seen[k].missing.toStdString();
+    EXPECT_TRUE(seen[k].missing.contains(wallName)) << seen[k].missing.toStdString();
   }
-  for (const size_t k : {size_t(1), size_t(3)}) {
+  EXPECT_TRUE(seen[0].effect.isEmpty()) << "no choice made yet";
+  EXPECT_TRUE(seen[1].effect.startsWith(wallName)) << seen[1].effect.toStdString();
+  EXPECT_TRUE(seen[1].effect.contains(QString::fromUtf8("U — W/"))) << seen[1].effect.toStdString();
+  // Taken again, the line gives the group's U and its LCA: each indicator the sum of the wall's elements'
+  // shares as vitrel-ifc --json prints them (the same element computed by the project).
+  std::map<QString, double> toolLCA;
+  const TToolRun lines = runIfcTool(modelFile("revit2015_ifc4_house.ifc"), {"--json"});
+  ASSERT_EQ(lines.exitCode, 0) << lines.err.toStdString();
+  for (const QByteArray& line : lines.out.split('\n')) {
+    const QJsonObject o = QJsonDocument::fromJson(line).object();
+    if (!o.value("name").toString().startsWith(wallName)) continue;
+    const QJsonObject lca = o.value("lca").toObject();
+    for (auto it = lca.begin(); it != lca.end(); ++it) toolLCA[it.key()] += it.value().toDouble();
+  }
+  ASSERT_EQ(toolLCA.size(), 4u);
+  EXPECT_TRUE(seen[2].effect.contains("U " + seen[2].u + " W/")) << seen[2].effect.toStdString();
+  for (const auto& [indicator, total] : toolLCA) {
+    SCOPED_TRACE(indicator.toStdString());
+    const QRegularExpression figure(QRegularExpression::escape(indicator) +
+                                    QStringLiteral(" ([0-9][^A-Za-z]*) "));
+    const QRegularExpressionMatch m = figure.match(seen[2].effect);
+    ASSERT_TRUE(m.hasMatch()) << seen[2].effect.toStdString();
+    QString number = m.captured(1).trimmed();
+    number.remove(QLocale().groupSeparator());
+    bool ok = false;
+    EXPECT_NEAR(QLocale().toDouble(number, &ok), total, 0.5 + 1e-6 * total) << m.captured(1).toStdString();
+    EXPECT_TRUE(ok) << number.toStdString();
+  }
+  for (const size_t k : {size_t(0), size_t(2)}) {
     EXPECT_EQ(seen[k].construction, proposal) << k;
     bool ok = false;
     EXPECT_NEAR(QLocale().toDouble(seen[k].u, &ok), 1 / 2.5271, 0.001) << k << ' ' << seen[k].u.toStdString();
     EXPECT_TRUE(ok) << seen[k].u.toStdString();
     EXPECT_TRUE(seen[k].bearing.startsWith("Concrete Masonry Units _Low Density"))
         << seen[k].bearing.toStdString();
+    EXPECT_FALSE(seen[k].missing.contains(wallName)) << seen[k].missing.toStdString();
   }
-  for (const TSeen& s : seen) EXPECT_FALSE(s.missing.contains(wallName)) << s.missing.toStdString();
+}
+
+// Every shared export through the review's OK with its defaults and through vitrel-ifc --building: one
+// building. The project the review makes has the energy reference area, the LCA totals and the envelope the
+// command line prints: the area of its construction elements by situation (interior the elements said
+// internal, the others by their situation's group) equals that of the --json lines of walls, slabs, roofs
+// and coverings by situation, and its windows' and doors' area (count × one) that of the lines of windows
+// and doors; the building's envelope sums to both. A model whose review asks a situation nothing proposes
+// has OK disabled, and the review's line of what is to specify names each group the command line lists as
+// asked.
+TEST_F(MainRoadIfc, ReviewDefaultsAndCommandLineGiveOneBuilding) {
+  dm->setDialogHandler([&](const QString& text, TMsgDlgType, TMsgDlgButtons) {
+    questions << text;
+    // The layers out of the LCA: make the project all the same; the previous import: not saved.
+    return text.contains(translated("WouldYouLikeToSave", "Voulez-vous sauver votre projet ?")) ? mbNo
+                                                                                                : mbYes;
+  });
+  const QStringList files = QDir(testsupport::fixturesDir() + "/ifc").entryList({"*.ifc"}, QDir::Files);
+  ASSERT_GE(files.size(), 16);
+  int made = 0, refused = 0;
+  for (const QString& name : files) {
+    SCOPED_TRACE(name.toStdString());
+    const QString file = testsupport::fixturesDir() + "/ifc/" + name;
+    const TToolRun building = runIfcTool(file, {"--building"});
+    ASSERT_EQ(building.exitCode, 0) << building.err.toStdString();
+    const QJsonObject b = QJsonDocument::fromJson(building.out).object();
+    ASSERT_FALSE(b.isEmpty());
+    QStringList askedSituations;
+    for (const QJsonValue& v : b.value("asked").toArray())
+      if (v.toObject().value("what").toString() == "situation")
+        askedSituations << v.toObject().value("group").toString();
+    const bool eraAsked = b.value("energy_reference_area_m2").toDouble() <= 0;
+
+    openAnswer = file;
+    bool okEnabled = false;
+    QString missing;
+    TOrmaProject* before = dm->project();
+    bool shown = false;
+    onModal<TfmIfcImport>([&](TfmIfcImport& d) {
+      shown = true;
+      ASSERT_TRUE(waitFilled(d));
+      QApplication::processEvents();
+      okEnabled = d.okButton()->isEnabled();
+      missing = d.missingLabel()->isVisible() ? d.missingLabel()->text() : QString();
+      if (okEnabled)
+        QTest::mouseClick(d.okButton(), Qt::LeftButton);
+      else
+        d.reject();
+    });
+    window->action("ac__ImportIfc")->trigger();
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(okEnabled, askedSituations.isEmpty() && !eraAsked) << missing.toStdString();
+    if (!okEnabled) {
+      ++refused;
+      for (const QString& group : askedSituations)
+        EXPECT_TRUE(missing.contains(group)) << group.toStdString();
+      EXPECT_EQ(dm->project(), before);
+      continue;
+    }
+    ++made;
+    TOrmaProject* p = dm->project();
+    ASSERT_NE(p, before);
+    EXPECT_NEAR(p->catFloorArea(IfcFirstHeatedCategory), b.value("energy_reference_area_m2").toDouble(),
+                kToolPrinted);
+    // The LCA totals, by the indicators' order.
+    const QJsonObject indicators = b.value("indicators").toObject();
+    ASSERT_EQ(indicators.size(), 4);
+    TdmLCA* lca = dmLCA();
+    ASSERT_NE(lca, nullptr);
+    for (TIndPos pos = LCAIndPosFirst; pos <= LCAIndPosLast; ++pos) {
+      const QString indicator = lca->GetIndicatorName(pos);
+      SCOPED_TRACE(indicator.toStdString());
+      const double total = indicators.value(indicator).toObject().value("total").toDouble();
+      EXPECT_NEAR(p->LCABuilding().output.impTotal[pos], total, 1e-6 * std::fabs(total) + kToolPrinted);
+    }
+    // The envelope: the project's elements by situation against the command line's lines.
+    std::map<QString, double> projectAreas, lineAreas;
+    std::map<QString, QStringList> projectItems;  // by situation: the elements, named in a failure
+    double projectOpenings = 0, lineOpenings = 0;
+    // The members of the structure are interior elements of their volume, no part of the envelope.
+    QSet<QString> members;
+    for (const QJsonValue& v : b.value("members").toArray())
+      members << v.toObject().value("group").toString();
+    for (int i = 0; i < p->ItemsCount(); ++i) {
+      const TOrmaItem* item = p->Items(i);
+      if (members.contains(item->name())) continue;
+      const QString situation = item->IsInternal()      ? IfcSituationText(TIfcSituation::Interior)
+                                : item->SelectedGroup() ? item->SelectedGroup()->name()
+                                                        : QString("?");
+      projectAreas[situation] += item->area();
+      projectItems[situation] << item->name() + QString(" %1").arg(double(item->area()));
+    }
+    for (int i = 0; i < p->WindowsCount(); ++i)
+      projectOpenings += p->Windows(i)->FNbObjects * p->Windows(i)->FArea;
+    const TToolRun lines = runIfcTool(file, {"--json"});
+    ASSERT_EQ(lines.exitCode, 0) << lines.err.toStdString();
+    const QString words[] = {"unknown", "exterior", "ground", "unheated", "interior"};
+    for (const QByteArray& line : lines.out.split('\n')) {
+      const QJsonObject o = QJsonDocument::fromJson(line).object();
+      if (o.isEmpty() || o.value("construction").toString().isEmpty() || o.value("volume_m3").isDouble())
+        continue;
+      const QString type = o.value("type").toString();
+      if (type.startsWith("IFCWINDOW") || type.startsWith("IFCDOOR")) {
+        lineOpenings += o.value("area_m2").toDouble();
+        continue;
+      }
+      const qsizetype s =
+          std::find(std::begin(words), std::end(words), o.value("situation").toString()) - std::begin(words);
+      ASSERT_LT(s, qsizetype(std::size(words))) << line.toStdString();
+      projectAreas.emplace(IfcSituationText(TIfcSituation(s)), 0);
+      lineAreas[IfcSituationText(TIfcSituation(s))] += o.value("area_m2").toDouble();
+    }
+    for (const auto& [situation, area] : projectAreas) {
+      SCOPED_TRACE(situation.toStdString());
+      EXPECT_NEAR(area, lineAreas[situation], 0.01 + 1e-6 * area)
+          << projectItems[situation].join('\n').toStdString();
+    }
+    EXPECT_NEAR(projectOpenings, lineOpenings, 0.01 + 1e-6 * lineOpenings);
+    double envelope = 0, projectTotal = projectOpenings;
+    for (const QJsonValue& v : b.value("envelope").toObject())
+      envelope += v.toObject().value("area_m2").toDouble();
+    for (const auto& [situation, area] : projectAreas) projectTotal += area;
+    EXPECT_NEAR(projectTotal, envelope, 0.01 + 1e-6 * envelope);
+  }
+  EXPECT_GT(made, 0);
+  std::cout << "[ one building ] " << made << " models made by both roads, " << refused
+            << " whose review asks a situation\n";
 }
 
 // The review whole in each language, saved as a picture.
@@ -1641,6 +1853,62 @@ TEST_F(MainRoadIfc, SpaceTurnedMovesTheWallBesideAndKeepsATypedArea) {
     });
     window->action("ac__ImportIfc")->trigger();
     EXPECT_TRUE(shown);
+  }
+  window->action("meOptionsLangFr")->trigger();
+}
+
+// The Revit 2015 house, OK clicked with the review's defaults in German and English: the build-ups its
+// exterior walls' and its roof's type names spell and the ground floor's situation are taken from the
+// start, so OK is enabled at once, and the new project holds the exterior walls and the roof against the
+// exterior, with the U of their build-ups. The review is saved as a picture in each language, whole on the
+// screen.
+TEST_F(MainRoadIfcScreen, RevitHouseDefaultsMakeItsExteriorWallsAndRoof) {
+  openAnswer = modelFile("revit2015_ifc4_house.ifc");
+  answer = mbYes;  // the layers out of the LCA, if any: make the project all the same
+  const QString wallName = "Basic Wall:Wall-Ext_102Bwk-75Ins-100LBlk-12P";
+  for (const char* lang : {"De", "En"}) {
+    SCOPED_TRACE(lang);
+    window->action(QString("meOptionsLang") + lang)->trigger();
+    QApplication::processEvents();
+    bool enabled = false;
+    dm->setDialogHandler([&](const QString& text, TMsgDlgType, TMsgDlgButtons) {
+      questions << text;
+      return text.contains(translated("WouldYouLikeToSave", "Voulez-vous sauver votre projet ?")) ? mbNo
+                                                                                                  : mbYes;
+    });
+    onModal<TfmIfcImport>([&](TfmIfcImport& d) {
+      ASSERT_TRUE(waitFilled(d));
+      QApplication::processEvents();
+      const QStringList faults = offScreen(d);
+      EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+      EXPECT_TRUE(d.grab().save(QDir::currentPath() +
+                                QString("/dialog_fmIfcImport_defaults_%1%2.png").arg(lang, screenSuffix(d))));
+      enabled = d.okButton()->isEnabled();
+      QTest::mouseClick(d.okButton(), Qt::LeftButton);
+    });
+    window->action("ac__ImportIfc")->trigger();
+    EXPECT_TRUE(enabled);
+    TOrmaProject* p = dm->project();
+    ASSERT_NE(p, house);
+    TOrmaItem* wall = nullptr;
+    TOrmaItem* roof = nullptr;
+    for (int i = 0; i < p->ItemsCount(); ++i) {
+      TOrmaItem* item = p->Items(i);
+      if (item->name().startsWith(wallName)) wall = item;
+      // The house's one roof, named in the user's language.
+      if (item->OwnerEnvType() == evtp_roof) roof = item;
+    }
+    ASSERT_NE(wall, nullptr);
+    ASSERT_NE(roof, nullptr);
+    for (const TOrmaItem* item : {wall, roof}) {
+      SCOPED_TRACE(item->name().toStdString());
+      EXPECT_FALSE(item->IsInternal());
+      ASSERT_NE(item->SelectedGroup(), nullptr);
+      EXPECT_EQ(item->SelectedGroup()->name(), IfcSituationText(TIfcSituation::Exterior));
+      EXPECT_GT(item->area(), 0);
+    }
+    // The wall's build-up by hand (see BuildUpProposalTakenAndLeftOutInTheReview): U 1 / 2.5271.
+    EXPECT_NEAR(double(wall->UValue().U), 1 / 2.5271, 0.001);
   }
   window->action("meOptionsLangFr")->trigger();
 }

@@ -170,9 +170,9 @@ TEST_F(IfcTool, SharedModelsOneLinePerElementAsThePlanHasIt) {
     const TIfcImportPlan plan = PlanIfcImport(m, &registry);
     const ToolRun run = runTool({model(file)});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
-    // The plan's remarks, what it lacks, and where it lacks nothing the remarks of the project made of it.
+    // The plan's remarks, what it lacks, and the remarks of the project made of what it settles.
     QStringList remarks;
-    if (IfcPlanMissing(plan).isEmpty()) CreateIfcProject(m, plan, &registry, remarks);
+    CreateIfcProject(m, plan, &registry, remarks);
     EXPECT_EQ(run.err.split(u'\n', Qt::SkipEmptyParts),
               said(model(file), plan.remarks + IfcPlanMissing(plan) + remarks.mid(plan.remarks.size())));
     QStringList lines = run.out.split(u'\n');
@@ -341,10 +341,40 @@ TEST_F(IfcTool, HouseOpeningsBySizesWrittenInTheFile) {
   EXPECT_EQ(windows, 5);
 }
 
-// Proposals taken or not, a plan without energy reference area makes no building: the test wall said
-// external (a storey-less model: no outline, no rooms) stops --building with the plan's line for the area
-// and status 1, nothing on standard output.
-TEST_F(IfcTool, BuildingWithoutEnergyReferenceAreaStops) {
+// The test wall (two-layer-wall.ifc: a storey-less model, no outline, no rooms) leaves its situation and the
+// energy reference area open, and nothing proposes either: --building prints the building all the same
+// (status 0), without the wall (its situation asked: no envelope, no LCA of it) and with per-m² figures
+// null, and lists both in "asked" (the wall with its element and its 2.5 × 2.5 m, no proposal); --strict
+// then ends with status 3 after the same building. Said external by the model, the wall is in the building
+// and only the area is asked.
+TEST_F(IfcTool, BuildingListsWhatIsStillAsked) {
+  const ToolRun run = runTool({model("two-layer-wall.ifc"), QStringLiteral("--building")});
+  ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+  const QJsonObject b = QJsonDocument::fromJson(run.out.toUtf8()).object();
+  ASSERT_FALSE(b.isEmpty()) << run.out.toStdString();
+  EXPECT_EQ(b.value("energy_reference_area_m2").toDouble(-1), 0);
+  EXPECT_TRUE(b.value("envelope").toObject().isEmpty()) << run.out.toStdString();
+  for (const QJsonValue& v : b.value("indicators").toObject()) {
+    EXPECT_EQ(v.toObject().value("elements_total").toDouble(-1), 0) << "the wall is no part of it yet";
+    EXPECT_TRUE(v.toObject().value("per_m2_year").isNull());
+  }
+  const QJsonArray asked = b.value("asked").toArray();
+  ASSERT_EQ(asked.size(), 2) << run.out.toStdString();
+  const QJsonObject wall = asked[0].toObject();
+  EXPECT_EQ(wall.value("what").toString(), "situation");
+  EXPECT_EQ(wall.value("group").toString(), "Mur d'essai");
+  EXPECT_EQ(wall.value("elements").toArray(), QJsonArray{"00000D0000000000000000"});
+  EXPECT_NEAR(wall.value("area_m2").toDouble(), 2.5 * 2.5, kPrinted);
+  EXPECT_TRUE(wall.value("proposal").isNull());
+  EXPECT_EQ(asked[1].toObject().value("what").toString(), "energy_reference_area");
+  EXPECT_TRUE(run.err.contains("Situation à préciser : Mur d'essai")) << run.err.toStdString();
+  EXPECT_TRUE(run.err.contains("surface de référence énergétique")) << run.err.toStdString();
+
+  const ToolRun strict =
+      runTool({model("two-layer-wall.ifc"), QStringLiteral("--building"), QStringLiteral("--strict")});
+  EXPECT_EQ(strict.exitCode, 3) << strict.err.toStdString();
+  EXPECT_EQ(strict.out, run.out);
+
   const QByteArray external =
       "#200= IFCPROPERTYSINGLEVALUE('IsExternal',$,IFCBOOLEAN(.T.),$);\n"
       "#201= IFCPROPERTYSET('0P',$,'Pset_WallCommon',$,(#200));\n"
@@ -352,11 +382,114 @@ TEST_F(IfcTool, BuildingWithoutEnergyReferenceAreaStops) {
   QTemporaryDir dir;
   const QString path = dir.filePath("external-wall.ifc");
   ASSERT_TRUE(writeWithRecords("two-layer-wall.ifc", external, path));
-  const ToolRun run = runTool({path, QStringLiteral("--building")});
-  EXPECT_EQ(run.exitCode, 1);
-  EXPECT_TRUE(run.out.isEmpty()) << run.out.toStdString();
-  EXPECT_TRUE(run.err.contains("surface de référence énergétique")) << run.err.toStdString();
-  EXPECT_FALSE(run.err.contains("Situation à préciser")) << run.err.toStdString();
+  const ToolRun said = runTool({path, QStringLiteral("--building")});
+  ASSERT_EQ(said.exitCode, 0) << said.err.toStdString();
+  const QJsonObject e = QJsonDocument::fromJson(said.out.toUtf8()).object();
+  EXPECT_NEAR(e.value("envelope").toObject().value("exterior").toObject().value("area_m2").toDouble(), 6.25,
+              kPrinted);
+  ASSERT_EQ(e.value("asked").toArray().size(), 1);
+  EXPECT_EQ(e.value("asked").toArray()[0].toObject().value("what").toString(), "energy_reference_area");
+}
+
+// A file of answers settles what the test wall leaves open, as the review's choices do: the wall against the
+// exterior (named by its GlobalId) and 40 m² of energy reference area. The building then holds the wall,
+// 6.25 m² of exterior envelope of U 1 / (0.13 + 0.20 / 2.3 + 0.16 / 0.0405 + 0.04) = 0.23767 W/(m² K) (the
+// library's λ of reinforced concrete and rock wool), per m² and year its totals over 40 m², and asks
+// nothing: --strict ends with status 0; --json lines take the answers too. The wall of an unknown material,
+// its "Unobtainium" answered with the library's reinforced concrete (by its name), counts no placeholder:
+// U 1 / (0.13 + 0.36 / 2.3 + 0.04) = 3.068 W/(m² K).
+TEST_F(IfcTool, AnswersFileSettlesWhatIsAsked) {
+  QTemporaryDir dir;
+  const QString answers = dir.filePath("answers.json");
+  {
+    QFile f(answers);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(R"({"situations": {"00000D0000000000000000": "exterior"}, "energy_reference_area_m2": 40})");
+  }
+  const QString wall = model("two-layer-wall.ifc");
+  const ToolRun run = runTool(
+      {wall, QStringLiteral("--building"), QStringLiteral("--strict"), QStringLiteral("--answers"), answers});
+  ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+  const QJsonObject b = QJsonDocument::fromJson(run.out.toUtf8()).object();
+  EXPECT_EQ(b.value("asked").toArray(), QJsonArray());
+  EXPECT_NEAR(b.value("energy_reference_area_m2").toDouble(), 40, kPrinted);
+  const QJsonObject exterior = b.value("envelope").toObject().value("exterior").toObject();
+  EXPECT_NEAR(exterior.value("area_m2").toDouble(), 6.25, kPrinted);
+  EXPECT_NEAR(exterior.value("U").toDouble(), 1.0 / (0.13 + 0.20 / 2.3 + 0.16 / 0.0405 + 0.04), kPrinted);
+  const double years = b.value("study_period_years").toDouble();
+  ASSERT_GT(years, 0);
+  for (const QJsonValue& v : b.value("indicators").toObject()) {
+    const double total = v.toObject().value("total").toDouble();
+    EXPECT_GT(total, 0);
+    EXPECT_NEAR(v.toObject().value("per_m2_year").toDouble(), total / 40 / years, 1e-3);
+  }
+  const ToolRun json = runTool({wall, QStringLiteral("--json"), QStringLiteral("--answers"), answers});
+  ASSERT_EQ(json.exitCode, 0) << json.err.toStdString();
+  const QJsonObject line = QJsonDocument::fromJson(json.out.split(u'\n').first().toUtf8()).object();
+  EXPECT_EQ(line.value("situation").toString(), "exterior");
+  EXPECT_TRUE(line.value("lca").isObject()) << json.out.toStdString();
+
+  const QString material = dir.filePath("material.json");
+  {
+    QFile f(material);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QString::fromUtf8(R"({"materials": {"Unobtainium": "Béton armé"}})").toUtf8());
+  }
+  const ToolRun concrete = runTool(
+      {model("wall-unknown-material.ifc"), QStringLiteral("--json"), QStringLiteral("--answers"), material});
+  ASSERT_EQ(concrete.exitCode, 0) << concrete.err.toStdString();
+  const QJsonObject o = QJsonDocument::fromJson(concrete.out.split(u'\n').first().toUtf8()).object();
+  EXPECT_NEAR(o.value("U").toDouble(), 1.0 / (0.13 + 0.36 / 2.3 + 0.04), kPrinted);
+  EXPECT_EQ(o.value("U_placeholder"), QJsonValue(false));
+}
+
+// A wrong file of answers stops the tool with status 2 before anything is printed, said in the program's
+// words with the answers file's path: a name the model does not hold, a value the program does not know
+// (a situation, a construction proposed where nothing is, a library material, an area), a member of no
+// meaning, JSON that does not parse (with its line), a file too large, a file that is missing.
+TEST_F(IfcTool, WrongAnswersAreRefused) {
+  struct Case {
+    const char* answers;
+    const char* said;  // in the message, beside the path
+  };
+  const Case cases[] = {
+      {R"({"situations": {"Mur absent": "exterior"}})", "« Mur absent » : le modèle n'a rien de ce nom"},
+      {R"({"situations": {"Mur d'essai": "outside"}})", "« outside » n'est pas une valeur connue"},
+      {R"({"constructions": {"Mur d'essai": "proposed"}})", "« proposed » n'est pas une valeur connue"},
+      {R"({"materials": {"Laine minérale": "Unobtainium"}})", "« Unobtainium » n'est pas une valeur connue"},
+      {R"({"materials": {"Granit": "Béton armé"}})", "« Granit » : le modèle n'a rien de ce nom"},
+      {R"({"energy_reference_area_m2": -5})", "« -5 » n'est pas une valeur connue"},
+      {R"({"situation": {}})", "« situation » : le modèle n'a rien de ce nom"},
+      {"{\n  \"situations\": {\n    \"Mur d'essai\": exterior\n  }\n}", "n'est pas du JSON, ligne 3"},
+  };
+  QTemporaryDir dir;
+  const QString answers = dir.filePath("answers.json");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answers);
+    QFile f(answers);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(QByteArray(c.answers));
+    f.close();
+    const ToolRun run = runTool(
+        {model("two-layer-wall.ifc"), QStringLiteral("--building"), QStringLiteral("--answers"), answers});
+    EXPECT_EQ(run.exitCode, 2) << run.err.toStdString();
+    EXPECT_TRUE(run.out.isEmpty()) << run.out.toStdString();
+    EXPECT_TRUE(run.err.contains("vitrel-ifc: " + answers + ": ")) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(QString::fromUtf8(c.said))) << run.err.toStdString();
+  }
+  {
+    QFile f(answers);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(QByteArray(IfcAnswersMaxBytes + 1, ' '));
+  }
+  const ToolRun large = runTool(
+      {model("two-layer-wall.ifc"), QStringLiteral("--building"), QStringLiteral("--answers"), answers});
+  EXPECT_EQ(large.exitCode, 2);
+  EXPECT_TRUE(large.err.contains("dépasse 4 Mo")) << large.err.toStdString();
+  const ToolRun missing =
+      runTool({model("two-layer-wall.ifc"), QStringLiteral("--answers"), dir.filePath("none.json")});
+  EXPECT_EQ(missing.exitCode, 2);
+  EXPECT_TRUE(missing.err.contains("ne peut pas être lu")) << missing.err.toStdString();
 }
 
 // The wall of an unknown material (wall-unknown-material.ifc: Béton armé 20 cm, "Unobtainium" 16 cm, stated
@@ -445,8 +578,9 @@ TEST_F(IfcTool, LeftOutOfTheBuildingByHand) {
   EXPECT_EQ(strict.exitCode, 3) << strict.err.toStdString();
   EXPECT_EQ(strict.out, run.out);
   EXPECT_TRUE(strict.err.contains("--strict")) << strict.err.toStdString();
-  // Nothing of the test wall of two library materials is left out: --strict ends well.
-  EXPECT_EQ(runTool({model("two-layer-wall.ifc"), QStringLiteral("--strict")}).exitCode, 0);
+  // Nothing of the test wall of two library materials is left out, but its situation and the energy
+  // reference area are asked: --strict ends with status 3 (answered, with 0: AnswersFileSettlesWhatIsAsked).
+  EXPECT_EQ(runTool({model("two-layer-wall.ifc"), QStringLiteral("--strict")}).exitCode, 3);
 }
 
 // The BricsCAD roof of six slabs of the layer set "wood" (type "wood 0.4"): the set writes its one layer
@@ -510,10 +644,10 @@ TEST_F(IfcTool, HelpVersionAndWrongOptions) {
     SCOPED_TRACE(help);
     const ToolRun run = runTool({QString::fromLatin1(help)});
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
-    for (const char* option :
-         {"--json", "--building", "--strict", "--member", "--materials", "--data", "--choices", "--version"})
+    for (const char* option : {"--json", "--building", "--strict", "--member", "--materials", "--data",
+                               "--choices", "--answers", "--version"})
       EXPECT_TRUE(run.out.contains(QLatin1String(option))) << option;
-    EXPECT_TRUE(run.out.contains(QLatin1String("3 printed, but something of the model is left out")))
+    EXPECT_TRUE(run.out.contains(QLatin1String("3 printed, but something is still asked or left out")))
         << run.out.toStdString();
   }
   const ToolRun version = runTool({QStringLiteral("--version")});

@@ -1,7 +1,7 @@
 // vitrel-ifc: what the IFC import makes of a building model, one line per element, for scripts.
 //
 //   vitrel-ifc MODEL.ifc [--json] [--building] [--strict] [--member NAME] [--materials FOLDER]
-//              [--data FOLDER] [--choices FILE]
+//              [--data FOLDER] [--choices FILE] [--answers FILE]
 //
 // The model is read and planned as the import's review plans it (ReadIfcModel, PlanIfcImport): with the
 // program's material libraries (--materials, default "MCT" of the data folder; the user's custom folder is
@@ -25,40 +25,52 @@
 // null where the plan has none: a window, a door, a construction of which no layer bears), U_placeholder
 // (true where the U-value counts a material without library match with its placeholder values) and lca:
 // the element's share (by area) of its project element's impacts over the study period, one number per
-// indicator (null while the plan lacks what the project needs); top_layer (a floor's or roof's layer on top
-// as the review shows it, null for other elements and constructions without layers) and top_layer_guessed
-// (true, only where that layer was guessed from the layers' kinds).
+// indicator (null for an element the project leaves out: its group's situation or construction asked);
+// top_layer (a floor's or roof's layer on top as the review shows it, null for other elements and
+// constructions without layers) and top_layer_guessed (true, only where that layer was guessed from the
+// layers' kinds).
 //
 // A member of the structure (beam, column, member, footing, pile, plate) has no area: its line gives its
 // volume (volume_m3 and volume_source, null for the other elements), the situation interior, its material as
 // the construction and its share (by volume) of its member group's impacts.
 //
 // With --building, one JSON object instead: the building as the project made of the plan computes it (see
-// printBuilding).
+// printBuilding), always: what the plan settles is computed, and what it still asks is listed in "asked"
+// (IfcPlanAsked: a group's situation or construction, with its elements, a material without library
+// material, the energy reference area; each with the proposal not taken, if any). A group whose situation is
+// asked is no part of the project, nor of the envelope; without energy reference area the figures per m²
+// are null.
 //
-// With --json and --building the plan is taken as the review takes it when the user accepts every proposal:
-// a group whose situation is asked takes the one found against the model's word, else the one proposed where
-// no heated room lies on either side, and a group whose build-up is unknown (a material list or constituent
-// set without thicknesses) takes the build-up its type's name spells (takeProposals). The lines then give the
+// With --json and --building the plan is taken as the review takes it when the user accepts every proposal
+// (IfcTakeProposals, the routine the review starts with): a group whose situation is asked takes the one
+// found against the model's word, else the one found where the model says nothing, else the one proposed
+// where no heated room lies on either side, and a group whose build-up is unknown (a material list or
+// constituent set without thicknesses) takes the build-up its type's name spells. The lines then give the
 // situation taken (with situation_proposed true), its U-value and its LCA; the building lists the groups in
 // situations_proposed, and standard error names each. The CSV lines keep the plan as read.
 //
+// --answers FILE gives the review's choices in a JSON file (IfcApplyAnswers): situations and constructions
+// by group name or an element's GlobalId, library materials by the model's material name, the energy
+// reference area. They are applied over the proposals, in every output. A name the model does not hold, a
+// value the program does not know, a file that cannot be read, is too large or is no JSON (said with its
+// line) stops the tool with status 2 before anything is printed on standard output.
+//
 // Standard error: the import's remarks (the plan's, and those of the project made of it: materials counted
-// with placeholder values and left out of the LCA, groups left out for want of a construction, U-values the
-// model states that differ from the computed ones), and what stops the tool, each line "vitrel-ifc: " and
-// the model's path as given. Messages are in the user's language (LC_ALL, LC_MESSAGES, LANG: French, German,
-// Italian), else English.
+// with placeholder values and left out of the LCA, groups left out for want of a construction or of a
+// situation, U-values the model states that differ from the computed ones), what the plan still lacks
+// before the review would make the project, and what stops the tool, each line "vitrel-ifc: " and the
+// model's path (or the answers file's) as given. Messages are in the user's language (LC_ALL, LC_MESSAGES,
+// LANG: French, German, Italian), else English.
 //
 // The program's data is read only once the model is: the dictionary when a message is first said, the
 // materials and the glazing catalogue once the model has been read, the LCA data only for --json and
 // --building.
 //
-// Exit codes: 0 the lines were printed; 1 the model cannot be read, the data folder does not load or (with
-// --building) the plan lacks what the project needs once the proposals are taken (a situation nothing
-// proposes, the energy reference area); 2 the command line is wrong; 3 (with --strict) the lines were
-// printed but the project leaves something of the model out: a group without construction, a material
-// without library match (placeholder values, no LCA), an element of the model in no group or not read, a
-// member of several materials counted wholly in the first.
+// Exit codes: 0 the lines (or the building) were printed; 1 the model cannot be read or the data folder
+// does not load; 2 the command line or the file of answers is wrong; 3 (with --strict) printed, but the
+// plan still asks something (see "asked") or the project leaves something of the model out: a group
+// without construction, a material without library match (placeholder values, no LCA), an element of the
+// model in no group or not read, a member of several materials counted wholly in the first.
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -512,62 +524,85 @@ void printJson(const std::vector<TRow>& rows, const TBuilt* built) {
 
 // ---- The proposals
 
-// A group whose situation the review asks, with the situation it proposes.
-struct TProposal {
-  size_t group = 0;
-  TIfcSituation situation = TIfcSituation::Unknown;
-};
-
-// The situation the review proposes for a group whose situation is asked: the one found against the model's
-// word, else the one found where the model says nothing, else the one proposed where no heated room lies on
-// either side; Unknown when it asks nothing or
-// proposes nothing, or when the group is left out for want of a construction.
-TIfcSituation proposedSituation(const TIfcElementGroup& g) {
-  if (g.situation != TIfcSituation::Unknown || g.needsConstruction()) return TIfcSituation::Unknown;
-  if (g.contradicted != TIfcSituation::Unknown) return g.contradicted;
-  return g.found != TIfcSituation::Unknown ? g.found : g.proposed;
-}
-
-// The plan as the review builds it when the user accepts every proposal: each proposed build-up and each
-// proposed situation taken.
-std::vector<TProposal> takeProposals(TIfcImportPlan& plan, QStringList& remarks) {
-  for (const int g : IfcTakeBuildUpProposals(plan)) {
+// The review's proposals taken (IfcTakeProposals), one remark per build-up taken.
+TIfcProposalsTaken takeProposals(TIfcImportPlan& plan, QStringList& remarks) {
+  const TIfcProposalsTaken taken = IfcTakeProposals(plan);
+  for (const int g : taken.buildUps) {
     const TIfcElementGroup& group = plan.groups[size_t(g)];
     remarks << translated("IfcToolBuildUpTaken", "composition proposée prise pour %1 : %2")
                    .arg(group.name, IfcBuildUpText(plan, plan.constructions[size_t(group.construction)]));
-  }
-  std::vector<TProposal> taken;
-  for (size_t g = 0; g < plan.groups.size(); ++g) {
-    const TIfcSituation s = proposedSituation(plan.groups[g]);
-    if (s == TIfcSituation::Unknown) continue;
-    plan.groups[g].situation = s;
-    taken.push_back({g, s});
   }
   return taken;
 }
 
 // Per group of the plan, whether its situation is a proposal taken.
-std::vector<bool> proposedOfGroups(const TIfcImportPlan& plan, const std::vector<TProposal>& taken) {
+std::vector<bool> proposedOfGroups(const TIfcImportPlan& plan, const TIfcProposalsTaken& taken) {
   std::vector<bool> out(plan.groups.size(), false);
-  for (const TProposal& p : taken) out[p.group] = true;
+  for (const int g : taken.situations) out[size_t(g)] = true;
   return out;
 }
 
 // One remark per proposal taken, naming the group and its situation.
-QStringList proposalRemarks(const TIfcImportPlan& plan, const std::vector<TProposal>& taken) {
+QStringList proposalRemarks(const TIfcImportPlan& plan, const TIfcProposalsTaken& taken) {
   QStringList out;
-  for (const TProposal& p : taken)
+  for (const int g : taken.situations)
     out << translated("IfcToolProposalTaken", "situation proposée prise pour %1 : %2")
-               .arg(plan.groups[p.group].name, IfcSituationText(p.situation));
+               .arg(plan.groups[size_t(g)].name, IfcSituationText(plan.groups[size_t(g)].situation));
   return out;
 }
 
 // The groups whose situation is a proposal taken, each with its name and the situation.
-QJsonArray jsonProposals(const TIfcImportPlan& plan, const std::vector<TProposal>& taken) {
+QJsonArray jsonProposals(const TIfcImportPlan& plan, const TIfcProposalsTaken& taken) {
   QJsonArray out;
-  for (const TProposal& p : taken)
-    out.append(QJsonObject{{QStringLiteral("group"), plan.groups[p.group].name},
-                           {QStringLiteral("situation"), situationWord(p.situation)}});
+  for (const int g : taken.situations)
+    out.append(QJsonObject{{QStringLiteral("group"), plan.groups[size_t(g)].name},
+                           {QStringLiteral("situation"), situationWord(plan.groups[size_t(g)].situation)}});
+  return out;
+}
+
+QString askedWord(TIfcAskedWhat what) {
+  switch (what) {
+    case TIfcAskedWhat::Situation:
+      return QStringLiteral("situation");
+    case TIfcAskedWhat::Construction:
+      return QStringLiteral("construction");
+    case TIfcAskedWhat::Material:
+      return QStringLiteral("material");
+    case TIfcAskedWhat::EnergyReferenceArea:
+      break;
+  }
+  return QStringLiteral("energy_reference_area");
+}
+
+// What the plan still asks (IfcPlanAsked): each with what (situation, construction, material,
+// energy_reference_area); a group's group name, its elements by GlobalId and area_m2 (windows and doors:
+// their count × the area of one); a material's material name; and proposal: the situation or the build-up
+// proposed and not taken, else null.
+QJsonArray jsonAsked(const TIfcModel& model, const TIfcImportPlan& plan,
+                     const std::vector<TIfcAsked>& asked) {
+  QJsonArray out;
+  for (const TIfcAsked& a : asked) {
+    QJsonObject o{{QStringLiteral("what"), askedWord(a.what)}};
+    if ((a.what == TIfcAskedWhat::Situation || a.what == TIfcAskedWhat::Construction) && a.index >= 0 &&
+        a.index < int(plan.groups.size())) {
+      const TIfcElementGroup& g = plan.groups[size_t(a.index)];
+      QStringList ids;
+      for (int e : g.elements)
+        if (e >= 0 && e < int(model.elements.size())) ids << model.elements[size_t(e)].globalId;
+      o.insert(QStringLiteral("group"), g.name);
+      o.insert(QStringLiteral("elements"), QJsonArray::fromStringList(ids));
+      o.insert(QStringLiteral("area_m2"),
+               jsonNumber(g.isOpening() ? g.area * g.count() : g.area, AreaDecimals));
+    }
+    if (a.what == TIfcAskedWhat::Material && a.index >= 0 && a.index < int(plan.materials.size()))
+      o.insert(QStringLiteral("material"), plan.materials[size_t(a.index)].name);
+    QJsonValue proposal(QJsonValue::Null);
+    if (a.proposedSituation != TIfcSituation::Unknown) proposal = situationWord(a.proposedSituation);
+    if (a.proposedConstruction >= 0 && a.proposedConstruction < int(plan.constructions.size()))
+      proposal = IfcBuildUpText(plan, plan.constructions[size_t(a.proposedConstruction)]);
+    o.insert(QStringLiteral("proposal"), proposal);
+    out.append(o);
+  }
   return out;
 }
 
@@ -631,7 +666,8 @@ QJsonObject envelopeOf(const TIfcModel& model, const TIfcImportPlan& plan, const
   const std::vector<std::optional<double>> uOfGroup = IfcGroupUValues(model, plan, &registry);
   for (std::size_t k = 0; k < plan.groups.size(); ++k) {
     const TIfcElementGroup& g = plan.groups[k];
-    if (g.needsConstruction()) continue;  // left out of the project
+    // Left out of the project: no construction, or the situation still asked.
+    if (g.needsConstruction() || g.situation == TIfcSituation::Unknown) continue;
     const double area = g.isOpening() ? g.area * g.count() : g.area;
     TSum& s = sums[situationWord(g.situation)];
     s.area += area;
@@ -744,7 +780,8 @@ QJsonArray jsonEraStoreys(const TIfcImportPlan& plan) {
 // jsonLeftOut) and situations_proposed (the groups whose proposed situation was taken: group and
 // situation).
 void printBuilding(const TIfcModel& model, const TIfcImportPlan& plan, const TMaterialList& registry,
-                   const TBuilt& built, const std::vector<TProposal>& taken, const TLeftOut& leftOut) {
+                   const TBuilt& built, const TIfcProposalsTaken& taken, const TLeftOut& leftOut,
+                   const std::vector<TIfcAsked>& asked) {
   const TLCABuilding& b = built.project->LCABuilding();
   const double era = plan.energyReferenceArea;
   const double years = b.input.lifeSpan;
@@ -782,10 +819,11 @@ void printBuilding(const TIfcModel& model, const TIfcImportPlan& plan, const TMa
   o.insert(QStringLiteral("members"), jsonMembers(plan, built));
   o.insert(QStringLiteral("left_out"), jsonLeftOut(leftOut));
   o.insert(QStringLiteral("situations_proposed"), jsonProposals(plan, taken));
+  o.insert(QStringLiteral("asked"), jsonAsked(model, plan, asked));
   printLine(QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Indented)).trimmed());
 }
 
-// The remarks of the project made of the plan beyond the plan's own (the plan must lack nothing).
+// The remarks of the project made of the plan beyond the plan's own.
 QStringList projectRemarksOf(const TIfcModel& model, const TIfcImportPlan& plan,
                              const TMaterialList& registry) {
   QStringList remarks;
@@ -796,16 +834,16 @@ QStringList projectRemarksOf(const TIfcModel& model, const TIfcImportPlan& plan,
 // ---- The command line
 
 struct TOptions {
-  QString model, member, materials, choices;
+  QString model, member, materials, choices, answers;
   bool json = false, building = false, strict = false;
 };
 
 void addOptions(QCommandLineParser& parser, const QString& here) {
   parser.setApplicationDescription(
       QStringLiteral("Prints what the IFC import makes of a model: one CSV line per element.\n"
-                     "Exit codes: 0 printed; 1 the model or the data cannot be read, or the plan is "
-                     "incomplete (--building); 2 wrong command line; 3 printed, but something of the model "
-                     "is left out (--strict)."));
+                     "Exit codes: 0 printed; 1 the model or the data cannot be read; 2 wrong command line "
+                     "or file of answers; 3 printed, but something is still asked or left out of the "
+                     "building (--strict)."));
   parser.addHelpOption();
   parser.addVersionOption();
   parser.addPositionalArgument(QStringLiteral("model"), QStringLiteral("The IFC model (.ifc or .ifczip)."));
@@ -814,8 +852,17 @@ void addOptions(QCommandLineParser& parser, const QString& here) {
       {QStringLiteral("building"),
        QStringLiteral("One JSON object: the building as the project made of the plan computes it.")},
       {QStringLiteral("strict"),
-       QStringLiteral("Exit code 3 when the project leaves something of the model out (a group without "
-                      "construction, a material without library match, an element in no group).")},
+       QStringLiteral("Exit code 3 when something is still asked (a situation, a construction, a material, "
+                      "the energy reference area) or the project leaves something of the model out (a "
+                      "group without construction, a material without library match, an element in no "
+                      "group).")},
+      {QStringLiteral("answers"),
+       QStringLiteral("The review's choices, a JSON file: {\"situations\": {\"<group or GlobalId>\": "
+                      "\"exterior|ground|unheated|interior\"}, \"constructions\": {\"<group or "
+                      "GlobalId>\": \"proposed|none|<library construction id>\"}, \"materials\": "
+                      "{\"<model material>\": \"<library material id or name>\"}, "
+                      "\"energy_reference_area_m2\": <m2>}."),
+       QStringLiteral("file")},
       {QStringLiteral("member"), QStringLiteral("The model of an .ifczip to read (default: the first)."),
        QStringLiteral("name")},
       {QStringLiteral("materials"),
@@ -855,6 +902,7 @@ std::optional<int> takeOptions(const QCoreApplication& app, const QCommandLinePa
                           ? parser.value(QStringLiteral("materials"))
                           : QDir(parser.value(QStringLiteral("data"))).filePath(QStringLiteral("MCT"));
   options.choices = parser.value(QStringLiteral("choices"));
+  options.answers = parser.value(QStringLiteral("answers"));
   if (!parser.isSet(QStringLiteral("choices"))) {
     const QString userFolder = udmTharmel::GetOptionsFolder(TOptLocation::optLocation_user, false);
     if (!userFolder.isEmpty())
@@ -910,27 +958,27 @@ int main(int argc, char** argv) {
   // The CSV lines show the plan as read; the project is made with the review's proposals taken.
   const bool project = options.json || options.building;
   QStringList buildUpsTaken;
-  const std::vector<TProposal> taken =
-      project ? takeProposals(plan, buildUpsTaken) : std::vector<TProposal>();
+  const TIfcProposalsTaken taken = project ? takeProposals(plan, buildUpsTaken) : TIfcProposalsTaken();
   for (const QString& remark : buildUpsTaken + proposalRemarks(plan, taken))
     printAbout(options.model, remark);
-  const QStringList missing = IfcPlanMissing(plan);
-  for (const QString& line : missing) printAbout(options.model, line);
+  // The user's answers, over the proposals.
+  if (!options.answers.isEmpty()) {
+    const QStringList errors = IfcApplyAnswers(model, plan, &program.materials(), options.answers);
+    for (const QString& e : errors) printAbout(options.answers, e);
+    if (!errors.isEmpty()) return ExitUsage;
+  }
+  for (const QString& line : IfcPlanMissing(plan)) printAbout(options.model, line);
+  // The project of what the plan settles: what is still asked stays out of it.
   std::optional<TBuilt> built;
-  if (missing.isEmpty() && project) built = buildProject(model, plan, program.materials());
+  if (project) built = buildProject(model, plan, program.materials());
   // What the project made of the plan says beyond the plan's remarks (the plain CSV makes it for them alone).
-  const QStringList projectRemarks = built               ? built->remarks
-                                     : missing.isEmpty() ? projectRemarksOf(model, plan, program.materials())
-                                                         : QStringList();
+  const QStringList projectRemarks =
+      built ? built->remarks : projectRemarksOf(model, plan, program.materials());
   for (const QString& remark : projectRemarks) printAbout(options.model, remark);
   const TLeftOut leftOut = leftOutOf(model, plan, program.materials());
+  const std::vector<TIfcAsked> asked = IfcPlanAsked(plan);
   if (options.building) {
-    if (!built) {
-      printAbout(options.model, translated("IfcToolNoProject",
-                                           "le projet ne peut pas être fait : le plan n'est pas complet"));
-      return ExitUnreadable;
-    }
-    printBuilding(model, plan, program.materials(), *built, taken, leftOut);
+    printBuilding(model, plan, program.materials(), *built, taken, leftOut, asked);
   } else {
     const std::vector<TRow> rows = rowsOf(model, plan, program.materials(), built ? &*built : nullptr,
                                           proposedOfGroups(plan, taken), leftOut.placeholderOfGroup);
@@ -940,9 +988,14 @@ int main(int argc, char** argv) {
       printCsv(rows);
   }
   std::fflush(stdout);
-  if (options.strict && !leftOut.empty()) {
-    printAbout(options.model, translated("IfcToolLeftOut", "le projet laisse de côté une partie du modèle") +
-                                  QStringLiteral(" (--strict)"));
+  if (options.strict && (!leftOut.empty() || !asked.empty())) {
+    if (!asked.empty())
+      printAbout(options.model, translated("IfcToolAsked", "le plan pose encore des questions") +
+                                    QStringLiteral(" (--strict)"));
+    if (!leftOut.empty())
+      printAbout(options.model,
+                 translated("IfcToolLeftOut", "le projet laisse de côté une partie du modèle") +
+                     QStringLiteral(" (--strict)"));
     return ExitLeftOut;
   }
   return ExitOk;

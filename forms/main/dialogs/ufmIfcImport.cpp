@@ -34,6 +34,7 @@
 #include "uMaterialList.h"
 #include "uTechnicalPageState.h"
 #include "uTharmelServices.h"
+#include "udmLCA.h"
 
 namespace {
 
@@ -450,6 +451,7 @@ TfmIfcImport::TfmIfcImport(TIfcImportPlan& plan, const TMaterialList* registry, 
   // than the dialog.
   FGroups->setSelectionBehavior(QAbstractItemView::SelectRows);
   layout->addWidget(FGroups, 3);
+  addChoiceLine(layout);
   addMembersTable(layout);
 
   FMaterialsTitle = new QLabel(this);
@@ -576,6 +578,9 @@ TfmIfcImport::TfmIfcImport(TIfcImportPlan& plan, const TMaterialList* registry, 
   connect(FButtons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   layout->addWidget(FButtons);
 
+  // The review starts from every proposal taken, as the command line builds: OK with the defaults makes
+  // the building vitrel-ifc --building gives.
+  IfcTakeProposals(FPlan);
   AfterTranslate();
   fitToScreen();
 }
@@ -834,14 +839,15 @@ void TfmIfcImport::showGroup(int r) {
     for (int s = 0; s < IfcSituationCount; ++s) FSituationTexts << IfcSituationText(TIfcSituation(s));
   }
   const QStringList& situations = FSituationTexts;
+  // Why the situation is proposed (taken at the start) or asked; none for the model's word.
+  const bool asked = !g.situationFromModel;
   QString situationTip;
-  if (g.situation == TIfcSituation::Unknown && g.contradicted != TIfcSituation::Unknown)
-    situationTip = IfcContradictionText(g.contradicted);
-  if (g.situation == TIfcSituation::Unknown && g.proposed != TIfcSituation::Unknown)
+  if (asked && g.contradicted != TIfcSituation::Unknown) situationTip = IfcContradictionText(g.contradicted);
+  if (asked && g.proposed != TIfcSituation::Unknown)
     situationTip =
         translated("IfcMissingNoHeatedSide", "aucun local chauffé de part et d'autre ; proposé :") + u' ' +
         IfcSituationText(g.proposed);
-  if (g.situation == TIfcSituation::Unknown && g.found != TIfcSituation::Unknown)
+  if (asked && g.found != TIfcSituation::Unknown)
     situationTip = translated("IfcMissingFound", "le modèle n'en dit rien ; trouvé :") + u' ' +
                    IfcSituationText(g.found);
   choiceCell(FGroups, r, gcSituation, situations, int(g.situation), situationTip);
@@ -948,6 +954,7 @@ void TfmIfcImport::cellChosen(const QModelIndex& index, int choice) {
         }
         showGroup(r);
         fillUValues(r);
+        showChoiceEffect(r);
         fitGroupColumns();
         fitColumnsToWidth();
         updateState();
@@ -964,6 +971,7 @@ void TfmIfcImport::cellChosen(const QModelIndex& index, int choice) {
       FSituationSet[size_t(r)] = true;
       showGroup(r);
       fillUValues(r);
+      showChoiceEffect(r);
       updateState();
       break;
     case gcBearing: {
@@ -1008,7 +1016,10 @@ void TfmIfcImport::cellPressed(const QModelIndex& index) {
   }
   if (index.model() != FGroups->model() || r < 0 || r >= FFilled || r >= int(FPlan.groups.size())) return;
   if (index.column() == gcConstruction) chooseConstruction(r);
-  if (index.column() == gcOutside) turnRound(bearingConstruction(r));
+  if (index.column() == gcOutside && bearingConstruction(r) >= 0) {
+    turnRound(bearingConstruction(r));
+    showChoiceEffect(r);
+  }
 }
 
 // The columns as wide as their texts (the name and the construction within a cap).
@@ -1139,10 +1150,26 @@ void TfmIfcImport::fillMaterials() {
     FMaterials->setColumnWidth(c, FMaterialWidths[size_t(c)]);
 }
 
+// The groups left out unless the user gives them something (a construction), one line each: the review
+// names every group that still lacks something, beside what OK waits for (IfcPlanMissing).
+QStringList TfmIfcImport::leftOutLines() const {
+  QStringList out;
+  for (const TIfcAsked& a : IfcPlanAsked(FPlan))
+    if (a.what == TIfcAskedWhat::Construction) out << IfcAskedText(FPlan, a);
+  return out;
+}
+
 void TfmIfcImport::updateState() {
   QStringList missing = IfcPlanMissing(FPlan);
   // The plan is created once the user has seen every row.
   okButton()->setEnabled(missing.isEmpty() && !filling());
+  QStringList leftOut = leftOutLines();
+  if (leftOut.size() > kIfcMissingShown) {
+    const qsizetype more = leftOut.size() - kIfcMissingShown;
+    leftOut =
+        leftOut.mid(0, kIfcMissingShown) +
+        QStringList{translated("IfcMissingMore", "… et %1 de plus").arg(QLocale().toString(qlonglong(more)))};
+  }
   // Of a long list, the first lines and the last (the energy reference area, when it is missing) are shown:
   // the table marks every open situation.
   if (missing.size() > kIfcMissingShown) {
@@ -1152,11 +1179,15 @@ void TfmIfcImport::updateState() {
         QStringList{translated("IfcMissingMore", "… et %1 de plus").arg(QLocale().toString(qlonglong(more))),
                     missing.last()};
   }
-  FMissing->setText(missing.isEmpty()
-                        ? QString()
-                        : translated("IfcMissingTitle", "À préciser avant de créer le projet :") + u' ' +
-                              missing.join(QStringLiteral("; ")));
-  FMissing->setVisible(!missing.isEmpty());
+  QStringList lines;
+  if (!missing.isEmpty())
+    lines << translated("IfcMissingTitle", "À préciser avant de créer le projet :") + u' ' +
+                 missing.join(QStringLiteral("; "));
+  if (!leftOut.isEmpty())
+    lines << translated("IfcAskedTitle", "À préciser, sinon laissé de côté :") + u' ' +
+                 leftOut.join(QStringLiteral("; "));
+  FMissing->setText(lines.join(u'\n'));
+  FMissing->setVisible(!lines.isEmpty());
   showNotes();
 }
 
@@ -1172,6 +1203,7 @@ void TfmIfcImport::chooseConstruction(int group) {
   g.libraryConstructionName = name.isEmpty() ? id : name;
   showGroup(group);
   fillUValues(group);
+  showChoiceEffect(group);
   fitGroupColumns();
   fitColumnsToWidth();
   updateState();
@@ -1194,6 +1226,36 @@ void TfmIfcImport::replaceMaterial(int material) {
   fillMembers();
   fillAllUValues();
   fitColumnsToWidth();
+}
+
+// The line under the groups' table that says what the user's last choice makes of its group (empty until a
+// choice is made). It keeps its line from the start: the table above does not move under the user's pointer
+// when the first choice fills it.
+void TfmIfcImport::addChoiceLine(QVBoxLayout* layout) {
+  FChoiceEffect = new QLabel(this);
+  FChoiceEffect->setObjectName(QStringLiteral("lbIfcChoiceEffect"));
+  FChoiceEffect->setWordWrap(true);
+  FChoiceEffect->setMinimumHeight(fontMetrics().lineSpacing());
+  layout->addWidget(FChoiceEffect);
+}
+
+// What a choice makes of its group, as the project will compute it: the U of its construction and the
+// impacts of its element over the study period, each indicator with its unit.
+void TfmIfcImport::showChoiceEffect(int group) {
+  if (group < 0 || group >= int(FPlan.groups.size())) return;
+  const TIfcElementGroup& g = FPlan.groups[size_t(group)];
+  const std::optional<double> u = FModel ? IfcGroupUValue(*FModel, FPlan, g, FRegistry) : std::nullopt;
+  const std::optional<TLCAImpacts> lca = FModel ? IfcGroupLCA(*FModel, FPlan, g, FRegistry) : std::nullopt;
+  const QString none = QStringLiteral("—");
+  QStringList impacts;
+  TdmLCA* data = dmLCA();
+  if (lca && data)
+    for (TIndPos pos = LCAIndPosFirst; pos <= LCAIndPosLast; ++pos)
+      impacts << data->GetIndicatorName(pos) + u' ' + QLocale().toString((*lca)[pos], 'f', 0) + u' ' +
+                     data->GetIndicatorUnit(pos, false, false, true, true);
+  FChoiceEffect->setText(translated("IfcChoiceEffect", "%1 : U %2 W/(m²·K) ; écobilan du groupe : %3")
+                             .arg(g.name, u ? QLocale().toString(*u, 'f', 3) : none,
+                                  impacts.isEmpty() ? none : impacts.join(QStringLiteral(", "))));
 }
 
 void TfmIfcImport::okClicked() {

@@ -12,6 +12,12 @@
 // Each space of the model is shown heated or not with why (its design temperature, a word of its name, its
 // clear height, or nothing against it); the user may turn it, and the storeys' lines and the energy
 // reference area follow (choosing what the model told turns it back).
+// The review starts with every proposal taken (IfcTakeProposals, as vitrel-ifc --building takes them): the
+// situations found or proposed, the build-ups a type's name spells, the library materials; OK with these
+// defaults makes the building the command line gives. The label under the tables names what OK waits for
+// and, apart, every group left out unless the user gives it a construction. A line under the groups' table
+// says what the user's last choice of a construction or situation makes of its group: the U of its
+// construction and the LCA of its element, as the project will compute them (IfcGroupLCA).
 // The user sets the situations the model leaves open ("? to be specified"), chooses a library construction
 // for groups without one, changes a window's frame, and confirms or replaces a proposed material through the
 // material search. OK stays disabled while the plan lacks something (the label under the tables says what);
@@ -106,6 +112,9 @@ class TfmIfcImport : public QDialog {
   QLabel* eraStoreysLabel() const { return FEraStoreys; }
   // The line under the tables that explains the placeholder mark (hidden while no U-value carries it).
   QLabel* placeholderLabel() const { return FPlaceholders; }
+  // The line under the groups' table that says what the last choice makes of its group: the U of its
+  // construction and its LCA (empty until the user makes a choice).
+  QLabel* choiceEffectLabel() const { return FChoiceEffect; }
   QScrollArea* notesArea() const { return FNotes; }
   QPushButton* okButton() const;
 
@@ -135,6 +144,9 @@ class TfmIfcImport : public QDialog {
   void showEraOrigin();
   void followSpaceHeating();
   void updateState();
+  QStringList leftOutLines() const;
+  void addChoiceLine(QVBoxLayout* layout);
+  void showChoiceEffect(int group);
   void showNotes();
   void fitToScreen();
   void fitGroupColumns();
@@ -181,6 +193,7 @@ class TfmIfcImport : public QDialog {
   QComboBox* FCategory = nullptr;
   QLabel* FMissing = nullptr;
   QLabel* FPlaceholders = nullptr;
+  QLabel* FChoiceEffect = nullptr;
   QScrollArea* FNotes = nullptr;  // the storeys' lines and what is missing
   QDialogButtonBox* FButtons = nullptr;
   // The tables' columns at their one-line widths (fitColumnsToWidth narrows them from these).
