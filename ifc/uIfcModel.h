@@ -3,6 +3,7 @@
 #pragma once
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <atomic>
 #include <functional>
 #include <optional>
@@ -108,6 +109,9 @@ inline constexpr double IfcMinClearHeight = 1.0;
 // or slab starts under its floor's level by the floor's build-up (a slab's thickness, a screed, a wall set
 // on the slab below the finish), and still stands on that floor.
 inline constexpr double IfcStandReach = 0.4;
+// A wall lower than this (m), with no roof resting on it, is too low to stand in: a parapet round a roof
+// terrace, a garden wall. It bounds no room and no storey's outline.
+inline constexpr double IfcParapetHeight = 1.5;
 
 struct TIfcElement {
   int entity = 0;
@@ -174,6 +178,23 @@ struct TIfcElement {
   // and over and under a slab of such a storey: on its storey and the one below, their footprints holding
   // its centre. Initialised so that the elements written as aggregates need not name it.
   std::vector<int> spacesBeside{};
+  // Where its two sides are probed from (walls, curtain walls, slabs and roofs whose body was read): the
+  // centre of its body in the world, the unit direction across it (level, square to a wall; up for a slab
+  // or roof) and its thickness along that direction (m). Side 0 lies the way of probeAcross, side 1 the
+  // other way.
+  std::optional<TVec3> probeCentre{};
+  TVec3 probeAcross{};
+  double probeThickness = 0;
+  // Slabs and roofs: where over their footprint their sides are probed, points spread evenly over it (its
+  // centre where none falls within it), each with whether it lies within the outline of the element's
+  // storey (side 0, over it) and of the storey below (side 1, under it), where that storey has one.
+  struct TProbePoint {
+    TVec2 at;
+    std::array<std::optional<bool>, 2> withinOutline{};
+  };
+  std::vector<TProbePoint> probePoints{};
+  // Walls of a storey with an outline: whether the probe of each side (see probeCentre) lies within it.
+  std::array<std::optional<bool>, 2> sideWithinOutline{};
 };
 
 struct TIfcSpace {

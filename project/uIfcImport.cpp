@@ -137,7 +137,9 @@ TIfcImportPlan PlanIfcImport(const TIfcModel& model, const TMaterialList* regist
   const std::pair<int, std::function<void()>> stages[] = {
       {kPlanGroupsShare,
        [&] {
-         IfcPlanGroups(index, IfcElementSituations(model));
+         const std::vector<TIfcElementSituation> situations = IfcElementSituations(model);
+         IfcPlanGroups(index, situations);
+         IfcPlanSideRemarks(model, situations, plan);
          IfcPlanMembers(index);
        }},
       {kPlanGapsShare, [&] { IfcPlanEnvelopeGaps(model, plan); }},

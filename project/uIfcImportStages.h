@@ -69,6 +69,9 @@ struct TIfcElementSituation {
   // Where the model says nothing and a wall stands on its storey's outline, the situation is Unknown and
   // this holds what was found.
   TIfcSituation found = TIfcSituation::Unknown;
+  // The share of its area in the envelope: a slab reaching past the building lies against the ground only
+  // for its part under it; the rest (paving) is none (1 for all the others).
+  double share = 1;
 };
 // One per element of the model, in this order of rules: windows and doors of a roof (skylights) and roofs
 // against the exterior; floor finishes (coverings of floors and ceilings, slabs thinner than a floor that
@@ -79,6 +82,14 @@ struct TIfcElementSituation {
 // model says and where the ground is, a wall the model calls interior with one side outside its storey's
 // outline and the other within it (and the windows and doors in it) asked, the outside (or the ground) found.
 std::vector<TIfcElementSituation> IfcElementSituations(const TIfcModel& model);
+
+// Says which storeys the situations were judged on by their rooms (what lies on each side of the elements,
+// see IfcSidesOf) and which by their walls' outline (storeys without rooms); nothing where no storey has
+// rooms.
+// The slabs and roofs of which only a part lies in the envelope (see TIfcElementSituation::share) are said
+// with their areas in it and out of it, and their shares kept (TIfcImportPlan::areaShares).
+void IfcPlanSideRemarks(const TIfcModel& model, const std::vector<TIfcElementSituation>& situations,
+                        TIfcImportPlan& plan);
 
 // ---- groups
 // The element groups of the model's elements (an aggregate whose parts are elements through its parts), by
