@@ -60,7 +60,23 @@ TIfcHeatedVolume::TIfcHeatedVolume(const TIfcModel& model, const TGround& ground
   FWalled.assign(storeys, false);
   FRoofOver.assign(storeys, false);
   FWallTop.assign(storeys, std::numeric_limits<double>::lowest());
-  FHeated = heatedStoreys(model, ground);
+  // Each space judged once (IfcSpaceHeatingOf), the heated storeys drawn from it as heatedStoreys does.
+  FSpaceHeated.assign(model.spaces.size(), false);
+  for (std::size_t k = 0; k < model.spaces.size(); ++k)
+    FSpaceHeated[k] = IfcSpaceHeatingOf(model.spaces[k]).heated;
+  FHeated = storeysWithRooms(model);
+  {
+    std::vector<bool> spaced(storeys, false), heatedSpace(storeys, false);
+    for (std::size_t k = 0; k < model.spaces.size(); ++k) {
+      const int st = model.spaces[k].storey;
+      if (st < 0 || st >= int(storeys)) continue;
+      spaced[std::size_t(st)] = true;
+      if (FSpaceHeated[k]) heatedSpace[std::size_t(st)] = true;
+    }
+    for (std::size_t st = 0; st < storeys; ++st)
+      FHeated[st] = FHeated[st] &&
+                    (spaced[st] ? bool(heatedSpace[st]) : !(st < ground.below.size() && ground.below[st]));
+  }
   // The terrain: the level of the lowest storey that is not below the ground.
   FTerrain = ground.elevation;
   for (std::size_t st = 0; st < storeys; ++st)
@@ -88,7 +104,6 @@ TIfcHeatedVolume::TIfcHeatedVolume(const TIfcModel& model, const TGround& ground
   }
   const bool anyWalled = std::find(FWalled.begin(), FWalled.end(), true) != FWalled.end();
   const std::size_t spaces = model.spaces.size();
-  FSpaceHeated.assign(spaces, false);
   constexpr double kHigh = std::numeric_limits<double>::max(), kLow = std::numeric_limits<double>::lowest();
   FBoxes.assign(spaces, {kHigh, kHigh, kLow, kLow});
   double sizes = 0;
@@ -100,7 +115,6 @@ TIfcHeatedVolume::TIfcHeatedVolume(const TIfcModel& model, const TGround& ground
     const bool unwalled = anyWalled && sp.storey >= 0 && sp.storey < int(storeys) &&
                           !FWalled[std::size_t(sp.storey)] && !FRoofOver[std::size_t(sp.storey)];
     if (sp.footprint.empty() || !sp.baseZ || !sp.topZ || unwalled || outdoors(model, sp)) continue;
-    FSpaceHeated[k] = IfcSpaceHeatingOf(sp).heated;
     std::array<double, 4>& b = FBoxes[k];
     for (const std::vector<TVec2>& f : sp.footprint)
       for (const TVec2& p : f)

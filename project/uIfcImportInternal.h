@@ -464,6 +464,8 @@ class TIfcHeatedVolume {
   // The storey a height lies in: the highest whose level lies at or below it, -1 below all.
   int storeyAt(double z) const;
   const TGround& ground() const { return FGround; }
+  // Whether the space (index into TIfcModel::spaces) is heated (IfcSpaceHeatingOf).
+  bool spaceHeated(std::size_t space) const { return space < FSpaceHeated.size() && FSpaceHeated[space]; }
   bool heatedStorey(int storey) const {
     return storey >= 0 && storey < int(FHeated.size()) && FHeated[std::size_t(storey)];
   }

@@ -73,10 +73,14 @@ struct TIfcElementSituation {
   // for its part under it; the rest (paving) is none (1 for all the others).
   double share = 1;
 };
-// One per element of the model, in this order of rules: windows and doors of a roof (skylights) and roofs
-// against the exterior; floor finishes (coverings of floors and ceilings, slabs thinner than a floor that
-// bears) interior, counted with the floor they lie on; footings (slabs on the ground lying under their
-// storey's largest one) interior, counted with the floor they bear; walls and slabs with no heated space on
+// One per element of the model, in this order of rules: windows and doors of a roof (skylights) against the
+// exterior; floor finishes (coverings of floors and ceilings, slabs thinner than a floor that bears)
+// interior, counted with the floor they lie on; footings (slabs on the ground lying under their storey's
+// largest one) interior, counted with the floor they bear; then, where what lies beyond both faces is known
+// (IfcSidesOf: a heated room, an unheated one, the ground, the outside air), that, checked against what the
+// model says (contradicted where they disagree, found where it says nothing, proposed interior where no
+// heated room lies on either side; a slab against the ground only for its share under the building); else,
+// as where the storeys have no rooms: roofs against the exterior; walls and slabs with no heated space on
 // either side (see the heated storeys of the energy reference area; parapets, walls of storeys without rooms,
 // patios) proposed interior and asked; walls with spaces on both sides (party walls) interior; then what the
 // model says and where the ground is, a wall the model calls interior with one side outside its storey's

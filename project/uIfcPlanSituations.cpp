@@ -108,8 +108,9 @@ TStoreys storeysOf(const TIfcModel& model) {
   s.ground = groundOf(model);
   s.heated = storeysWithRooms(model);
   s.anyHeated = std::find(s.heated.begin(), s.heated.end(), true) != s.heated.end();
-  for (const TIfcSpace& sp : model.spaces) s.heatedSpace[sp.entity] = IfcSpaceHeatingOf(sp).heated;
   s.volume.emplace(model, s.ground);
+  for (std::size_t k = 0; k < model.spaces.size(); ++k)
+    s.heatedSpace[model.spaces[k].entity] = s.volume->spaceHeated(k);
   return s;
 }
 
