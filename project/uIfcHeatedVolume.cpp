@@ -18,7 +18,7 @@ constexpr double kMinCell = 0.5, kMaxCell = 50;
 constexpr double kMaxRoomCells = 256;
 // A grid index beyond this is clamped (coordinates beyond a building's are said by the reader).
 constexpr double kMaxIndex = 1e9;
-// A roof's centre this far above a storey's level lies over it (m).
+// A roof whose top lies this far above a storey's level covers it (m).
 constexpr double kRoofOverLevel = 0.5;
 
 std::int64_t cellIndex(double v, double cell) {
@@ -95,9 +95,10 @@ TIfcHeatedVolume::TIfcHeatedVolume(const TIfcModel& model, const TGround& ground
         top = std::max(top, *e.topZ);
       }
     }
-    // A roof's height: its body's centre, else the middle of its base and top (a body drawn by its faces).
-    if (!inRoof(model, e) || !(e.centreZ || (e.baseZ && e.topZ))) continue;
-    const double roofZ = e.centreZ.has_value() ? e.centreZ.value() : (e.baseZ.value() + e.topZ.value()) / 2;
+    // A roof covers a storey where its body rises over the storey's level: its top (its centre where the
+    // top is not known; a pitched roof's eaves may lie below the level of the attic it covers).
+    if (!inRoof(model, e) || !(e.topZ || e.centreZ)) continue;
+    const double roofZ = e.topZ.has_value() ? e.topZ.value() : e.centreZ.value();
     FAnyRoof = true;
     for (std::size_t st = 0; st < storeys; ++st)
       if (roofZ > model.storeys[st].elevation + kRoofOverLevel) FRoofOver[st] = true;
