@@ -3,6 +3,7 @@
 #pragma once
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <atomic>
 #include <functional>
 #include <optional>
@@ -119,6 +120,9 @@ inline constexpr double IfcMinClearHeight = 1.0;
 // or slab starts under its floor's level by the floor's build-up (a slab's thickness, a screed, a wall set
 // on the slab below the finish), and still stands on that floor.
 inline constexpr double IfcStandReach = 0.4;
+// A wall lower than this (m), with no roof resting on it, is too low to stand in: a parapet round a roof
+// terrace, a garden wall. It bounds no room and no storey's outline.
+inline constexpr double IfcParapetHeight = 1.5;
 
 struct TIfcElement {
   int entity = 0;
@@ -188,6 +192,23 @@ struct TIfcElement {
   // Each material's share of the element's volume, parallel to materials, where the model tells it (the
   // fractions of a constituent set, the areas of a profile set's profiles); empty where it does not.
   std::vector<double> materialShares{};
+  // Where its two sides are probed from (walls, curtain walls, slabs and roofs whose body was read): the
+  // centre of its body in the world, the unit direction across it (level, square to a wall; up for a slab
+  // or roof) and its thickness along that direction (m). Side 0 lies the way of probeAcross, side 1 the
+  // other way.
+  std::optional<TVec3> probeCentre{};
+  TVec3 probeAcross{};
+  double probeThickness = 0;
+  // Slabs and roofs: where over their footprint their sides are probed, points spread evenly over it (its
+  // centre where none falls within it), each with whether it lies within the outline of the element's
+  // storey (side 0, over it) and of the storey below (side 1, under it), where that storey has one.
+  struct TProbePoint {
+    TVec2 at;
+    std::array<std::optional<bool>, 2> withinOutline{};
+  };
+  std::vector<TProbePoint> probePoints{};
+  // Walls of a storey with an outline: whether the probe of each side (see probeCentre) lies within it.
+  std::array<std::optional<bool>, 2> sideWithinOutline{};
 };
 
 struct TIfcSpace {

@@ -72,6 +72,11 @@ std::optional<TPlacedBody> placedBody(TIfcGeometry& geometry, int entity, const 
       {f.origin.x, f.origin.y, f.origin.z, f.x.x, f.x.y, f.x.z, f.y.x, f.y.y, f.y.z, f.z.x, f.z.y, f.z.z}};
 }
 
+// A slab or roof whose base lies within this over a wall's top rests on it (m).
+constexpr double kRoofOnWall = 0.5;
+// A slab or roof whose top lies no more than this under a wall's top reaches it (m).
+constexpr double kReachesTop = 0.05;
+
 // The middle of a wall drawn by its faces; none for a body of extruded solids or without an upright plate.
 std::optional<TWallMiddle> wallMiddleOfFaces(const TIfcShape& body) {
   if (!body.solids.empty() || body.faceSets.empty()) return std::nullopt;
@@ -146,6 +151,56 @@ std::optional<TWallMiddle> wallMiddleOfSolids(const std::vector<TIfcSolid>& soli
   return TWallMiddle{centre, across, hi - lo};
 }
 
+// The centre of the box of a body drawn by its faces; none without a point.
+std::optional<TVec3> facesCentre(const TIfcShape& body) {
+  constexpr double kHigh = std::numeric_limits<double>::max(), kLow = std::numeric_limits<double>::lowest();
+  TVec3 lo{kHigh, kHigh, kHigh}, hi{kLow, kLow, kLow};
+  for (const TIfcBrep& b : body.faceSets)
+    for (const TIfcFacet& f : b.faces)
+      for (const std::vector<TVec3>& loop : f.loops)
+        for (const TVec3& p : loop) {
+          lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
+          hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
+        }
+  if (!(lo.x <= hi.x && lo.y <= hi.y && lo.z <= hi.z)) return std::nullopt;
+  return TVec3{(lo.x + hi.x) / 2, (lo.y + hi.y) / 2, (lo.z + hi.z) / 2};
+}
+
+// A slab or roof is probed at about this many points spread over its footprint, on a square lattice no
+// finer than kMinProbeStep (m); its footprints' edges are looked at for at most kMaxProbedEdges of them (a
+// faceted body of many faces).
+constexpr double kProbePoints = 64;
+constexpr double kMinProbeStep = 1.0;
+constexpr std::size_t kMaxProbedEdges = 100000;
+
+// A slab's or roof's sides are probed up and down, across its whole height, at points spread evenly over
+// its footprints (the centre of its body where none falls within them).
+void probeUpward(TIfcElement& e, const TVec3& centre, const std::vector<std::vector<TVec2>>& prints = {}) {
+  if (e.kind != TIfcElementKind::Slab && e.kind != TIfcElementKind::Roof) return;
+  e.probeCentre = centre;
+  e.probeAcross = {0, 0, 1};
+  e.probeThickness = e.baseZ && e.topZ ? *e.topZ - *e.baseZ : 0;
+  e.probePoints.clear();
+  std::size_t edges = 0;
+  constexpr double kHigh = std::numeric_limits<double>::max(), kLow = std::numeric_limits<double>::lowest();
+  double x0 = kHigh, y0 = kHigh, x1 = kLow, y1 = kLow;
+  for (const std::vector<TVec2>& f : prints) {
+    edges += f.size();
+    for (const TVec2& p : f) {
+      x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+    }
+  }
+  if (edges <= kMaxProbedEdges && x0 < x1 && y0 < y1 && std::isfinite(x1 - x0) && std::isfinite(y1 - y0)) {
+    const double step = std::max(std::sqrt((x1 - x0) * (y1 - y0) / kProbePoints), kMinProbeStep);
+    for (double y = y0 + step / 2; y < y1; y += step)
+      for (double x = x0 + step / 2; x < x1; x += step)
+        if (std::any_of(prints.begin(), prints.end(),
+                        [&](const std::vector<TVec2>& f) { return IfcInPolygon(f, x, y); }))
+          e.probePoints.push_back({{x, y}});
+  }
+  if (e.probePoints.empty()) e.probePoints.push_back({{centre.x, centre.y}});
+}
+
 }  // namespace
 
 namespace uIfcModelInternal {
@@ -198,6 +253,10 @@ void TModelReader::sideOfWalls(TIfcGeometry& geometry, const TIfcPlanGrid& outli
       return false;
     };
     const bool spaceA = spaceBeside(a), spaceB = spaceBeside(b);
+    if (e.centreZ) e.probeCentre = TVec3{c.x, c.y, *e.centreZ};
+    e.probeAcross = {across.x, across.y, 0};
+    e.probeThickness = thickness > 0 ? thickness : kProbeWall;
+    e.sideWithinOutline = {inA, inB};
     e.sidesOutside = int(!inA) + int(!inB);
     e.sidesInSpace = int(spaceA) + int(spaceB);
     spacesAt(e, {a, b}, {-across.y, across.x}, false);
@@ -240,6 +299,26 @@ void TModelReader::readLayout(TIfcGeometry& geometry) {
   // place as one taken before (slabs sharing a body, lying on one another) is that one, and adds nothing to
   // the plan.
   std::unordered_map<TPlacedBody, TVec3, TPlacedBodyHash> placed;
+  // The slabs' and roofs' bodies by the height of their base, with the highest top among them up to each:
+  // whether one rests on a wall's top is one search.
+  std::vector<std::pair<double, double>> roofHeights;
+  for (const TIfcElement& r : M.elements)
+    if (r.baseZ && r.topZ && (r.kind == TIfcElementKind::Slab || isRoofElement(M, r)))
+      roofHeights.emplace_back(*r.baseZ, *r.topZ);
+  std::sort(roofHeights.begin(), roofHeights.end());
+  for (std::size_t k = 1; k < roofHeights.size(); ++k)
+    roofHeights[k].second = std::max(roofHeights[k].second, roofHeights[k - 1].second);
+  // A wall too low to stand in (a parapet round a roof terrace, a garden wall) bounds no room: lower than
+  // IfcParapetHeight, holding no opening, and no roof or slab resting on it (a knee wall under a roof's
+  // eaves, a foundation wall under a floor): none whose base lies at most kRoofOnWall over its top and whose
+  // top reaches its top.
+  const auto tooLow = [&](int i) {
+    const TIfcElement& w = M.elements[std::size_t(i)];
+    if (!w.baseZ || !w.topZ || *w.topZ - *w.baseZ >= IfcParapetHeight || FOpenings.count(i)) return false;
+    const auto upTo = std::upper_bound(roofHeights.begin(), roofHeights.end(),
+                                       std::pair(*w.topZ + kRoofOnWall, std::numeric_limits<double>::max()));
+    return upTo == roofHeights.begin() || std::prev(upTo)->second < *w.topZ - kReachesTop;
+  };
   for (std::size_t i = 0; i < n; ++i) {
     TIfcElement& e = M.elements[i];
     if (e.kind == TIfcElementKind::Window || e.kind == TIfcElementKind::Door ||
@@ -249,6 +328,7 @@ void TModelReader::readLayout(TIfcGeometry& geometry) {
     const std::optional<TPlacedBody> at = placedBody(geometry, entityOf[i], e, isRoofElement(M, e));
     if (const auto seen = at ? placed.find(*at) : placed.end(); seen != placed.end()) {
       e.centreZ = seen->second.z;
+      if (!wall) probeUpward(e, seen->second);
       if (wall) wallCentre[i] = TVec2{seen->second.x, seen->second.y};
       if (e.kind == TIfcElementKind::Slab) slabCentre[i] = TVec2{seen->second.x, seen->second.y};
       continue;
@@ -264,7 +344,7 @@ void TModelReader::readLayout(TIfcGeometry& geometry) {
     if (wall) wallMiddle[i] = wallMiddleOfFaces(*body);
     if (wallMiddle[i]) wallCentre[i] = wallMiddle[i]->centre;
     const bool onPlan = !isRoofElement(M, e) && e.storey >= 0 && e.storey < int(M.storeys.size()) &&
-                        (wall || e.kind == TIfcElementKind::Slab);
+                        (wall ? !tooLow(int(i)) : e.kind == TIfcElementKind::Slab);
     // A roof's body, kept for the floor under low roofs.
     auto keepRoof = [&] {
       if (!geometry.budget().keep(IfcShapeBytes(*body))) {
@@ -277,6 +357,9 @@ void TModelReader::readLayout(TIfcGeometry& geometry) {
       roofBodies.push_back(body);
     };
     if (solids.empty()) {
+      if (!wall)
+        if (const std::optional<TVec3> middle = facesCentre(*body))
+          probeUpward(e, *middle, planFootprints(*body, false));
       // A roof drawn by its faces.
       if (isRoofElement(M, e)) keepRoof();
       // A faceted body (a tapered wall): its faces seen from above.
@@ -297,6 +380,11 @@ void TModelReader::readLayout(TIfcGeometry& geometry) {
       wallMiddle[i] = wallMiddleOfSolids(solids, *wallCentre[i]);
     }
     if (e.kind == TIfcElementKind::Slab) slabCentre[i] = TVec2{c.x / count, c.y / count};
+    if (!wall) {
+      std::vector<std::vector<TVec2>> own;
+      for (const TIfcSolid& solid : solids) own.push_back(IfcSolidFootprint(solid));
+      probeUpward(e, {c.x / count, c.y / count, c.z / count}, own);
+    }
     if (at) placed.emplace(*at, TVec3{c.x / count, c.y / count, c.z / count});
     if (isRoofElement(M, e)) {
       keepRoof();
@@ -360,6 +448,15 @@ void TModelReader::readLayout(TIfcGeometry& geometry) {
         M.elements[i].withinOutline = grid->enclosed(slabCentre[i]->x, slabCentre[i]->y);
         spacesAt(M.elements[i], {*slabCentre[i]}, {0, 0}, true);
       }
+    // Over the slabs and roofs of this storey, and under those of the storey above: within this storey's
+    // outline or not.
+    for (const std::size_t i : onStorey[st])
+      for (TIfcElement::TProbePoint& p : M.elements[i].probePoints)
+        p.withinOutline[0] = grid->enclosed(p.at.x, p.at.y);
+    if (st + 1 < M.storeys.size())
+      for (const std::size_t i : onStorey[st + 1])
+        for (TIfcElement::TProbePoint& p : M.elements[i].probePoints)
+          p.withinOutline[1] = grid->enclosed(p.at.x, p.at.y);
   }
 
   sideOfSlabs(geometry);

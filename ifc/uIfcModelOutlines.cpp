@@ -18,6 +18,14 @@ constexpr double kFlatFaceArea = 1e-6;
 // leave a gap there (a room drawn a little past the walls' faces still lies within).
 constexpr double kRoomWithinShare = 0.5;
 
+// A room's edges are probed this far beyond them for a wall, every kWallProbeStep along them (m); walls stand
+// round a room where at least kWalledShare of its edges' probes lie on them or within them.
+constexpr double kWallProbeBeyond = 0.15;
+constexpr double kWallProbeStep = 0.5;
+constexpr double kWalledShare = 0.5;
+// A room's edge is probed at most this many times (a hostile footprint's edge runs for kilometres).
+constexpr int kMaxEdgeProbes = 400;
+
 // The area of a polygon (m²), whatever its turning.
 double polygonArea(const std::vector<TVec2>& p) {
   double twice = 0;
@@ -36,6 +44,31 @@ std::vector<std::vector<TVec2>> faceSetFootprints(const TIfcBrep& faceSet) {
     if (polygonArea(print) > kFlatFaceArea) out.push_back(std::move(print));
   }
   return out;
+}
+
+// Whether walls stand round the room: probes a step beyond its edges, on both sides of each (whatever its
+// turning), lie on the walls or within what they enclose, or on another room (rooms drawn without the walls
+// between them), for at least kWalledShare of them. A room with no wall round it (a terrace drawn as a
+// space) is outdoors.
+bool walledRound(const TIfcPlanGrid& walls, const TIfcPlanGrid& rooms, const std::vector<TVec2>& room) {
+  int probes = 0, walled = 0;
+  for (std::size_t k = 0, j = room.size() - 1; k < room.size(); j = k++) {
+    const TVec2 a = room[j], b = room[k];
+    const double length = std::hypot(b.x - a.x, b.y - a.y);
+    if (!(length > 0)) continue;
+    const TVec2 n{-(b.y - a.y) / length * kWallProbeBeyond, (b.x - a.x) / length * kWallProbeBeyond};
+    const int steps = std::clamp(int(length / kWallProbeStep), 1, kMaxEdgeProbes);
+    for (int s = 0; s < steps; ++s) {
+      const double t = (s + 0.5) / steps;
+      const TVec2 p{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
+      // Of the two sides of the edge, the one outside the room.
+      const bool leftIn = IfcInPolygon(room, p.x + n.x, p.y + n.y);
+      const TVec2 out = leftIn ? TVec2{p.x - n.x, p.y - n.y} : TVec2{p.x + n.x, p.y + n.y};
+      ++probes;
+      if (walls.enclosed(out.x, out.y) || rooms.enclosed(out.x, out.y)) ++walled;
+    }
+  }
+  return probes > 0 && walled >= kWalledShare * probes;
 }
 
 }  // namespace
@@ -93,14 +126,24 @@ std::unique_ptr<TIfcPlanGrid> TModelReader::storeyGrid(const TIfcPlanPrints& pri
       grid->enclosedArea() > 0 && grid->enclosedArea() >= kClosedOutlineRatio * grid->coveredArea();
   // A room whose floor lies for the most part beyond the walls' outline: the walls leave a gap, which the
   // rooms close.
-  const bool gap =
-      grid->coveredArea() > 0 && std::any_of(rooms.begin(), rooms.end(), [&](const auto& room) {
-        const double area = polygonArea(room);
-        return area > 0 && (!closed || IfcEnclosedWithin(*grid, {room}) < kRoomWithinShare * area);
-      });
+  // The rooms' own plan, made once a room lies beyond the walls.
+  std::unique_ptr<TIfcPlanGrid> roomGrid;
+  const auto walled = [&](const std::vector<TVec2>& room) {
+    if (!roomGrid) roomGrid = std::make_unique<TIfcPlanGrid>(rooms, cells);
+    return walledRound(*grid, *roomGrid, room);
+  };
+  const bool gap = grid->coveredArea() > 0 && std::any_of(rooms.begin(), rooms.end(), [&](const auto& room) {
+                     const double area = polygonArea(room);
+                     return area > 0 &&
+                            (!closed || IfcEnclosedWithin(*grid, {room}) < kRoomWithinShare * area) &&
+                            walled(room);
+                   });
   if (gap) {
+    // The rooms with walls round them close the gaps; a room without (a terrace drawn as a space) is
+    // outdoors.
     std::vector<std::vector<TVec2>> both = walls;
-    both.insert(both.end(), rooms.begin(), rooms.end());
+    for (const std::vector<TVec2>& room : rooms)
+      if (walled(room)) both.push_back(room);
     auto withRooms = std::make_unique<TIfcPlanGrid>(both, cells);
     overBudget = overBudget || withRooms->overBudget();
     if (withRooms->enclosedArea() > grid->enclosedArea()) {

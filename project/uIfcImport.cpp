@@ -140,7 +140,9 @@ TIfcImportPlan PlanIfcImport(const TIfcModel& model, const TMaterialList* regist
   const std::pair<int, std::function<void()>> stages[] = {
       {kPlanGroupsShare,
        [&] {
-         IfcPlanGroups(index, IfcElementSituations(model, plan.spaces));
+         const std::vector<TIfcElementSituation> situations = IfcElementSituations(model, plan.spaces);
+         IfcPlanGroups(index, situations);
+         IfcPlanSideRemarks(model, situations, plan);
          IfcPlanMembers(index);
        }},
       {kPlanGapsShare, [&] { IfcPlanEnvelopeGaps(model, plan); }},

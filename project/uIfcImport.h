@@ -283,6 +283,9 @@ struct TIfcImportPlan {
   TIfcFigureOrigin energyReferenceOrigin = TIfcFigureOrigin::None;
   std::vector<TIfcEraStorey> eraStoreys;  // how the energy reference area was made, storey by storey
   std::vector<TIfcSpaceChoice> spaces;    // the model's spaces, heated or not
+  // Per element of the model, the share of its area its group counts (1 but for a slab reaching past the
+  // building, of which the part under it lies against the ground and the rest is paving); empty: all 1.
+  std::vector<double> areaShares;
   // The building category that takes the energy reference area.
   int energyReferenceCategory = IfcFirstHeatedCategory;
   QStringList remarks;  // what the model's reading and the plan left out, and why

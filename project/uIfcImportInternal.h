@@ -427,6 +427,87 @@ std::vector<bool> storeysWithRooms(const TIfcModel& model);
 std::vector<bool> heatedStoreys(const TIfcModel& model, const TGround& ground,
                                 const std::vector<TIfcSpaceChoice>& spaces);
 
+// ---- heated volume (uIfcHeatedVolume.cpp)
+// A wall's side is also probed these steps along the wall (m): a room ends where walls meet.
+inline constexpr double kIfcSideStepsAlong[] = {-0.5, 0.5, -1.0, 1.0};
+// What lies beyond one face of an element.
+enum class TIfcBeyond {
+  Unknown,  // within the outline of a storey without rooms: the element is judged by its storey
+  Heated,   // a heated room, or what a storey with heated rooms encloses but no room fills (a stair)
+  Unheated,
+  Ground,   // below the terrain with no room
+  Outside,  // the outside air: no room on a storey that has rooms, or above all walls
+};
+
+// The heated volume of the building: the bodies of the model's rooms (their footprints over the heights
+// they span), heated or not as the plan's spaces have it (IfcSpaceHeatingOf, or the user's choice), looked up through a grid of their boxes so
+// that a probe costs what lies near it. A storey with rooms is judged by them; a storey without (its walls'
+// outline standing in for them) is open outside that outline, and within it judged as a whole (by the
+// storey rules of the situations).
+class TIfcHeatedVolume {
+ public:
+  TIfcHeatedVolume(const TIfcModel& model, const TGround& ground, const std::vector<TIfcSpaceChoice>& spaces);
+  // Which rooms count at a probe, by the heights of their bodies (m): those whose base lies from baseLow to
+  // baseHigh and whose top lies at topLow or higher; with byStorey, also those of the storey the probe lies
+  // on whose base lies at baseHigh or lower (a room under a pitched roof's ridge, drawn up to its ceiling).
+  struct TReach {
+    double baseLow = std::numeric_limits<double>::lowest(), baseHigh = 0, topLow = 0;
+    bool byStorey = false;
+  };
+  // What lies at the point: a room of the reach whose footprint holds it; with steps, the point is also moved
+  // along the level direction along by kIfcSideStepsAlong (a room ends where walls meet). withinOutline:
+  // whether the point lies within the outline of storey outlineStorey, where known (told only where the
+  // point lies on that storey).
+  TIfcBeyond at(const TVec3& p, const TReach& reach, const TVec2& along, bool steps,
+                std::optional<bool> withinOutline, int outlineStorey) const;
+  // Whether the storey is judged by its rooms (it holds rooms with a body).
+  bool byRooms(int storey) const {
+    return storey >= 0 && storey < int(FByRooms.size()) && FByRooms[std::size_t(storey)];
+  }
+  // The storey a height lies in: the highest whose level lies at or below it, -1 below all.
+  int storeyAt(double z) const;
+  const TGround& ground() const { return FGround; }
+  // Whether the space (index into TIfcModel::spaces) is heated (its choice in the plan's spaces).
+  bool spaceHeated(std::size_t space) const { return space < FSpaceHeated.size() && FSpaceHeated[space]; }
+  bool heatedStorey(int storey) const {
+    return storey >= 0 && storey < int(FHeated.size()) && FHeated[std::size_t(storey)];
+  }
+
+ private:
+  // The room of the reach holding the point at height z: 1 heated, 0 unheated, -1 none.
+  int roomAt(double x, double y, double z, const TReach& reach) const;
+  const TIfcModel& FModel;
+  TGround FGround;
+  std::vector<bool> FByRooms, FWalled, FHeated;
+  // Per storey: a roof lies over it (see FAnyRoof); the model has roofs.
+  std::vector<bool> FRoofOver;
+  std::vector<double> FWallTop;  // per storey: the highest top of its walls (m)
+  bool FAnyRoof = false;
+  double FTerrain = 0;  // the level of the lowest storey not below the ground (m)
+  // The highest storey with rooms; kNoRooms where none has.
+  static constexpr int kNoRooms = std::numeric_limits<int>::max();
+  int FTopRooms = kNoRooms;
+  std::vector<bool> FSpaceHeated;  // space index -> heated
+  // The grid of the rooms' boxes: cell (ix, iy) -> the rooms whose box covers it; rooms covering more cells
+  // than a room may (a site drawn as one space) are looked at by every probe.
+  double FCell = 1;
+  std::unordered_map<std::uint64_t, std::vector<int>> FGrid;
+  std::vector<int> FWide;
+  std::vector<std::array<double, 4>> FBoxes;  // space index -> x0, y0, x1, y1
+};
+
+// ---- sides (uIfcPlanSideProbe.cpp)
+// What lies beyond each of an element's two large faces at one place (side 0 the way of
+// TIfcElement::probeAcross: a slab's or roof's top, side 1 its underside), probed a short step beyond each
+// face; Unknown where the storey there tells nothing.
+struct TIfcElementSides {
+  std::array<TIfcBeyond, 2> side{TIfcBeyond::Unknown, TIfcBeyond::Unknown};
+  bool known() const { return side[0] != TIfcBeyond::Unknown && side[1] != TIfcBeyond::Unknown; }
+};
+// The sides of a wall or curtain wall at its centre (one), of a slab or roof at each of its probe points
+// (TIfcElement::probePoints); none where the element was not probed (no body read) or is of another kind.
+std::vector<TIfcElementSides> IfcSidesOf(const TIfcHeatedVolume& volume, const TIfcElement& e);
+
 // A floor finish: a covering of a floor or ceiling, or a slab thinner than a floor that bears, which lies on
 // a floor (or hangs under one) and is no second floor of its own.
 bool isFinish(const TIfcModel& model, const TIfcElement& e);

@@ -74,11 +74,18 @@ struct TIfcElementSituation {
   // Where the model says nothing and a wall stands on its storey's outline, the situation is Unknown and
   // this holds what was found.
   TIfcSituation found = TIfcSituation::Unknown;
+  // The share of its area in the envelope: a slab reaching past the building lies against the ground only
+  // for its part under it; the rest (paving) is none (1 for all the others).
+  double share = 1;
 };
-// One per element of the model, in this order of rules: windows and doors of a roof (skylights) and roofs
-// against the exterior; floor finishes (coverings of floors and ceilings, slabs thinner than a floor that
-// bears) interior, counted with the floor they lie on; footings (slabs on the ground lying under their
-// storey's largest one) interior, counted with the floor they bear; walls and slabs with no heated space on
+// One per element of the model, in this order of rules: windows and doors of a roof (skylights) against the
+// exterior; floor finishes (coverings of floors and ceilings, slabs thinner than a floor that bears)
+// interior, counted with the floor they lie on; footings (slabs on the ground lying under their storey's
+// largest one) interior, counted with the floor they bear; then, where what lies beyond both faces is known
+// (IfcSidesOf: a heated room, an unheated one, the ground, the outside air), that, checked against what the
+// model says (contradicted where they disagree, found where it says nothing, proposed interior where no
+// heated room lies on either side; a slab against the ground only for its share under the building); else,
+// as where the storeys have no rooms: roofs against the exterior; walls and slabs with no heated space on
 // either side (see the heated storeys of the energy reference area; parapets, walls of storeys without rooms,
 // patios) proposed interior and asked; walls with spaces on both sides (party walls) interior; then what the
 // model says and where the ground is, a wall the model calls interior with one side outside its storey's
@@ -88,6 +95,14 @@ struct TIfcElementSituation {
 std::vector<TIfcElementSituation> IfcElementSituations(const TIfcModel& model);
 std::vector<TIfcElementSituation> IfcElementSituations(const TIfcModel& model,
                                                        const std::vector<TIfcSpaceChoice>& spaces);
+
+// Says which storeys the situations were judged on by their rooms (what lies on each side of the elements,
+// see IfcSidesOf) and which by their walls' outline (storeys without rooms); nothing where no storey has
+// rooms.
+// The slabs and roofs of which only a part lies in the envelope (see TIfcElementSituation::share) are said
+// with their areas in it and out of it, and their shares kept (TIfcImportPlan::areaShares).
+void IfcPlanSideRemarks(const TIfcModel& model, const std::vector<TIfcElementSituation>& situations,
+                        TIfcImportPlan& plan);
 
 // ---- groups
 // The element groups of the model's elements (an aggregate whose parts are elements through its parts), by

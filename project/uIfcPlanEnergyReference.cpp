@@ -37,9 +37,17 @@ void storeyRemarks(const TIfcModel& model, TIfcImportPlan& plan) {
                                    "l'étage « %3 » : ils y sont comptés.")
                             .arg(n)
                             .arg(storeyName(model.storeys[filed]), storeyName(model.storeys[on]));
+  // A slab whose centre lies outside its storey's outline but which reaches under the building is said
+  // with its part in the envelope (IfcPlanSideRemarks), not here.
+  const auto partlyWithin = [](const TIfcElement& e) {
+    return std::any_of(e.probePoints.begin(), e.probePoints.end(), [](const TIfcElement::TProbePoint& p) {
+      return p.withinOutline[0] == std::optional<bool>(true);
+    });
+  };
   QStringList outside;
   for (const TIfcElement& e : model.elements)
-    if (e.kind == TIfcElementKind::Slab && e.withinOutline == std::optional<bool>(false) && !inRoof(model, e))
+    if (e.kind == TIfcElementKind::Slab && e.withinOutline == std::optional<bool>(false) &&
+        !inRoof(model, e) && !partlyWithin(e))
       outside << translated("IfcElementLabel", "#%1 « %2 »").arg(e.entity).arg(e.name);
   if (!outside.isEmpty())
     plan.remarks << translated(

@@ -347,7 +347,7 @@ void IfcPlanGroups(TIfcPlanIndex& index, const std::vector<TIfcElementSituation>
       group.statedUMax = std::max(group.statedUMax, u);
     }
     if (!group.isOpening()) {
-      if (e.area.known()) group.area += e.area.value;
+      if (e.area.known()) group.area += e.area.value * situations[i].share;
       group.areaOrigin = weaker(group.areaOrigin, IfcFigureOriginOf(e.area.source));
     }
     if (!e.area.known() && !isOpening(e))

@@ -101,6 +101,7 @@ struct TStoreys {
   std::vector<int> groundFloor;  // per storey: its largest slab on the ground (see groundFloorsOf), -1 none
   std::vector<bool> buildUp;     // per element: a build-up lying on a slab on the ground (see buildUpsOf)
   std::unordered_map<int, bool> heatedSpace;  // space entity -> heated (TIfcSpaceChoice::heating)
+  std::optional<TIfcHeatedVolume> volume;     // the rooms' bodies, what lies beyond each face
 };
 
 TStoreys storeysOf(const TIfcModel& model, const std::vector<TIfcSpaceChoice>& spaces) {
@@ -108,7 +109,9 @@ TStoreys storeysOf(const TIfcModel& model, const std::vector<TIfcSpaceChoice>& s
   s.ground = groundOf(model);
   s.heated = storeysWithRooms(model);
   s.anyHeated = std::find(s.heated.begin(), s.heated.end(), true) != s.heated.end();
-  for (const TIfcSpaceChoice& sp : spaces) s.heatedSpace[sp.entity] = sp.heating.heated;
+  s.volume.emplace(model, s.ground, spaces);
+  for (std::size_t k = 0; k < model.spaces.size(); ++k)
+    s.heatedSpace[model.spaces[k].entity] = s.volume->spaceHeated(k);
   return s;
 }
 
@@ -189,17 +192,26 @@ std::vector<bool> buildUpsOf(const TIfcModel& model, const TGround& ground) {
   std::vector<std::vector<size_t>> slabs(model.storeys.size());
   for (size_t i = 0; i < model.elements.size(); ++i) {
     const TIfcElement& e = model.elements[i];
-    if (e.storey >= 0 && e.storey < int(slabs.size()) && e.baseZ && groundSlab(model, ground, e))
+    if (e.storey >= 0 && e.storey < int(slabs.size()) && e.baseZ && e.topZ && groundSlab(model, ground, e))
       slabs[size_t(e.storey)].push_back(i);
   }
+  // Each storey's slabs by the height of their tops: a slab is looked for only among those whose top lies
+  // where a floor under it may (see liesOnSlab).
+  const auto topOf = [&](size_t i) { return *model.elements[i].topZ; };
   std::vector<bool> liesOn(model.elements.size(), false);
-  for (const std::vector<size_t>& onStorey : slabs)
-    for (const size_t i : onStorey)
-      for (const size_t f : onStorey)
-        if (f != i && liesOnSlab(model.elements[i], model.elements[f])) {
+  for (std::vector<size_t>& onStorey : slabs) {
+    std::sort(onStorey.begin(), onStorey.end(), [&](size_t a, size_t b) { return topOf(a) < topOf(b); });
+    for (const size_t i : onStorey) {
+      const TIfcElement& e = model.elements[i];
+      auto f = std::lower_bound(onStorey.begin(), onStorey.end(), *e.topZ - kFloorBuildUp,
+                                [&](size_t k, double z) { return topOf(k) < z; });
+      for (; f != onStorey.end() && topOf(*f) <= *e.baseZ + kFootingTouch; ++f)
+        if (*f != i && liesOnSlab(e, model.elements[*f])) {
           liesOn[i] = true;
           break;
         }
+    }
+  }
   return liesOn;
 }
 
@@ -340,6 +352,104 @@ bool betweenHeatedAndUnheated(const TIfcModel& model, const TStoreys& storeys, c
   return heated && unheated;
 }
 
+// What lies beyond the other side of an element with a heated room on one: the situation it gives.
+TIfcSituation situationBeyond(TIfcBeyond other) {
+  switch (other) {
+    case TIfcBeyond::Heated:
+      return TIfcSituation::Interior;
+    case TIfcBeyond::Unheated:
+      return TIfcSituation::Unheated;
+    case TIfcBeyond::Ground:
+      return TIfcSituation::Ground;
+    case TIfcBeyond::Outside:
+      return TIfcSituation::Exterior;
+    case TIfcBeyond::Unknown:
+      break;
+  }
+  return TIfcSituation::Unknown;
+}
+
+// What the probes of an element found (IfcSidesOf of it, or of the wall a window or door sits in): the
+// situation most of its places with a heated room on one side give (where as many, the outside before the
+// ground, unheated rooms and the interior), or Unknown where no place has one (no part of the envelope); the
+// share of its places with a heated room on one side. Not known where no place told both its sides.
+struct TSidesFound {
+  bool known = false;
+  TIfcSituation beyond = TIfcSituation::Unknown;
+  double share = 1;
+};
+
+TSidesFound sidesFound(const std::vector<TIfcElementSides>& probes) {
+  TSidesFound out;
+  // Counts per situation, in the order ties are settled.
+  constexpr TIfcSituation kOrder[] = {TIfcSituation::Exterior, TIfcSituation::Ground, TIfcSituation::Unheated,
+                                      TIfcSituation::Interior};
+  std::array<int, std::size(kOrder)> counts{};
+  int known = 0, heated = 0;
+  for (const TIfcElementSides& p : probes) {
+    if (!p.known()) continue;
+    ++known;
+    const bool heated0 = p.side[0] == TIfcBeyond::Heated, heated1 = p.side[1] == TIfcBeyond::Heated;
+    if (!heated0 && !heated1) continue;
+    ++heated;
+    const TIfcSituation s = situationBeyond(heated0 ? p.side[1] : p.side[0]);
+    for (std::size_t k = 0; k < std::size(kOrder); ++k)
+      if (kOrder[k] == s) ++counts[k];
+  }
+  if (known == 0) return out;
+  out.known = true;
+  out.share = double(heated) / known;
+  int most = 0;
+  for (std::size_t k = 0; k < std::size(kOrder); ++k)
+    if (counts[k] > most) {
+      most = counts[k];
+      out.beyond = kOrder[k];
+    }
+  return out;
+}
+
+// What an element stands against by what lies beyond its faces (sidesFound), checked against what the model
+// says (statedSituationOf: its IsExternal, type, the ground): where they agree, that; where the model says
+// otherwise, contradicted receives what was found and the situation is Unknown: the user decides; where it
+// says nothing, found receives it (the interior is taken); a heated room against an unheated one is against
+// unheated rooms whatever the model says. With no heated room on either side it is no part of the envelope:
+// proposed receives the interior (unless the model says interior) and the situation is Unknown. A window or
+// door whose sill lies at the ground storey's level or above opens on the outside air, even in a wall
+// against the ground. share receives the share of its area in the envelope where it lies against the ground:
+// a slab reaching past the building lies against the ground under it only, its part outside is paving (a
+// roof's eaves past the walls stay with the roof).
+TIfcSituation situationBySides(const TIfcModel& model, const TStoreys& storeys, const TIfcElement& e,
+                               const TSidesFound& sides, TIfcSituation& contradicted, TIfcSituation& proposed,
+                               TIfcSituation& found, double& share) {
+  const TIfcSituation stated = statedSituationOf(model, storeys.ground, e, contradicted);
+  if (sides.beyond == TIfcSituation::Unknown) {
+    if (stated == TIfcSituation::Interior) return stated;
+    contradicted = TIfcSituation::Unknown;
+    proposed = TIfcSituation::Interior;
+    return TIfcSituation::Unknown;
+  }
+  TIfcSituation beyond = sides.beyond;
+  if (beyond == TIfcSituation::Ground && sillAboveGround(storeys.ground, e)) beyond = TIfcSituation::Exterior;
+  if (beyond == TIfcSituation::Ground) share = sides.share;
+  // A heated room on one side and an unheated one on the other: against unheated rooms, whatever the model
+  // says (it calls such a wall external as often as internal).
+  if (beyond == TIfcSituation::Unheated) {
+    contradicted = TIfcSituation::Unknown;
+    return beyond;
+  }
+  if (contradicted == TIfcSituation::Unknown) {
+    // Where the model says nothing, heated rooms on both sides make it interior: nothing to decide.
+    if (stated == beyond || (stated == TIfcSituation::Unknown && beyond == TIfcSituation::Interior))
+      return beyond;
+    if (stated == TIfcSituation::Unknown) {
+      found = beyond;
+      return TIfcSituation::Unknown;
+    }
+  }
+  contradicted = beyond;
+  return TIfcSituation::Unknown;
+}
+
 // The element's situation from what lies on either side, then from what the model says and where the ground
 // is (statedSituationOf). Where no heated space lies on either side and that would make it heat-losing
 // envelope, proposed receives the interior and the situation is Unknown: the user decides. Where the model
@@ -349,7 +459,8 @@ bool betweenHeatedAndUnheated(const TIfcModel& model, const TStoreys& storeys, c
 // interior found. Where the model says nothing of such a wall, or of a window or door in it, found receives
 // what it stands against.
 TIfcSituation situationOf(const TIfcModel& model, const TStoreys& storeys, const TIfcElement& e,
-                          TIfcSituation& contradicted, TIfcSituation& proposed, TIfcSituation& found) {
+                          TIfcSituation& contradicted, TIfcSituation& proposed, TIfcSituation& found,
+                          double& share) {
   contradicted = proposed = found = TIfcSituation::Unknown;
   // Skylights and roof windows: the roof's.
   if (isOpening(e) && e.host >= 0 && e.host < int(model.elements.size()) &&
@@ -360,6 +471,13 @@ TIfcSituation situationOf(const TIfcModel& model, const TStoreys& storeys, const
   if (isFinish(model, e) || isFooting(model, storeys, e) ||
       (index < storeys.buildUp.size() && storeys.buildUp[index]))
     return TIfcSituation::Interior;
+  // What lies beyond each face, where both are known: of a wall, curtain wall, slab or roof, or of the wall
+  // a window or door sits in.
+  const bool hosted = isOpening(e) && e.host >= 0 && e.host < int(model.elements.size());
+  if (const TSidesFound sides =
+          sidesFound(IfcSidesOf(*storeys.volume, hosted ? model.elements[size_t(e.host)] : e));
+      sides.known)
+    return situationBySides(model, storeys, e, sides, contradicted, proposed, found, share);
   if (betweenHeatedAndUnheated(model, storeys, e)) return TIfcSituation::Unheated;
   // Rooms on both sides of a wall within the storey's outline (a party wall): interior, asked where the model
   // calls it external.
@@ -400,7 +518,7 @@ std::vector<TIfcElementSituation> IfcElementSituations(const TIfcModel& model,
   storeys.groundFloor = groundFloorsOf(model, storeys.ground, storeys.buildUp);
   std::vector<TIfcElementSituation> out(model.elements.size());
   for (size_t i = 0; i < model.elements.size(); ++i)
-    out[i].situation =
-        situationOf(model, storeys, model.elements[i], out[i].contradicted, out[i].proposed, out[i].found);
+    out[i].situation = situationOf(model, storeys, model.elements[i], out[i].contradicted, out[i].proposed,
+                                   out[i].found, out[i].share);
   return out;
 }

@@ -22,7 +22,7 @@
 // BM_LowRoofs is the storeys' plan of the reading of each shared model (outlines, floor voids, the floor
 // under low roofs, the walls' sides).
 // BM_LibrarySnapshot is the copy of the shipped library an import's plan reads, BM_PlanIfcImport the plan of
-// duplex.ifc.
+// duplex.ifc, BM_ElementSituations the situations of a model of many squares spread wide.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -44,6 +44,7 @@
 #include "IfcSteelFrameFiles.h"
 #include "ProgramFolder.h"
 #include "uIfcImport.h"
+#include "uIfcImportStages.h"
 #include "uIfcModel.h"
 #include "uMaterialList.h"
 #include "uMemTable.h"
@@ -606,6 +607,50 @@ void BM_PlanIfcImport(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_PlanIfcImport)->Unit(benchmark::kMillisecond);
+
+// The situations of a model of squares spread wide: slabs, unit squares 0.25 thick on a grid of pitch 2 m on
+// one storey, each with a room over it (arguments: squares). The situations' cost grows with the squares
+// (each probe looks at the rooms near it, each build-up among the slabs of its height), never with their
+// square.
+void BM_ElementSituations(benchmark::State& state) {
+  const int squares = int(state.range(0));
+  const int side = int(std::ceil(std::sqrt(double(squares))));
+  constexpr double kPitch = 2, kThick = 0.25, kRoomHeight = 2.5;
+  TIfcModel model;
+  model.storeys.push_back(TIfcStorey{});
+  model.storeys.back().name = QStringLiteral("Ground");
+  for (int k = 0; k < squares; ++k) {
+    const double x = (k % side) * kPitch, y = (k / side) * kPitch;
+    TIfcElement e;
+    e.entity = k + 1;
+    e.kind = TIfcElementKind::Slab;
+    e.slabType = TIfcSlabType::Floor;
+    e.storey = e.containedStorey = 0;
+    e.area = {1, TIfcSource::Geometry};
+    e.thickness = {kThick, TIfcSource::Geometry};
+    e.baseZ = -kThick;
+    e.topZ = 0;
+    e.centreZ = -kThick / 2;
+    e.probeCentre = TVec3{x + 0.5, y + 0.5, -kThick / 2};
+    e.probeAcross = {0, 0, 1};
+    e.probeThickness = kThick;
+    e.probePoints.push_back({{x + 0.5, y + 0.5}});
+    model.elements.push_back(std::move(e));
+    TIfcSpace sp;
+    sp.entity = squares + k + 1;
+    sp.storey = 0;
+    sp.footprint = {{{x, y}, {x + 1, y}, {x + 1, y + 1}, {x, y + 1}}};
+    sp.baseZ = 0;
+    sp.topZ = kRoomHeight;
+    model.spaces.push_back(std::move(sp));
+  }
+  for (auto _ : state) {
+    const std::vector<TIfcElementSituation> situations = IfcElementSituations(model);
+    benchmark::DoNotOptimize(situations.data());
+  }
+  state.SetItemsProcessed(state.iterations() * squares);
+}
+BENCHMARK(BM_ElementSituations)->Arg(5'000)->Arg(50'000)->Unit(benchmark::kMillisecond);
 
 // The whole import of each test model, with the shipped dictionary: read, plan and project.
 void BM_ImportIfcModel(benchmark::State& state, const char* name) {

@@ -156,6 +156,13 @@ class THouseWriter {
     }
     return e;
   }
+  // Writes IsExternal of the element in the property set (Pset_WallCommon, Pset_SlabCommon ...) as said.
+  void saysExternal(int element, const QString& pset, bool said) {
+    properties(element, pset,
+               {QStringLiteral("#%1").arg(
+                   add(QStringLiteral("IFCPROPERTYSINGLEVALUE('IsExternal',$,IFCBOOLEAN(%1),$)")
+                           .arg(said ? ".T." : ".F.")))});
+  }
   // A roof of one pitch drawn by its faces (a faceted brep), filed under the storey: its underside rises
   // along x from zLow at x0 to zHigh at x1 over y0..y1, its top thickness above it.
   int pitchedRoof(int storey, const QString& name, double x0, double y0, double x1, double y1, double zLow,

@@ -1276,7 +1276,8 @@ TEST(IfcEnergyReferenceArea, SharedModelsStoreyByStorey) {
        {{"T/FDN", false, TIfcOutlineSource::Walls, 0},
         {"Level 1", true, TIfcOutlineSource::Walls, 8.8 * 17.8},
         {"Level 2", true, TIfcOutlineSource::Walls, 8.8 * 17.8},
-        {"Roof", false, TIfcOutlineSource::Walls, 0}},
+        // The Roof storey's walls are its parapets, 1.0 m tall with open air over them: they bound nothing.
+        {"Roof", false, TIfcOutlineSource::None, 0}},
        2 * 8.8 * 17.8},
       {"IfcOpenHouse_IFC4.ifc", {{"#38", true, TIfcOutlineSource::Walls, 10.0 * 5.36}}, 10.0 * 5.36},
       {"tested_sample_project.ifc",

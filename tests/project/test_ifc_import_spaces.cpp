@@ -35,6 +35,14 @@ TIfcSituation situationOf(const TIfcModel& model, const TIfcImportPlan& plan, co
   return TIfcSituation::Unknown;
 }
 
+// The situation proposed for the plan's group holding the element of that name.
+TIfcSituation proposedOf(const TIfcModel& model, const TIfcImportPlan& plan, const QString& name) {
+  for (const TIfcElementGroup& g : plan.groups)
+    for (const int i : g.elements)
+      if (model.elements[size_t(i)].name == name) return g.proposed;
+  return TIfcSituation::Unknown;
+}
+
 // A house 10 x 8 and its garage 6 x 8 on one storey at 0: walls 0.3 thick, 2.7 high, whose outer faces run
 // round 0..16 x 0..8, and a wall "Between" at x 10..10.3; the room "Living" fills the house inside the walls
 // (0.3..10 x 0.3..7.7), the other space, as the case names it, the garage (10.3..15.7 x 0.3..7.7), both
@@ -135,7 +143,9 @@ TEST(IfcSpaces, GarageBesideAHeatedHouse) {
 // A basement at -2.7 under a ground floor at 0, each within walls whose outer faces run round 0..10 x 0..8
 // (80 m²), each holding one room. The basement's room counts whatever its depth when its design temperature
 // says it is heated (20 °C) or nothing says it is not ("Hobby"): 160 m²; a room kept at 5 °C or named a
-// cellar ("Keller") leaves the basement out: 80 m². Its walls stand against the ground either way.
+// cellar ("Keller") leaves the basement out: 80 m². Its walls stand against the ground where it is heated;
+// an unheated cellar's walls have no heated room on either side (the cellar, the ground): no envelope,
+// proposed interior.
 TEST(IfcSpaces, HeatedBasementBelowTheGroundCounts) {
   struct Case {
     const char* name;
@@ -158,7 +168,11 @@ TEST(IfcSpaces, HeatedBasementBelowTheGroundCounts) {
     EXPECT_NEAR(plan.energyReferenceArea, c.era, c.era * 5e-3);
     ASSERT_EQ(plan.eraStoreys.size(), 2u);
     EXPECT_EQ(plan.eraStoreys[0].heated, c.era > 100);
-    EXPECT_EQ(situationOf(model, plan, "BS"), TIfcSituation::Ground);
+    const bool heated = c.era > 100;
+    EXPECT_EQ(situationOf(model, plan, "BS"), heated ? TIfcSituation::Ground : TIfcSituation::Unknown);
+    if (!heated) {
+      EXPECT_EQ(proposedOf(model, plan, "BS"), TIfcSituation::Interior);
+    }
   }
 }
 

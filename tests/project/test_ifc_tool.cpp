@@ -198,7 +198,9 @@ TEST_F(IfcTool, SharedModelsOneLinePerElementAsThePlanHasIt) {
         ++throughParts;
       } else if (e.area.known()) {
         ASSERT_TRUE(number(f[3]));
-        EXPECT_NEAR(*number(f[3]), e.area.value, kPrinted);
+        // A slab reaching past the building counts its part under it.
+        const double share = i < plan.areaShares.size() ? plan.areaShares[i] : 1.0;
+        EXPECT_NEAR(*number(f[3]), e.area.value * share, kPrinted);
         EXPECT_EQ(f[4], sourceWord(e.area.source));
         if (!opening) printedArea += *number(f[3]);
       } else {

@@ -13,7 +13,8 @@
 // Output on standard output: a CSV header
 //   GlobalId,type,name,area_m2,area_source,situation,construction,U
 // then one line per element of the model in file order: its GlobalId, its entity type as the file writes it
-// (e.g. IFCWALLSTANDARDCASE), its name, its area in m² (a window's or door's: of one piece) and where it
+// (e.g. IFCWALLSTANDARDCASE), its name, its area in m² (a window's or door's: of one piece; a slab reaching
+// past the building: its part under it, the rest being paving) and where it
 // comes from (quantity: the model's quantity, which agrees with the geometry; geometry; width x height: a
 // window's or door's overall size; typed; both empty when unknown), the situation of its group (exterior,
 // ground, unheated, interior or unknown), the construction of its group (a window's or door's frame) and the
@@ -291,13 +292,15 @@ std::vector<int> groupOfElements(const TIfcModel& model, const TIfcImportPlan& p
 }
 
 // The area an element counts with: none for one the project holds through its parts, else its own (a
-// window's or door's of one piece), else a window's or door's width × height.
-void setArea(const TIfcModel& model, const TIfcElement& e, TRow& row) {
+// window's or door's of one piece; a slab reaching past the building, its part the plan counts), else a
+// window's or door's width × height.
+void setArea(const TIfcModel& model, const TIfcImportPlan& plan, const TIfcElement& e, TRow& row) {
   const bool opening = e.kind == TIfcElementKind::Window || e.kind == TIfcElementKind::Door;
+  const size_t index = size_t(&e - model.elements.data());
   if (heldThroughParts(model, e)) {
     row.areaSource = PartsSource;
   } else if (e.area.known()) {
-    row.area = e.area.value;
+    row.area = e.area.value * (index < plan.areaShares.size() ? plan.areaShares[index] : 1.0);
     row.areaSource = sourceWord(IfcFigureOriginOf(e.area.source));
   } else if (opening && e.width.known() && e.height.known()) {
     row.area = e.width.value * e.height.value;
@@ -393,7 +396,7 @@ TLeftOut leftOutOf(const TIfcModel& model, const TIfcImportPlan& plan, const TMa
     const TIfcElement& e = model.elements[i];
     if (groupOf[i] >= 0 || memberGroupOf[i] >= 0 || heldThroughParts(model, e)) continue;
     TRow row;
-    setArea(model, e, row);
+    setArea(model, plan, e, row);
     out.notImported.push_back({e.globalId, e.ifcType, e.name, row.area});
   }
   return out;
@@ -445,7 +448,7 @@ std::vector<TRow> rowsOf(const TIfcModel& model, const TIfcImportPlan& plan, con
     row.globalId = e.globalId;
     row.type = e.ifcType;
     row.name = e.name;
-    setArea(model, e, row);
+    setArea(model, plan, e, row);
     if (const int g = groupOf[i]; g >= 0) {
       const TIfcElementGroup& group = plan.groups[size_t(g)];
       row.situation = situationWord(group.situation);
