@@ -54,7 +54,7 @@ bool outdoors(const TIfcModel& model, const TIfcSpace& sp) {
 }  // namespace
 
 TIfcHeatedVolume::TIfcHeatedVolume(const TIfcModel& model, const TGround& ground,
-                                   const std::vector<TIfcSpaceChoice>& spaces)
+                                   const std::vector<TIfcSpaceChoice>& choices)
     : FModel(model), FGround(ground) {
   const std::size_t storeys = model.storeys.size();
   FByRooms.assign(storeys, false);
@@ -64,8 +64,8 @@ TIfcHeatedVolume::TIfcHeatedVolume(const TIfcModel& model, const TGround& ground
   // Each space as the plan judged it once (the user's choice winning), the heated storeys drawn from it as
   // heatedStoreys does.
   std::unordered_map<int, bool> heatedOf;
-  heatedOf.reserve(spaces.size());
-  for (const TIfcSpaceChoice& sp : spaces) heatedOf[sp.entity] = sp.heating.heated;
+  heatedOf.reserve(choices.size());
+  for (const TIfcSpaceChoice& sp : choices) heatedOf[sp.entity] = sp.heating.heated;
   FSpaceHeated.assign(model.spaces.size(), false);
   for (std::size_t k = 0; k < model.spaces.size(); ++k) {
     const auto at = heatedOf.find(model.spaces[k].entity);
