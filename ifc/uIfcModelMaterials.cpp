@@ -221,7 +221,7 @@ void TModelReader::layersFromWidths() {
     for (const TMaterialItem& item : items) {
       const QString name = itemName(item);
       std::size_t k = 0;
-      while (k < components.size() && (used[k] || name.isEmpty() || components[k].name != name)) ++k;
+      while (k < components.size() && (used[k] || name.isEmpty() || !components[k].names.contains(name))) ++k;
       if (k == components.size()) break;
       used[k] = true;
       at.push_back(int(k));
