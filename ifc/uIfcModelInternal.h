@@ -94,10 +94,11 @@ struct TWallMiddle {
 struct TStairs;
 
 // The width of one component of a layered element, as a complex quantity states it (an
-// IfcPhysicalComplexQuantity holding an IfcQuantityLength "Width"): its name, which names the constituent,
-// profile or layer it is the width of, and the width (m).
+// IfcPhysicalComplexQuantity holding an IfcQuantityLength "Width"): the names that may name the constituent,
+// profile or material it is the width of (its Name, and its Usage and Description where written: a quantity
+// named "Layer" names its component there), and the width (m).
 struct TComponentWidth {
-  QString name;
+  QStringList names;
   double width = 0;
 };
 

@@ -186,10 +186,11 @@ namespace {
 // A constituent set's fractions add up to one within this.
 constexpr double kWholeFractions = 0.01;
 
-// Elements whose materials make layers: a set of materials without thicknesses gives them a build-up.
+// Elements whose materials make layers: a set of materials without thicknesses gives them a build-up (a
+// proxy's layers tell whether it is a wall, slab or roof: see classifyProxies).
 bool madeOfLayers(TIfcElementKind kind) {
   return kind == TIfcElementKind::Wall || kind == TIfcElementKind::Slab || kind == TIfcElementKind::Roof ||
-         kind == TIfcElementKind::Covering;
+         kind == TIfcElementKind::Covering || kind == TIfcElementKind::Proxy;
 }
 
 }  // namespace
@@ -221,7 +222,7 @@ void TModelReader::layersFromWidths() {
     for (const TMaterialItem& item : items) {
       const QString name = itemName(item);
       std::size_t k = 0;
-      while (k < components.size() && (used[k] || name.isEmpty() || components[k].name != name)) ++k;
+      while (k < components.size() && (used[k] || name.isEmpty() || !components[k].names.contains(name))) ++k;
       if (k == components.size()) break;
       used[k] = true;
       at.push_back(int(k));
@@ -269,6 +270,7 @@ void TModelReader::layersFromWidths() {
   // One layer set per set of materials and widths: the elements of one type share it.
   std::map<std::pair<int, std::vector<double>>, int> setOf;
   for (const auto& [i, widths] : found) {
+    if (std::none_of(widths.begin(), widths.end(), [](double w) { return w > 0; })) continue;
     const TItemSet& items = FItemSetOf[i];
     auto [it, added] = setOf.try_emplace({items.entity, widths}, int(M.layerSets.size()));
     if (added) {

@@ -10,6 +10,10 @@ using namespace uIfcModelInternal;
 
 namespace {
 
+// The attributes of an IfcPhysicalComplexQuantity that may name its component beside its Name.
+constexpr int kComplexDescription = 1;
+constexpr int kComplexUsage = 5;
+
 // What decoding a plain name from UTF-8 drops at its start.
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
@@ -75,7 +79,10 @@ std::optional<TComponentWidth> TModelReader::componentWidth(int complex) const {
     if (l.string(0) != QLatin1String("Width")) continue;
     const auto x = l.number(3);
     if (!x || !std::isfinite(*x) || *x < 0 || *x * FLength > kMaxLength) return std::nullopt;
-    return TComponentWidth{c.string(0).trimmed(), *x * FLength};
+    TComponentWidth width{{c.string(0).trimmed()}, *x * FLength};
+    for (const int attribute : {kComplexUsage, kComplexDescription})
+      if (const QString other = c.string(attribute).trimmed(); !other.isEmpty()) width.names << other;
+    return width;
   }
   return std::nullopt;
 }

@@ -29,8 +29,9 @@ const char* const kWallMaterials[] = {"Brick, Common", "Fiberglass Batt",
 
 // How the wall's four materials are bound to it: a material list, a constituent set (with fractions), a
 // layer set; a constituent set whose quantities state each constituent's width by its name (written in the
-// reverse order), a material list whose quantities state the widths of its unnamed components in its order,
-// a constituent set of fractions beside a stated width, a layer set on the wall's building element part.
+// reverse order; two of them named "Layer", the constituent's name as their usage), a material list whose
+// quantities state the widths of its unnamed components in its order, a constituent set of fractions beside a
+// stated width, a layer set on the wall's building element part.
 enum class TBinding {
   List,
   Constituents,
@@ -95,13 +96,16 @@ QByteArray wallModel(TBinding binding) {
     materials.push_back(w.add(QStringLiteral("IFCMATERIAL('%1',$,$)").arg(name)));
   const double mm[] = {102, 75, 100, 12};
   // The widths of the components as complex quantities named name(i), in the order of order.
-  auto widths = [&](auto&& name, const std::vector<size_t>& order, const char* extra) {
+  auto widths = [&](auto&& name, const std::vector<size_t>& order, const char* extra, bool byUsage = false) {
     std::vector<int> quantities;
     if (*extra) quantities.push_back(w.add(extra));
     for (size_t i : order) {
       const int width = w.add(QStringLiteral("IFCQUANTITYLENGTH('Width',$,$,%1,$)").arg(mm[i] / 1000));
-      quantities.push_back(w.add(
-          QStringLiteral("IFCPHYSICALCOMPLEXQUANTITY('%1',$,(#%2),'layer',$,$)").arg(name(i)).arg(width)));
+      // A component of odd index named "Layer", its own name as the quantity's usage.
+      const QString entity =
+          byUsage && i % 2 ? QStringLiteral("IFCPHYSICALCOMPLEXQUANTITY('Layer',$,(#%2),'layer',$,'%1')")
+                           : QStringLiteral("IFCPHYSICALCOMPLEXQUANTITY('%1',$,(#%2),'layer',$,$)");
+      quantities.push_back(w.add(entity.arg(name(i)).arg(width)));
     }
     const int set = w.add(QStringLiteral("IFCELEMENTQUANTITY('1Q',$,'Qto_WallBaseQuantities',$,$,%1)")
                               .arg(TStepWriter::refs(quantities)));
@@ -125,7 +129,7 @@ QByteArray wallModel(TBinding binding) {
                     .arg(named ? QStringLiteral("$") : QString::number(mm[i] / 289, 'g', 17))));
     select = w.add(QStringLiteral("IFCMATERIALCONSTITUENTSET('Brick, Common',$,%1)")
                        .arg(TStepWriter::refs(constituents)));
-    if (named) widths([&](size_t i) { return QString(constituentNames[i]); }, {3, 2, 1, 0}, "");
+    if (named) widths([&](size_t i) { return QString(constituentNames[i]); }, {3, 2, 1, 0}, "", true);
     if (binding == TBinding::ConstituentFractions) {
       // The wall's stated width, 289 mm, and no component's.
       const int width = w.add("IFCQUANTITYLENGTH('Width',$,$,0.289,$)");
