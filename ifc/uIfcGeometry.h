@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <array>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -335,6 +336,9 @@ class TIfcGeometry {
   // A 2D transformation operator (of a derived profile) as a map of the profile plane; false for none.
   bool transformOperator2D(int index, TTransform& t);
   bool curve(int index, std::vector<TVec2>& points, QString& problem, int depth);
+  // The points of the arc of the circle through three points, from the first through the second to the
+  // third, a point every kArcStep at least, added to points; the lines through them where they lie on one.
+  void arcThrough(const std::array<TVec2, 3>& p, std::vector<TVec2>& points);
   // The points of a curve in space (a polyline, a composite or indexed curve, a circle or a trimmed line or
   // circle); false, saying why in problem, for a curve not read.
   bool curve3(int index, std::vector<TVec3>& points, QString& problem, int depth);

@@ -35,6 +35,39 @@ class TPolylinePoints {
 
 }  // namespace
 
+void TIfcGeometry::arcThrough(const std::array<TVec2, 3>& p, std::vector<TVec2>& points) {
+  // The centre: where the middle normals of the two chords meet.
+  const double ax = p[1].x - p[0].x, ay = p[1].y - p[0].y, bx = p[2].x - p[0].x, by = p[2].y - p[0].y;
+  const double d = 2 * (ax * by - ay * bx);
+  const double ab = ax * ax + ay * ay, bb = bx * bx + by * by;
+  const double span = std::max(ab, bb);
+  // Three points on a line (or two the same) draw the lines through them.
+  if (!(std::abs(d) > kTiny * span) || !std::isfinite(d)) {
+    points.insert(points.end(), p.begin(), p.end());
+    return;
+  }
+  const TVec2 c{p[0].x + (by * ab - ay * bb) / d, p[0].y + (ax * bb - bx * ab) / d};
+  const double r = Distance(c, p[0]);
+  constexpr double kTurn = 2 * std::numbers::pi;
+  auto angle = [&](const TVec2& q) { return std::atan2(q.y - c.y, q.x - c.x); };
+  const double from = angle(p[0]);
+  // Counter-clockwise where the middle point lies so from the first to the last, else clockwise.
+  auto ccw = [&](const TVec2& q) {
+    double t = angle(q) - from;
+    while (t < 0) t += kTurn;
+    return t;
+  };
+  const double to = ccw(p[2]);
+  const double sweep = ccw(p[1]) <= to ? to : to - kTurn;
+  const int steps = std::max(2, int(std::ceil(std::abs(sweep) / kArcStep)));
+  FBudget.build(std::size_t(steps + 1) * sizeof(TVec2));
+  for (int k = 0; k <= steps; ++k) {
+    const double t = from + sweep * k / steps;
+    points.push_back(k == 0 ? p[0] : k == steps ? p[2] : TVec2{c.x + r * std::cos(t), c.y + r * std::sin(t)});
+  }
+  FArcLength += std::abs(r * sweep);
+}
+
 bool TIfcGeometry::curve(int index, std::vector<TVec2>& points, QString& problem, int depth) {
   if (depth > kMaxNesting) tooDeep(index);
   if (++FVisits > kMaxVisits) tooManySolids();
@@ -91,7 +124,7 @@ bool TIfcGeometry::curve(int index, std::vector<TVec2>& points, QString& problem
       }
       return true;
     case TStepType::IfcIndexedPolyCurve: {
-      // Arcs (IfcArcIndex) are followed through their three points.
+      // Lines through their points; arcs (IfcArcIndex) along the circle through their three points.
       const int list = a.requiredRef(0);
       const TStepArgs pl = F.args(list);
       FBudget.build(pl.items(0).size() * sizeof(TVec2));
@@ -112,6 +145,7 @@ bool TIfcGeometry::curve(int index, std::vector<TVec2>& points, QString& problem
         if (seg.kind != TStepKind::Typed) continue;
         const TStepValue& idx = a.values[std::size_t(seg.first)];
         if (idx.kind != TStepKind::List) continue;
+        const std::size_t first = points.size();
         for (int k = 0; k < idx.count; ++k) {
           // Tested as a real first: a huge or non-finite index has no integer.
           const double index = a.numberOf(a.values[std::size_t(idx.first + k)]).value_or(0);
@@ -119,6 +153,11 @@ bool TIfcGeometry::curve(int index, std::vector<TVec2>& points, QString& problem
             a.fail(translated("IfcBadIndex", "un indice de point est hors de la liste."));
           if (points.size() == points.capacity()) FBudget.build(points.size() * sizeof(TVec2));
           points.push_back(all[std::size_t(index) - 1]);
+        }
+        if (idx.count == 3 && a.text(seg) == "IFCARCINDEX") {
+          const std::array<TVec2, 3> arc{points[first], points[first + 1], points[first + 2]};
+          points.resize(first);
+          arcThrough(arc, points);
         }
       }
       return true;

@@ -286,11 +286,12 @@ TEST(IfcSweeps, SolidsAgainstTheirVolumesByHand) {
 
 // A half-circle wall of radius 5 (to its middle), 0.3 thick and 3 high is measured on its middle surface:
 // π x 5 x 3 = 47.124 m² (its 36 facets of 5 degrees span 36 x 2 x 5 sin 2.5° x 3 = 47.118 m²), whether it is
-// an extrusion of an outline along two arcs or a rectangle 0.3 x 3 swept along the half circle on the level
-// plane.
+// an extrusion of an outline along two arcs (trimmed circles, or arcs of an indexed curve through three
+// points each) or a rectangle 0.3 x 3 swept along the half circle on the level plane.
 TEST(IfcCurvedWalls, MeasuredOnTheirMiddleSurface) {
   const double pi = std::numbers::pi;
-  for (const bool swept : {false, true}) {
+  for (const int kind : {0, 1, 2}) {
+    const bool swept = kind == 1;
     TStepWriter w(300);
     auto arc = [&](double r) {
       const int circle = w.add("IFCCIRCLE(#11," + TStepWriter::n(r) + ")");
@@ -305,6 +306,14 @@ TEST(IfcCurvedWalls, MeasuredOnTheirMiddleSurface) {
       const int profile = w.add("IFCRECTANGLEPROFILEDEF(.AREA.,$," + TStepWriter::ref(at) + ",0.3,3.)");
       item = w.add("IFCSURFACECURVESWEPTAREASOLID(" + TStepWriter::ref(profile) + ",#11," +
                    TStepWriter::ref(arc(5)) + ",$,$," + TStepWriter::ref(w.plane()) + ")");
+    } else if (kind == 2) {
+      const int list =
+          w.add("IFCCARTESIANPOINTLIST2D(((5.15,0.),(0.,5.15),(-5.15,0.),(-4.85,0.),(0.,4.85),(4.85,0.)),$)");
+      const int outline = w.add("IFCINDEXEDPOLYCURVE(" + TStepWriter::ref(list) +
+                                ",(IFCARCINDEX((1,2,3)),IFCLINEINDEX((3,4)),IFCARCINDEX((4,5,6)),"
+                                "IFCLINEINDEX((6,1))),$)");
+      item =
+          extrusion(w, w.add("IFCARBITRARYCLOSEDPROFILEDEF(.AREA.,$," + TStepWriter::ref(outline) + ")"), 3);
     } else {
       auto segment = [&](int curve, bool same) {
         return w.add("IFCCOMPOSITECURVESEGMENT(.CONTINUOUS.," + QByteArray(same ? ".T." : ".F.") + "," +
@@ -326,10 +335,10 @@ TEST(IfcCurvedWalls, MeasuredOnTheirMiddleSurface) {
     const int wall = product(w, "IFCWALL", {item}, ".NOTDEFINED.");
     const TIfcModel m = readSweeps(w.text());
     const TIfcElement& e = elementOf(m, wall);
-    EXPECT_EQ(e.area.source, TIfcSource::Geometry) << swept << "\n" << allRemarks(m).toStdString();
-    EXPECT_NEAR(e.area.value, 36 * 2 * 5 * std::sin(pi / 72) * 3, 1e-3) << swept;
+    EXPECT_EQ(e.area.source, TIfcSource::Geometry) << kind << "\n" << allRemarks(m).toStdString();
+    EXPECT_NEAR(e.area.value, 36 * 2 * 5 * std::sin(pi / 72) * 3, 1e-3) << kind;
     // Across two facets of 5 degrees facing one another: within 0.3 (1 - cos 2.5°) = 0.0003 of 0.3.
-    EXPECT_NEAR(e.thickness.value, 0.3, 3e-4) << swept;
+    EXPECT_NEAR(e.thickness.value, 0.3, 3e-4) << kind;
   }
 }
 
