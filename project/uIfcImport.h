@@ -69,6 +69,9 @@ struct TIfcMaterialChoice {
   bool layered = false;  // a construction's layer is of it (not only a window's or door's material list)
   QString libraryId;     // the library material (TMaterial::id) proposed or chosen; empty: unmatched
   TIfcMatchOrigin origin = TIfcMatchOrigin::None;
+  // Why the library material is proposed (the words of the name that tell it, the position that decides),
+  // in the user's language; empty when none is.
+  QString why;
 };
 
 // Where a construction's bearing layer comes from: none, the model (LoadBearing of its elements, the IFC4
