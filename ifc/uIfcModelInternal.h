@@ -276,6 +276,7 @@ class TModelReader {
   void measureElements(TIfcGeometry& geometry);
   void measureElement(int elementIndex, TIfcGeometry& geometry);
   void measureOpeningFiller(int elementIndex, int entity, TIfcGeometry& geometry);
+  void takeMeasuredThickness(TIfcElement& e, double measured);
   TMeasure measurePlate(int elementIndex, int entity, TIfcGeometry& geometry);
   void measureAssemblies(TIfcGeometry& geometry);
   TMeasure measureAssembly(int elementIndex, TIfcGeometry& geometry);

@@ -176,7 +176,7 @@ TModelReader::TMeasure TModelReader::measurePlate(int i, int entity, TIfcGeometr
   FPlateMeasured = key;
   if (const auto seen = key ? FPlates.find(*key) : FPlates.end(); seen != FPlates.end()) {
     const auto& [thickness, outline] = seen->second;
-    if (!e.thickness.known() && thickness > 0) e.thickness = {thickness, TIfcSource::Geometry};
+    takeMeasuredThickness(e, thickness);
     FOpeningsOff[std::size_t(i)] = outline.gross - outline.net;
     return {std::max(0.0, outline.net), outline.gross, TIfcSource::Geometry};
   }
@@ -184,8 +184,7 @@ TModelReader::TMeasure TModelReader::measurePlate(int i, int entity, TIfcGeometr
   const TIfcShape& shape = *body;
   const auto plane = plan ? TIfcGeometry::planPlane(shape) : TIfcGeometry::middlePlane(shape, wall);
   FHostPlanes.emplace(i, plane);  // the plane its windows and doors are seen on
-  if (plane && !e.thickness.known() && plane->thickness > 0)
-    e.thickness = {plane->thickness, TIfcSource::Geometry};
+  if (plane) takeMeasuredThickness(e, plane->thickness);
   double unshaped = 0;
   std::vector<int> openings;
   std::vector<int> fillers;
@@ -223,6 +222,18 @@ TModelReader::TMeasure TModelReader::measurePlate(int i, int entity, TIfcGeometr
   if (key) FPlates.emplace(*key, std::pair(plane->thickness, outline));
   FOpeningsOff[std::size_t(i)] = outline.gross - outline.net + unshaped;
   return {std::max(0.0, outline.net - unshaped), outline.gross, TIfcSource::Geometry};
+}
+
+// A body's thickness across its middle plane, where the model states none, or states one its body cannot
+// hold: a stated width of more than kMaxStatedThicknessRatio times the body's span across its faces measures
+// something else (an exporter's width of a slab in plan), so the measure replaces it; within it the stated
+// width stands (finishes and rounding make the two differ).
+void TModelReader::takeMeasuredThickness(TIfcElement& e, double measured) {
+  constexpr double kMaxStatedThicknessRatio = 2;
+  if (!(measured > 0)) return;
+  const bool beyond = e.thickness.known() && e.thickness.source == TIfcSource::Quantity &&
+                      e.thickness.value > kMaxStatedThicknessRatio * measured;
+  if (!e.thickness.known() || beyond) e.thickness = {measured, TIfcSource::Geometry};
 }
 
 void TModelReader::measureOpeningFiller(int i, int entity, TIfcGeometry& geometry) {

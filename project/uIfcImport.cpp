@@ -147,7 +147,11 @@ TIfcImportPlan PlanIfcImport(const TIfcModel& model, const TMaterialList* regist
        }},
       {kPlanGapsShare, [&] { IfcPlanEnvelopeGaps(model, plan); }},
       {kPlanMaterialsShare, [&] { proposeMaterials(plan, registry, choicesFile, library); }},
-      {kPlanStatedUShare, [&] { preferRecordsFittingStatedU(model, plan, registry, library); }},
+      {kPlanStatedUShare,
+       [&] {
+         preferRecordsFittingStatedU(model, plan, registry, library);
+         preferRecordsOfPosition(model, plan, registry, library);
+       }},
       {kPlanBuildUpShare, [&] { IfcPlanBuildUpRemarks(model, plan, registry); }},
       {kPlanSidesShare, [&] { IfcPlanLayerSides(model, plan); }},
       {kPlanBearingShare, [&] { planBearingLayers(model, plan, registry, library); }},

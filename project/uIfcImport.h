@@ -71,6 +71,9 @@ struct TIfcMaterialChoice {
   TIfcMatchOrigin origin = TIfcMatchOrigin::None;
   // The names of the members made of it (see IfcMaterialOfElementNames), each once.
   QStringList memberNames{};
+  // Why the library material is proposed (the words of the name that tell it, the position that decides),
+  // in the user's language; empty when none is.
+  QString why;
 };
 
 // Where a construction's bearing layer comes from: none, the model (LoadBearing of its elements, the IFC4

@@ -55,6 +55,7 @@ constexpr char kBrickSolid[] = "7FD5064D-81FC-5373-8403-7382088C7D3F";
 constexpr char kBrickHollow[] = "C9EC22FF-8A13-5EBE-BA05-EA64A43F2C0F";
 constexpr char kBrickInsulating[] = "AC128DB2-5605-5AAA-AEC7-FFD3089C2A46";
 constexpr char kSandLime[] = "BDA867BD-7C2F-5D9F-BE03-02CF67DCD0DF";
+constexpr char kSandLime1900[] = "D10C6D63-6E87-5B87-9C20-6579E11DEB4C";
 constexpr char kConcreteReinforced[] = "A5FC5EC5-68A4-5228-B42D-C79AD5753DC3";
 constexpr char kConcreteNormal[] = "2D3862CD-573B-5429-BBE8-40F601E37EF8";
 constexpr char kConcreteLight[] = "6DBC3636-14A0-59B0-B742-E1420761D0B1";
@@ -177,11 +178,24 @@ struct TKindAlternative {
   TLetters needed;
 };
 
+// A qualifier of a kind: words anywhere in the name that choose another of the library's rows of the kind
+// (reinforced concrete, a hardwood species, a hard insulation, a roof's tile).
+struct TKindQualifier {
+  std::vector<TKindAlternative> alternatives;
+  QStringList records;
+  // A hard insulation the name names by no material: the library's hard foam (EPS), XPS where it lies
+  // against the ground or above a roof's waterproofing (see preferRecordsOfPosition).
+  bool hardInsulation = false;
+};
+
 // The kind table with its words taken apart once: per row, its alternatives (each a list of words, none
-// empty) and its records. The words are read in place in the table's text.
+// empty), its records and its qualifiers. The words are read in place in the table's text.
 struct TKindRow {
   std::vector<TKindAlternative> alternatives;
   QStringList records;
+  std::vector<TKindQualifier> qualifiers;
+  // The row of tiles (a roof's are roof tiles, see preferRecordsOfPosition).
+  bool tiles = false;
   // The row of studs with the cavity between them (taken as an air layer, see kStudWords).
   bool studs = false;
   // The row of air, told only where no other row is: a name means air only when it tells no material.
@@ -204,6 +218,26 @@ bool tellsRow(const std::vector<QStringView>& tokens, const TLetters& letters, c
 // first: a screed, a block, a roof tile before the concrete or clay it is made of). Air only where no other
 // row is told.
 const TKindRow* kindRowOf(const QString& name);
+
+// What the whole name tells: the row (kindRowOf) and the words of it the name holds, the row's qualifier the
+// name holds (anywhere in it) and its words, the records they choose, and the density (kg/m³) the name
+// states: a number of 200 to 2800 standing alone ("Leichtbeton 1000", "Kalksandstein 1900"), or a density
+// class of aerated concrete (PP2 .. PP6: 0.1 t/m³ per step above 0.2). Null row: the name tells no kind.
+struct TKindMatch {
+  const TKindRow* row = nullptr;
+  QString told;  // the words of the row's alternative the name holds
+  const TKindQualifier* qualifier = nullptr;
+  QString qualifierWords;  // the words of the qualifier's alternative the name holds
+  QStringList records;     // the qualifier's records, else the row's
+  double density = 0;      // 0: none stated
+};
+TKindMatch kindMatchOf(const QString& name);
+
+// Whether a name tells a profiled sheet (a trapezoidal or corrugated sheet, a steel deck: "Trapezblech",
+// "bac acier", "lamiera grecata", "Metal Deck"), whose stated thickness is the depth of its profile.
+bool namesProfiledSheet(const QString& name);
+// The thickness of a sheet a text states in millimetres (0.4 to 2 mm: "0.75 mm", "1,25mm"), in m.
+std::optional<double> statedSheetThickness(const QString& text);
 
 // What a library material is, read from its record: the record's group (concrete, masonry, natural stone,
 // timber and wood products, insulation, air), and for a metal whether one of the record's names in the
@@ -328,6 +362,8 @@ class TLibraryIndex {
   }
   // The library records of the kind the name tells; empty when it tells none.
   QStringList recordsOfKind(const QString& name) const { return ofKind(name).records; }
+  // What the name tells (see TKindMatch), the records chosen by the density it states among them.
+  const TKindMatch& matchOf(const QString& name) const { return ofKind(name).match; }
   // Whether the name tells a layer of studs (with the cavity between them).
   bool namesStuds(const QString& name) const {
     const TKindRow* row = ofKind(name).row;
@@ -346,6 +382,7 @@ class TLibraryIndex {
     const TKindRow* row = nullptr;
     QStringList records;
     std::vector<const TMaterial*> materials;
+    TKindMatch match;
   };
 
   // The kind of the name, worked out on its first look-up: the stages ask the same names again and again.
@@ -356,8 +393,25 @@ class TLibraryIndex {
     auto it = FKinds.find(name);
     if (it != FKinds.end()) return it->second;
     TKind kind;
-    kind.row = kindRowOf(name);
-    if (kind.row) kind.records = kind.row->records;
+    kind.match = kindMatchOf(name);
+    kind.row = kind.match.row;
+    kind.records = kind.match.records;
+    if (kind.match.density > 0 && kind.records.size() > 1) {
+      // The record of the density the name states, the nearest of the kind's.
+      QString best;
+      double bestGap = std::numeric_limits<double>::max();
+      for (const QString& rec : std::as_const(kind.records)) {
+        const std::vector<const TMaterial*> of = ofRecord(rec);
+        if (of.empty()) continue;
+        const double gap = std::fabs(double(of.front()->Density()) - kind.match.density);
+        if (gap < bestGap) {
+          bestGap = gap;
+          best = rec;
+        }
+      }
+      if (!best.isEmpty()) kind.records = QStringList{best};
+      kind.match.records = kind.records;
+    }
     for (const QString& rec : std::as_const(kind.records)) {
       const std::vector<const TMaterial*> of = ofRecord(rec);
       kind.materials.insert(kind.materials.end(), of.begin(), of.end());
@@ -546,6 +600,15 @@ std::optional<double> groupUValue(const TIfcModel& model, const TIfcImportPlan& 
 // that brings their computed U-values nearest the stated ones is proposed instead.
 void preferRecordsFittingStatedU(const TIfcModel& model, TIfcImportPlan& plan, const TMaterialList* registry,
                                  const TLibraryIndex& library);
+
+// Where its position in a construction decides what a material proposed by kind is (see
+// uIfcPlanProposals.cpp): a hard insulation against the ground or above a roof's waterproofing is XPS, a
+// roof's tiles roof tiles.
+void preferRecordsOfPosition(const TIfcModel& model, TIfcImportPlan& plan, const TMaterialList* registry,
+                             const TLibraryIndex& library);
+
+// Why a material is proposed by kind: the words of its name that tell the kind, the qualifier, the density.
+QString kindWhy(const TKindMatch& match);
 
 void planBearingLayers(const TIfcModel& model, TIfcImportPlan& plan, const TMaterialList* registry,
                        const TLibraryIndex& library);

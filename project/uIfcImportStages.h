@@ -6,8 +6,10 @@
 // PlanIfcImport runs them in that order; each reads what the earlier ones put into the plan.
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 
+#include <utility>
 #include <vector>
 
 #include "uIfcImport.h"
@@ -38,8 +40,10 @@ class TIfcPlanIndex {
   // The construction of the element's layer set (a part without one takes its aggregate's), made at its
   // first use; -1 when the element has no layer set or no layer of it has a thickness.
   int layerSetConstruction(const TIfcElement& e);
-  // The construction of one material (plan material), made at its first use.
-  int singleMaterialConstruction(int material);
+  // The construction of one material (plan material) in one thickness (whole millimetres, the body's
+  // measured thickness), made at its first use; the first thickness of a material named after it, another
+  // after it and its thickness.
+  int singleMaterialConstruction(int material, long millimetres);
   // The build-up proposed for an element whose materials (plan materials, more than one; a slab's or roof's
   // one) come without thicknesses: the layers its type's name spells (IfcLayersNamedBy of
   // IfcSpelledTypeName; outside first, a floor's top first), each of the first of the materials not
@@ -50,11 +54,12 @@ class TIfcPlanIndex {
   int namedMaterial(const QString& name);
 
  private:
-  QHash<QString, int> FMaterialByName;      // normalised name -> index in plan.materials
-  std::vector<int> FPlanMaterialOf;         // model material -> plan material
-  std::vector<int> FConstructionOfSet;      // layer set -> construction
-  QHash<int, int> FConstructionOfMaterial;  // plan material -> construction
-  QHash<QString, int> FProposalOf;          // type name and materials -> proposed construction
+  QHash<QString, int> FMaterialByName;                       // normalised name -> index in plan.materials
+  std::vector<int> FPlanMaterialOf;                          // model material -> plan material
+  std::vector<int> FConstructionOfSet;                       // layer set -> construction
+  QHash<std::pair<int, long>, int> FConstructionOfMaterial;  // plan material, thickness -> construction
+  QSet<int> FMaterialsMade;                                  // plan materials with a construction made
+  QHash<QString, int> FProposalOf;  // type name and materials -> proposed construction
 };
 
 // ---- spaces

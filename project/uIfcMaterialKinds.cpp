@@ -33,6 +33,46 @@ constexpr char kAirWords[] =
 
 // Steel, in the kind table and in the names of the library's metal records.
 constexpr char kSteelWords[] = "steel|*stahl|acier|acciaio|acero";
+
+// The rows whose records a qualifier of the name chooses between (see kindQualifiers).
+constexpr char kConcreteWords[] = "concrete|*beton|calcestruzzo|hormigon";
+constexpr char kTimberWords[] =
+    "timber|wood|lumber|softwood|*holz|holz|bois|legno|madera|joist|rafter|*balken|solive|chevron|travetto|"
+    "vigueta|spruce|fichte*|epicea|abete|pino|pine|pin|pinus|fir|tanne|sapin|kiefer*|fohre*|douglas*|"
+    "hemlock|cedar|zeder|cedre|cedro|arve|zirbe";
+constexpr char kTileWords[] =
+    "ceramic|tile|fliese*|*fliese|keramik*|carrelage|ceramique|cerame|carreau|piastrella|piastrelle|"
+    "ceramica|azulejo|baldosa";
+constexpr char kInsulationWords[] =
+    "insulation|*dammung|*daemmung|isolant|isolation|isolamento|isolante|aislamiento|aislante|"
+    "isoliermaterial|*isolierung|*dammstoff";
+
+// Hardwood species and words, in English, German, French, Italian and Spanish (Italian "acero", maple, is
+// Spanish steel: left out).
+constexpr char kHardwoodWords[] =
+    "hardwood|*laubholz|laubholz|feuillu|feuillus|latifoglia|latifoglie|frondosa|frondosas|oak|eiche*|chene|"
+    "rovere|quercia|roble|beech|buche*|hetre|faggio|haya|chestnut|kastanie|chataignier|castagno|castano|ash|"
+    "esche*|frene|frassino|fresno|maple|ahorn*|erable|arce|birch|birke*|bouleau|betulla|abedul|cherry|"
+    "kirsch*|cerisier|ciliegio|cerezo|walnut|nussbaum*|noyer|noce|nogal|elm|ulme|orme|olmo|teak|teck|tek|"
+    "mahogany|mahagoni|acajou|mogano|caoba|peroba|ipe|iroko|meranti|merbau|sapelli|jatoba|bangkirai|"
+    "robinie|robinia|acacia|akazie|wenge|padouk|afzelia|azobe|bubinga|doussie|movingui|sipo|niangon|"
+    "okoume|framire|tatajuba|cumaru|garapa|massaranduba";
+constexpr char kLarchWords[] = "larch|larche|meleze|larice|alerce";
+
+// Insulations the name tells hard or of a plastic foam, and soft ones.
+constexpr char kHardInsulationWords[] =
+    "hart|hard|rigid|rigide|rigido|rigida|dur|dure|duro|dura|druckfest|plastic|plastics|plastique|"
+    "kunststoff*|plastica|plastico|foam|*schaum|mousse|espuma|schiuma";
+constexpr char kSoftInsulationWords[] =
+    "weich|soft|souple|morbido|morbida|blando|blanda|flexible|flexibel|mou|molle";
+
+// Reinforced, of a concrete.
+constexpr char kReinforcedWords[] =
+    "reinforced|bewehrt|*bewehrt|arme|armee|armato|armata|armado|armada|rc|stb|ferraille";
+
+// A roof, of a tile.
+constexpr char kRoofWords[] =
+    "roof|roofing|dach*|*dach|toit|toiture|couverture|tetto|copertura|tejado|cubierta";
 }  // namespace
 
 namespace uIfcImportInternal {
@@ -75,13 +115,13 @@ const std::vector<std::pair<QString, QString>>& kindTable() {
       {"lime render|lime plaster|kalkputz|enduit chaux|intonaco calce|mortero cal", records({kLimeRender})},
       {"cement render|cement plaster|zementputz|enduit ciment|intonaco cementizio|mortero cemento",
        records({kCementRender})},
-      {"gypsum fibre|gypsum fiber|gipsfaser*|fermacell|fibre gypse|gessofibra|yeso fibra",
+      {"gypsum fibre|gypsum fiber|gipsfaser*|fermacell|fibre gypse|gessofibra|yeso fibra|fibres gypse",
        records({kGypsumFibreBoard})},
       {"wood wool|woodwool|holzwolle*|heraklith|laine bois|lana legno|lana madera",
        records({kWoodWoolBoard})},
       {"three layer|dreischicht*|massivholzplatte|trois plis|tre strati|tablero tres capas",
        records({kSolidWoodPanel})},
-      {"larch|larche|meleze|larice|alerce", records({kLarch})},
+      {kLarchWords, records({kLarch})},
       {"flax|flachs*|isolant lin|isolante lino", records({kFlax})},
       {"lean concrete|blinding|magerbeton|sauberkeitsschicht|beton maigre|beton proprete|calcestruzzo magro|"
        "magrone|hormigon limpieza",
@@ -98,10 +138,11 @@ const std::vector<std::pair<QString, QString>>& kindTable() {
        "lightweight block|lightweight concrete block|bloc beton leger|blocco calcestruzzo leggero|"
        "bloque hormigon ligero|bloque aligerado",
        records({kLightConcreteBlock})},
-      {"concrete block|concrete masonry|cmu|masonry unit|zementstein|betonstein|betonblock|bloc ciment|"
+      {"concrete block|concrete masonry|cmu|masonry unit|zementstein|betonstein|betonblock|betonmauerwerk|"
+       "*betonmauerwerk|bloc ciment|"
        "bloc beton|parpaing|blocco cemento|blocco calcestruzzo|bloque hormigon|bloque cemento",
        records({kConcreteBlock})},
-      {"aerated|autoclaved|porenbeton|gasbeton|ytong|siporex|cellular concrete|beton cellulaire|"
+      {"aerated|autoclaved|porenbeton|gasbeton|ytong|siporex|hebel|cellular concrete|beton cellulaire|"
        "calcestruzzo cellulare|calcestruzzo aerato|hormigon celular",
        records({kAeratedConcrete, kAeratedConcrete400})},
       {"lightweight concrete|light concrete|*leichtbeton|beton leger|calcestruzzo leggero|hormigon ligero|"
@@ -111,18 +152,22 @@ const std::vector<std::pair<QString, QString>>& kindTable() {
        "tegola calcestruzzo|teja hormigon",
        records({kConcreteRoofTile})},
       // Italian "coppi" are the curved clay tiles of a roof.
-      {"roof tile|roofing tile|*dachziegel|tonziegel*|biberschwanz*|tuile|tegola|tegole|coppo|coppi|"
+      {"roof tile|roofing "
+       "tile|*dachziegel|ziegeldach|*ziegeldach|tonziegel*|biberschwanz*|tuile|tegola|tegole|coppo|coppi|"
        "embrice|embrici|teja",
        records({kClayRoofTile})},
       // Swiss German "Backstein" is the perforated clay brick of common walls.
       {"perforated brick|hollow brick|cored brick|*lochziegel|backstein|brique alveolaire|brique creuse|"
        "brique perforee|brique monomur|mattone forato|mattoni forati|laterizio forato|laterizio alveolato|"
-       "ladrillo hueco|ladrillo perforado|ladrillo alveolar|poroton|termoarcilla|bloque ceramico|"
+       "ladrillo hueco|ladrillo perforado|ladrillo alveolar|poroton|porotherm|thermopor|unipor|"
+       "termoarcilla|bloque ceramico|"
        "bloque arcilla",
        records({kBrickHollow})},
       {"insulating brick|*dammziegel|brique isolante|mattone isolante|ladrillo aislante",
        records({kBrickInsulating})},
-      {"sand lime|calcium silicate|kalksandstein|silico calcaire|silicocalcareo", records({kSandLime})},
+      {"sand lime|calcium silicate|kalksandstein|*kalksandstein|kalkzandsteen|*kalkzandsteen|silka|calduran|"
+       "silico calcaire|silicocalcareo|silico calcareo",
+       records({kSandLime, kSandLime1900})},
       {"brick|*ziegel|brique|mattone|mattoni|laterizio|ladrillo", records({kBrickSolid})},
       // A Spanish "bloque" of no other material named is a concrete block ("Bloque de Mampostería").
       {"bloque", records({kConcreteBlock})},
@@ -131,11 +176,12 @@ const std::vector<std::pair<QString, QString>>& kindTable() {
        records({kConcretePrecast})},
       {"reinforced|*stahlbeton|beton arme|calcestruzzo armato|cemento armato|hormigon armado",
        records({kConcreteReinforced})},
-      {"concrete|*beton|calcestruzzo|hormigon", records({kConcreteNormal})},
-      {"glass wool|*glaswolle|laine verre|lana vetro|lana vidrio|fibreglass|fiberglass",
+      {kConcreteWords, records({kConcreteNormal})},
+      {"glass wool|*glaswolle|laine verre|lana vetro|lana vidrio|fibreglass|fiberglass|isover|ursa|"
+       "knauf insulation",
        records({kGlassWool})},
       {"mineral wool|*mineralwolle|rock wool|rockwool|stone wool|*steinwolle|laine minerale|laine roche|"
-       "lana minerale|lana roccia|lana mineral|lana roca|batt|semi rigid",
+       "lana minerale|lana roccia|lana mineral|lana roca|batt|semi rigid|flumroc|paroc",
        records({kRockWool})},
       {"wood fibre|wood fiber|woodfibre|holzfaser*|fibre bois|fibra legno|fibra madera",
        records({kWoodFibre})},
@@ -143,13 +189,16 @@ const std::vector<std::pair<QString, QString>>& kindTable() {
       {"foam glass|foamglas|*schaumglas|cellular glass|verre cellulaire|vetro cellulare|vidrio celular",
        records({kFoamGlass})},
       {"cellulose|zellulose*|cellulosa|celulosa", records({kCellulose})},
-      {"xps|extruded|extrudiert|extrude|estruso|extruido", records({kXps})},
+      {"xps|*xps|extruded|extrudiert|extrude|estruso|extruido|styrodur|jackodur|roofmate|floormate|"
+       "austrotherm xps",
+       records({kXps})},
       {"pur|pir|polyurethan*|polyurethane|polyurethanne|poliuretano|polyisocyanurate", records({kPurPir})},
       {"eps|rigid|polystyrene|polystyrol|polistirene|poliestireno|*hartschaum|styropor|isolant rigide|"
-       "isolante rigido|aislamiento rigido|expanded",
+       "isolante rigido|aislamiento rigido|expanded|swisspor*|austrotherm|sagex",
        records({kEps})},
-      {"plasterboard|gypsum board|wallboard|drywall|gipskarton*|gipsplatte|plaque platre|placo|placoplatre|"
-       "cartongesso|carton yeso|placa yeso|pladur",
+      {"plasterboard|gypsum board|wallboard|drywall|gipskarton*|gipsplatte|*gipsplatte|gipswandbauplatte|"
+       "plaque platre|placo|placoplatre|cartongesso|carton yeso|placa yeso|pladur|rigips|knauf|gyproc|"
+       "siniat",
        records({kGypsumBoard})},
       {"plywood|*sperrholz|contreplaque|compensato|contrachapado", records({kPlywood})},
       {"osb", records({kOsb})},
@@ -161,19 +210,12 @@ const std::vector<std::pair<QString, QString>>& kindTable() {
       {"clt|cross laminated|*brettsperrholz|bois lamelle croise|legno lamellare incrociato|"
        "madera contralaminada",
        records({kClt})},
-      {"ceramic|tile|fliese*|*fliese|keramik*|carrelage|ceramique|cerame|carreau|piastrella|piastrelle|"
-       "ceramica|azulejo|baldosa",
-       records({kCeramicTile})},
+      {kTileWords, records({kCeramicTile})},
       {"linoleum|linol*", records({kLinoleum})},
-      {"hardwood|parquet|parkett|parquetry|oak|beech|chestnut|*laubholz|eiche*|buche*|kastanie|chene|hetre|"
-       "chataignier|rovere|"
-       "faggio|castagno|roble|haya|castano",
-       records({kHardwood})},
+      {QStringLiteral("parquet|parkett|parquetry|") + QLatin1String(kHardwoodWords), records({kHardwood})},
       // Boards lapped as a cladding are timber (the library has no cladding row: its softwood).
       {"clapboard|weatherboard|shiplap|*stulpschalung|perlinato|perline", records({kSoftwood})},
-      {"timber|wood|lumber|softwood|*holz|holz|bois|legno|madera|spruce|fichte*|epicea|abete|pino|pine|fir|"
-       "tanne|sapin",
-       records({kSoftwood})},
+      {kTimberWords, records({kSoftwood})},
       {"mortar|mortier|*mortel|malta|mortero|grout", records({kCementScreed})},
       {"gypsum|plaster|gips|gipsputz|platre|gesso|yeso|enlucido", records({kGypsumPlaster})},
       {"render|rendering|stucco|*putz|enduit|intonaco|revoco", records({kLimeCementRender})},
@@ -203,8 +245,7 @@ const std::vector<std::pair<QString, QString>>& kindTable() {
       {"sand|sable|sabbia|arena", records({kSand})},
       // Italian ordinary masonry is brick work.
       {"muratura", records({kBrickSolid})},
-      {"insulation|*dammung|*daemmung|isolant|isolation|isolamento|isolante|aislamiento|aislante",
-       records({kRockWool})},
+      {kInsulationWords, records({kRockWool})},
       {kAirWords, records({kAirVertical20, kAirVertical50})},
   };
   return rows;
@@ -376,26 +417,74 @@ TKindAlternative kindAlternative(std::vector<TKindWord> words) {
 
 namespace uIfcImportInternal {
 
+namespace {
+
+// The alternatives of a text of the kind table ('|' between), each a list of words read in place.
+std::vector<TKindAlternative> alternativesOf(QStringView words) {
+  std::vector<TKindAlternative> out;
+  anyPiece(words, u'|', [&](QStringView alternative) {
+    std::vector<TKindWord> w;
+    anyPiece(alternative, u' ', [&](QStringView word) {
+      w.push_back(kindWord(word));
+      return false;
+    });
+    if (!w.empty()) out.push_back(kindAlternative(std::move(w)));
+    return false;
+  });
+  return out;
+}
+
+QStringList recordList(QStringView recs) {
+  QStringList out;
+  anyPiece(recs, u'|', [&](QStringView rec) {
+    out << rec.toString();
+    return false;
+  });
+  return out;
+}
+
+// The qualifiers of the rows of several library rows: the row (by its words), the qualifier's words and the
+// records they choose, in the order they are tried (the first the name holds decides).
+struct TQualifierRow {
+  const char* rowWords;
+  QString words;
+  QString records;
+  bool hardInsulation = false;
+};
+
+const std::vector<TQualifierRow>& qualifierTable() {
+  static const std::vector<TQualifierRow> rows = {
+      {kConcreteWords, kReinforcedWords, records({kConcreteReinforced})},
+      {kTimberWords, kHardwoodWords, records({kHardwood})},
+      {kTimberWords, kLarchWords, records({kLarch})},
+      // A plastic insulation is a foam, hard or soft: the library's plastic foam is EPS.
+      {kInsulationWords, kHardInsulationWords, records({kEps}), true},
+      {kInsulationWords, kSoftInsulationWords, records({kRockWool})},
+      {kTileWords, kRoofWords, records({kClayRoofTile})},
+  };
+  return rows;
+}
+
+}  // namespace
+
 const std::vector<TKindRow>& parsedKindTable() {
   static const std::vector<TKindRow> rows = [] {
     std::vector<TKindRow> out;
     for (const auto& [words, recs] : kindTable()) {
       TKindRow row;
-      anyPiece(words, u'|', [&](QStringView alternative) {
-        std::vector<TKindWord> w;
-        anyPiece(alternative, u' ', [&](QStringView word) {
-          w.push_back(kindWord(word));
-          return false;
-        });
-        if (!w.empty()) row.alternatives.push_back(kindAlternative(std::move(w)));
-        return false;
-      });
-      anyPiece(recs, u'|', [&](QStringView rec) {
-        row.records << rec.toString();
-        return false;
-      });
+      row.alternatives = alternativesOf(words);
+      row.records = recordList(recs);
       row.studs = words == QLatin1String(kStudWords);
       row.air = words == QLatin1String(kAirWords);
+      row.tiles = words == QLatin1String(kTileWords);
+      for (const TQualifierRow& q : qualifierTable()) {
+        if (words != QLatin1String(q.rowWords)) continue;
+        TKindQualifier qualifier;
+        qualifier.alternatives = alternativesOf(q.words);
+        qualifier.records = recordList(q.records);
+        qualifier.hardInsulation = q.hardInsulation;
+        row.qualifiers.push_back(std::move(qualifier));
+      }
       out.push_back(std::move(row));
     }
     return out;
@@ -442,32 +531,79 @@ std::vector<QString> nameParts(const QString& name) {
   return parts;
 }
 
-// The latest part (index) holding a word of one of the row's alternatives that the words of the name tell;
-// -1 where none is told.
+// The latest part (index) holding a word of one of the row's alternatives that the words of the name tell
+// (told: that alternative); -1 where none is told.
 int latestPart(const std::vector<QStringView>& tokens, const std::vector<int>& partOf,
-               const TLetters& letters, const TKindRow& row) {
+               const TLetters& letters, const TKindRow& row, const TKindAlternative** told) {
   int latest = -1;
   for (const TKindAlternative& alternative : row.alternatives) {
     if (!letters.hold(alternative.needed)) continue;
     int part = -1;
-    bool told = true;
+    bool isTold = true;
     for (const TKindWord& w : alternative.words) {
       int wordPart = -1;
       for (size_t t = 0; t < tokens.size(); ++t)
         if (wordIs(tokens[t], w)) wordPart = std::max(wordPart, partOf[t]);
       if (wordPart < 0) {
-        told = false;
+        isTold = false;
         break;
       }
       part = std::max(part, wordPart);
     }
-    if (told) latest = std::max(latest, part);
+    if (isTold && part > latest) {
+      latest = part;
+      *told = &alternative;
+    }
   }
   return latest;
 }
+
+// The words of an alternative as the table writes them, without its '*'.
+QString wordsOf(const TKindAlternative& alternative) {
+  QStringList words;
+  for (const TKindWord& w : alternative.words) words << w.core.toString();
+  return words.join(u' ');
+}
+
+// The first alternative the words of the name tell; null where none is.
+const TKindAlternative* toldAlternative(const std::vector<QStringView>& tokens, const TLetters& letters,
+                                        const std::vector<TKindAlternative>& alternatives) {
+  for (const TKindAlternative& alternative : alternatives) {
+    if (!letters.hold(alternative.needed)) continue;
+    if (std::all_of(alternative.words.begin(), alternative.words.end(), [&](const TKindWord& w) {
+          return std::any_of(tokens.begin(), tokens.end(), [&](QStringView t) { return wordIs(t, w); });
+        }))
+      return &alternative;
+  }
+  return nullptr;
+}
+
+// The lowest and highest density a name's number stands for (kg/m³): a number followed by "kg" from the
+// lowest, a number alone from kMinBareDensity (below, names give thicknesses in mm: "Porenbeton 365"); and
+// the steps of the density classes of aerated concrete ("PP2": 0.35-0.40 t/m³, "PP4": 0.55-0.60 t/m³: 100
+// kg/m³ per class above 200).
+constexpr double kMinStatedDensity = 200;
+constexpr double kMinBareDensity = 500;
+constexpr double kMaxStatedDensity = 2800;
+constexpr double kDensityClassBase = 200;
+constexpr double kDensityClassStep = 100;
+
+double statedDensity(const std::vector<QStringView>& tokens) {
+  for (size_t i = 0; i < tokens.size(); ++i) {
+    const QStringView t = tokens[i];
+    bool number = false;
+    const double v = t.toDouble(&number);
+    const bool kg = i + 1 < tokens.size() && tokens[i + 1] == u"kg";
+    if (number && v >= (kg ? kMinStatedDensity : kMinBareDensity) && v <= kMaxStatedDensity) return v;
+    if (t.size() == 3 && t.startsWith(u"pp") && t[2].isDigit())
+      return kDensityClassBase + kDensityClassStep * t[2].digitValue();
+  }
+  return 0;
+}
 }  // namespace
 
-const TKindRow* kindRowOf(const QString& name) {
+TKindMatch kindMatchOf(const QString& name) {
+  TKindMatch match;
   const std::vector<QString> parts = nameParts(name);
   std::vector<QStringView> tokens;
   std::vector<int> partOf;
@@ -477,23 +613,84 @@ const TKindRow* kindRowOf(const QString& name) {
       partOf.push_back(int(p));
       return false;
     });
-  if (tokens.empty()) return nullptr;
+  if (tokens.empty()) return match;
   const TLetters letters = lettersOf(tokens);
   const TKindRow* best = nullptr;
   const TKindRow* air = nullptr;
+  const TKindAlternative* bestTold = nullptr;
+  const TKindAlternative* airTold = nullptr;
   int bestPart = -1;
   for (const TKindRow& row : parsedKindTable()) {
     if (row.air) {
-      if (!air && tellsRow(tokens, letters, row)) air = &row;
+      if (!air) {
+        airTold = toldAlternative(tokens, letters, row.alternatives);
+        if (airTold) air = &row;
+      }
       continue;
     }
-    const int part = latestPart(tokens, partOf, letters, row);
+    const TKindAlternative* told = nullptr;
+    const int part = latestPart(tokens, partOf, letters, row, &told);
     if (part > bestPart) {
       best = &row;
+      bestTold = told;
       bestPart = part;
     }
   }
-  return best ? best : air;
+  match.row = best ? best : air;
+  if (!match.row) return match;
+  const TKindAlternative* told = best ? bestTold : airTold;
+  if (told) match.told = wordsOf(*told);
+  match.records = match.row->records;
+  for (const TKindQualifier& q : match.row->qualifiers)
+    if (const TKindAlternative* a = toldAlternative(tokens, letters, q.alternatives)) {
+      match.qualifier = &q;
+      match.qualifierWords = wordsOf(*a);
+      match.records = q.records;
+      break;
+    }
+  match.density = statedDensity(tokens);
+  return match;
+}
+
+const TKindRow* kindRowOf(const QString& name) {
+  return kindMatchOf(name).row;
+}
+
+namespace {
+
+// A profiled sheet (a trapezoidal or corrugated sheet, a steel deck), whose stated thickness is its profile's
+// depth, in English, German, French, Italian and Spanish, and a few makers' profile names.
+constexpr char kProfiledSheetWords[] =
+    "trapez*|*trapez|trapezoidal|trapezprofil|*blech|blech|profil*|*profil|profiled|profile|deck|decking|"
+    "*deck|metaldeck|corrugated|wellblech|bac acier|bacs acier|tole|toles|nervure*|ondule*|lamiera|"
+    "grecata|grecate|chapa|colaborante|holorib|cofraplus|comflor|hoesch";
+
+}  // namespace
+
+bool namesProfiledSheet(const QString& name) {
+  static const QString words = QString::fromLatin1(kProfiledSheetWords);  // the alternatives read in it
+  static const std::vector<TKindAlternative> alternatives = alternativesOf(words);
+  const QString n = normalised(name);
+  std::vector<QStringView> tokens;
+  anyPiece(n, u' ', [&](QStringView t) {
+    tokens.push_back(t);
+    return false;
+  });
+  return !tokens.empty() && toldAlternative(tokens, lettersOf(tokens), alternatives) != nullptr;
+}
+
+std::optional<double> statedSheetThickness(const QString& text) {
+  // "0.75 mm", "1,25mm", "t=0.88 mm": a sheet's thickness lies within these (m).
+  constexpr double kThinnest = 0.0004, kThickest = 0.002, kMetresPerMillimetre = 0.001;
+  static const QRegularExpression number(QStringLiteral("(\\d+(?:[.,]\\d+)?)\\s*mm\\b"),
+                                         QRegularExpression::CaseInsensitiveOption);
+  for (auto it = number.globalMatch(text); it.hasNext();) {
+    const QRegularExpressionMatch match = it.next();
+    bool ok = false;
+    const double t = match.captured(1).replace(u',', u'.').toDouble(&ok) * kMetresPerMillimetre;
+    if (ok && t >= kThinnest && t <= kThickest) return t;
+  }
+  return std::nullopt;
 }
 
 TLibraryKind libraryKindOf(const TMaterial* m) {

@@ -39,7 +39,10 @@ struct TBearingLayer {
   bool studs = false;                       // its name tells studs (the cavity between them is air)
   bool cladding = false;
   bool categoryBearing = false;  // IFC4 category LoadBearing
-  bool thickEnough() const { return thickness >= IfcMinBearingThickness - kThicknessTolerance; }
+  // A steel or composite deck: a profiled metal sheet, whose stated thickness is its profile's depth; it
+  // bears as a floor's or roof's structure does, however thin the sheet.
+  bool deck = false;
+  bool thickEnough() const { return deck || thickness >= IfcMinBearingThickness - kThicknessTolerance; }
   bool ofBearingKind() const { return !air && bearingKind(kind); }
   // Studs, a cavity or an insulation: what parts a cladding from the structure behind it.
   bool parts() const { return air || studs || kind == TLibraryKind::Air || kind == TLibraryKind::Insulation; }
@@ -76,6 +79,8 @@ std::vector<TBearingLayer> bearingLayersOf(const TIfcModel& model, const TIfcImp
       b.air = b.air || (planMaterial >= 0 && plan.materials[size_t(planMaterial)].air);
       b.kind = libraryKindOf(libraryMaterial(planMaterial, l.thickness));
       b.studs = studs(planMaterial);
+      b.deck = !b.air && b.kind == TLibraryKind::Steel && l.thickness > 0 &&
+               (namesProfiledSheet(plan.materials[size_t(planMaterial)].name) || namesProfiledSheet(c.name));
       b.categoryBearing = normalised(l.category) == QLatin1String("loadbearing");
       out.push_back(b);
     }
@@ -164,6 +169,28 @@ TBearingClaims bearingClaims(const TIfcModel& model, const TIfcImportPlan& plan,
   return claims;
 }
 
+// A deck bears with what it carries: a deck that bears and the concrete cast on it (the layer of concrete
+// next to it: a composite floor's topping) bear together, whichever of them was found to bear. A profiled
+// sheet laid on another structure (a roof's sheet on rafters) stays a covering.
+void markDecks(const std::vector<TBearingLayer>& layers, std::vector<bool>& bearing) {
+  for (size_t i = 0; i < layers.size(); ++i) {
+    if (!layers[i].deck) continue;
+    std::vector<size_t> topping;
+    for (const int step : {-1, 1})
+      for (int k = int(i) + step; k >= 0 && k < int(layers.size()); k += step) {
+        const TBearingLayer& l = layers[size_t(k)];
+        if (l.thickness <= 0) continue;
+        if (l.kind == TLibraryKind::Concrete && !l.air) topping.push_back(size_t(k));
+        break;
+      }
+    const bool bears =
+        bearing[i] || std::any_of(topping.begin(), topping.end(), [&](size_t k) { return bool(bearing[k]); });
+    if (!bears) continue;
+    bearing[i] = true;
+    for (size_t k : topping) bearing[k] = true;
+  }
+}
+
 }  // namespace
 
 namespace uIfcImportInternal {
@@ -202,6 +229,7 @@ void planBearingLayers(const TIfcModel& model, TIfcImportPlan& plan, const TMate
     for (size_t i = 0; i < layers.size(); ++i)
       c.bearing[i] =
           layers[i].thickness > 0 && !layers[i].cladding && layers[i].name == layers[size_t(chosen)].name;
+    markDecks(layers, c.bearing);
   }
 }
 

@@ -16,9 +16,20 @@ struct TFrameWords {
 };
 constexpr TFrameWords kFrameWords[] = {
     {"pvc|vinyl|kunststoff|plastique|plastica|plastico", TIfcFrame::PVC},
-    {"alumin*|allumin*|metal|metall|steel|*stahl|acier|acciaio|acero", TIfcFrame::Metal},
-    {"wood|timber|*holz|bois|legno|madera|pine|oak|eiche|chene", TIfcFrame::Wood},
+    {"alumin*|allumin*|metal|metall|steel|*stahl|acier|acciaio|acero|iron|*eisen|eisen|fer|ferro|hierro|"
+     "brass|messing|laiton|ottone|laton|chrome|chrom|inox|zinc",
+     TIfcFrame::Metal},
+    {"wood|timber|*holz|bois|legno|madera|pine|pin|oak|eiche|chene|rovere|roble|fichte|sapin|spruce|larch|"
+     "larche|meleze|mahogany|acajou|cherry|walnut|teak|hardwood|softwood",
+     TIfcFrame::Wood},
 };
+
+// The parts of a window or door that are no frame: its fittings and hardware (handles, hinges, locks), in
+// English, German, French, Italian and Spanish.
+constexpr char kFittingWords[] =
+    "fitting|fittings|hardware|handle|hinge|lock|knob|ironmongery|beschlag*|*beschlag|*beschlage|griff|"
+    "*griff|drucker|*drucker|scharnier*|schloss|ferrure*|quincaillerie|poignee|paumelle*|charniere*|"
+    "serrure|ferramenta|maniglia|cerniera|cerniere|serratura|herraje*|manilla|bisagra*|tirador|cerradura";
 
 // Words of a door's name or type that tell its leaf glazed, and that tell it solid.
 constexpr char kGlazedWords[] =
@@ -30,6 +41,12 @@ constexpr char kSolidWords[] =
 
 // Rounding of window sizes when windows are grouped (m).
 constexpr double kSizeStep = 0.01;
+
+// A body's thickness in whole millimetres: the thickness of a construction of one material.
+long thicknessMillimetres(double metres) {
+  constexpr double kMillimetresPerMetre = 1000;
+  return std::lround(metres * kMillimetresPerMetre);
+}
 
 }  // namespace
 
@@ -114,14 +131,38 @@ QString layerName(const TIfcModel& model, const TIfcLayer& l) {
 
 namespace {
 
+// The frame a window's or door's materials tell by their share: each material of its list that is neither
+// its fittings nor its glass counts for the frame material it names; the most named decides. Metal named as
+// often as wood or PVC is their fittings or cladding (a wooden door's iron, a wood-aluminium window): the
+// other decides. The order of the list decides nothing.
 TIfcFrame frameOf(const TIfcModel& model, const TIfcElement& e) {
+  static const QString fittings = QString::fromLatin1(kFittingWords);
+  static const std::vector<QString> frameWords = [] {
+    std::vector<QString> out;
+    for (const TFrameWords& f : kFrameWords) out.push_back(QString::fromLatin1(f.words));
+    return out;
+  }();
+  int count[std::size(kFrameWords)] = {};
   for (int m : e.materials) {
     if (m < 0 || m >= int(model.materials.size())) continue;
     const QString name = normalised(model.materials[size_t(m)].name);
-    for (const TFrameWords& f : kFrameWords)
-      if (tells(name, QString::fromLatin1(f.words))) return f.frame;
+    if (tells(name, fittings)) continue;
+    for (size_t f = 0; f < std::size(kFrameWords); ++f)
+      if (tells(name, frameWords[f])) {
+        ++count[f];
+        break;
+      }
   }
-  return TIfcFrame::Default;
+  TIfcFrame frame = TIfcFrame::Default;
+  int best = 0;
+  for (size_t f = 0; f < std::size(kFrameWords); ++f) {
+    const bool metal = kFrameWords[f].frame == TIfcFrame::Metal;
+    if (count[f] > best || (count[f] == best && best > 0 && frame == TIfcFrame::Metal && !metal)) {
+      best = count[f];
+      frame = kFrameWords[f].frame;
+    }
+  }
+  return frame;
 }
 
 // A door without glazing: its name or type says it is solid and not glazed, or it names materials of which
@@ -280,6 +321,9 @@ void IfcPlanGroups(TIfcPlanIndex& index, const std::vector<TIfcElementSituation>
         }
         if (distinct.size() == 1 || e.kind == TIfcElementKind::CurtainWall)
           k.material = distinct.empty() ? -1 : distinct.front();
+        // One material: its construction is as thick as the body (elements of other thicknesses are groups
+        // and constructions of their own).
+        if (k.material >= 0 && e.thickness.known()) k.width = thicknessMillimetres(e.thickness.value);
         // A curtain wall's materials are those of its panels and mullions, no build-up of layers. A slab or
         // roof of one material without layers whose type's name spells a build-up is that build-up (a roof
         // bound to its screed alone), proposed as well.
@@ -325,7 +369,7 @@ void IfcPlanGroups(TIfcPlanIndex& index, const std::vector<TIfcElementSituation>
         // Elements with one material get a construction of that material only where their thickness is
         // known; else the user chooses one.
         if (k.material >= 0 && !k.buildUp && e.thickness.known() && e.thickness.value > 0) {
-          group.construction = index.singleMaterialConstruction(k.material);
+          group.construction = index.singleMaterialConstruction(k.material, k.width);
           group.name = plan.materials[size_t(k.material)].name;
         } else if (k.material >= 0 && !k.buildUp) {
           plan.remarks << translated("IfcRemarkNoThickness",

@@ -112,15 +112,20 @@ int TIfcPlanIndex::layerSetConstruction(const TIfcElement& e) {
   return -1;
 }
 
-int TIfcPlanIndex::singleMaterialConstruction(int material) {
-  if (!FConstructionOfMaterial.contains(material)) {
-    FConstructionOfMaterial.insert(material, int(plan.constructions.size()));
-    TIfcConstructionPlan cp;
-    cp.name = plan.materials[size_t(material)].name;
-    cp.material = material;
-    cp.layerNames = QStringList{cp.name};
-    cp.bearing.assign(1, false);
-    plan.constructions.push_back(cp);
-  }
-  return FConstructionOfMaterial.value(material);
+int TIfcPlanIndex::singleMaterialConstruction(int material, long millimetres) {
+  const std::pair key(material, millimetres);
+  if (const auto it = FConstructionOfMaterial.constFind(key); it != FConstructionOfMaterial.cend())
+    return *it;
+  const int made = int(plan.constructions.size());
+  FConstructionOfMaterial.insert(key, made);
+  TIfcConstructionPlan cp;
+  cp.name = plan.materials[size_t(material)].name;
+  if (FMaterialsMade.contains(material))
+    cp.name += u' ' + QString::number(millimetres) + QStringLiteral(" mm");
+  FMaterialsMade.insert(material);
+  cp.material = material;
+  cp.layerNames = QStringList{plan.materials[size_t(material)].name};
+  cp.bearing.assign(1, false);
+  plan.constructions.push_back(cp);
+  return made;
 }

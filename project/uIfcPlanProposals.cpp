@@ -29,6 +29,13 @@ QHash<QString, QString> readChoices(const QString& file) {
 
 // ---- proposals
 
+namespace {
+
+// The most characters of the members' names a proposal's reason quotes.
+constexpr qsizetype kWhyNamesChars = 120;
+
+}  // namespace
+
 namespace uIfcImportInternal {
 
 void proposeMaterials(TIfcImportPlan& plan, const TMaterialList* registry, const QString& choicesFile,
@@ -42,16 +49,19 @@ void proposeMaterials(TIfcImportPlan& plan, const TMaterialList* registry, const
       if (rememberedMaterial && !leftByEarlierFiles(*registry, *rememberedMaterial)) {
         c.libraryId = id;
         c.origin = TIfcMatchOrigin::Remembered;
+        c.why = translated("IfcWhyRemembered", "votre choix à un import précédent");
         continue;
       }
       if (const TMaterial* m = library.named(key, c.typicalThickness)) {
         c.libraryId = m->id();
         c.origin = TIfcMatchOrigin::Name;
+        c.why = translated("IfcWhyLibraryName", "nom d'un matériau de la bibliothèque");
         continue;
       }
       if (const TMaterial* m = library.kindOf(c.name, c.typicalThickness)) {
         c.libraryId = m->id();
         c.origin = TIfcMatchOrigin::Kind;
+        c.why = kindWhy(library.matchOf(c.name));
         continue;
       }
       // A name that tells no material (a drafting fill, "Default"): the one its members' names tell, asked.
@@ -59,9 +69,24 @@ void proposeMaterials(TIfcImportPlan& plan, const TMaterialList* registry, const
       if (const TMaterial* m = told.isEmpty() ? nullptr : library.kindOf(told, c.typicalThickness)) {
         c.libraryId = m->id();
         c.origin = TIfcMatchOrigin::Kind;
+        c.why = translated("IfcWhyMembersNames", "les éléments qui en sont faits disent") +
+                QStringLiteral(" « ") + c.memberNames.join(QStringLiteral(", ")).left(kWhyNamesChars) +
+                QStringLiteral(" »");
       }
     }
   }
+}
+
+QString kindWhy(const TKindMatch& match) {
+  QString why =
+      translated("IfcWhyKind", "le nom dit") + QStringLiteral(" « ") + match.told + QStringLiteral(" »");
+  if (match.qualifier)
+    why += QStringLiteral(", ") + translated("IfcWhyQualifier", "précisé par") + QStringLiteral(" « ") +
+           match.qualifierWords + QStringLiteral(" »");
+  if (match.density > 0)
+    why += QStringLiteral(", ") + translated("IfcWhyDensity", "masse volumique") + u' ' +
+           QString::number(match.density) + QStringLiteral(" kg/m³");
+  return why;
 }
 
 }  // namespace uIfcImportInternal
@@ -134,6 +159,123 @@ void preferRecordsFittingStatedU(const TIfcModel& model, TIfcImportPlan& plan, c
       }
     }
     plan.materials[m].libraryId = best;
+  }
+}
+
+}  // namespace uIfcImportInternal
+
+namespace {
+
+// The library record of a library material (bare identifier); empty for none.
+QString recordOf(const TMaterialList& registry, const QString& libraryId) {
+  const TMaterial* m = libraryId.isEmpty() ? nullptr : registry.FindMaterial(libraryId);
+  return m && m->ParentMaterial() ? bareId(m->ParentMaterial()->id) : QString();
+}
+
+bool recordIn(const QString& record, std::initializer_list<const char*> ids) {
+  return std::any_of(ids.begin(), ids.end(), [&](const char* id) { return record == QLatin1String(id); });
+}
+
+// What a construction's elements lie against and are: against the ground, a roof.
+struct TConstructionUse {
+  bool ground = false;
+  bool roof = false;
+};
+
+std::vector<TConstructionUse> constructionUses(const TIfcImportPlan& plan) {
+  std::vector<TConstructionUse> uses(plan.constructions.size());
+  for (const TIfcElementGroup& g : plan.groups) {
+    if (g.construction < 0 || g.construction >= int(uses.size())) continue;
+    TConstructionUse& u = uses[size_t(g.construction)];
+    u.ground = u.ground || g.situation == TIfcSituation::Ground || g.proposed == TIfcSituation::Ground ||
+               g.found == TIfcSituation::Ground;
+    u.roof = u.roof || g.kind == TIfcElementGroup::Kind::Roof;
+  }
+  return uses;
+}
+
+}  // namespace
+
+namespace uIfcImportInternal {
+
+// Where its position in a construction decides what a material proposed by kind is: a hard insulation the
+// name names by no material (the library's EPS) against the ground, outside the structure (not on the side
+// of its screed), or above a roof's waterproofing (an inverted roof, the waterproofing between it and the
+// structure) is XPS, which takes the wet; the tiles of a roof are roof tiles.
+void preferRecordsOfPosition(const TIfcModel& model, TIfcImportPlan& plan, const TMaterialList* registry,
+                             const TLibraryIndex& library) {
+  if (!registry) return;
+  QHash<QString, int> byKey;
+  for (size_t m = 0; m < plan.materials.size(); ++m) byKey.insert(plan.materials[m].key, int(m));
+  const std::vector<TConstructionUse> uses = constructionUses(plan);
+  std::vector<QString> why(plan.materials.size());
+  std::vector<const char*> record(plan.materials.size(), nullptr);
+  for (size_t ci = 0; ci < plan.constructions.size(); ++ci) {
+    const TIfcConstructionPlan& c = plan.constructions[ci];
+    if ((!uses[ci].ground && !uses[ci].roof) || c.layerSet < 0 || c.layerSet >= int(model.layerSets.size()))
+      continue;
+    const std::vector<TIfcLayer>& layers = model.layerSets[size_t(c.layerSet)].layers;
+    std::vector<int> material(layers.size(), -1);
+    std::vector<QString> records(layers.size());
+    int structure = -1;
+    for (size_t i = 0; i < layers.size(); ++i) {
+      const int mi = layers[i].material;
+      if (mi < 0 || mi >= int(model.materials.size())) continue;
+      material[i] = byKey.value(normalised(model.materials[size_t(mi)].name), -1);
+      if (material[i] < 0) continue;
+      const QString& id = plan.materials[size_t(material[i])].libraryId;
+      records[i] = recordOf(*registry, id);
+      if (bearingKind(libraryKindOf(registry->FindMaterial(id))) &&
+          (structure < 0 || layers[i].thickness > layers[size_t(structure)].thickness))
+        structure = int(i);
+    }
+    // Whether a layer of the records lies strictly between a and b, and on which side of the structure one
+    // lies (-1, 1; 0 none).
+    const auto between = [&](int a, int b, std::initializer_list<const char*> ids) {
+      for (int k = std::min(a, b) + 1; k < std::max(a, b); ++k)
+        if (recordIn(records[size_t(k)], ids)) return true;
+      return false;
+    };
+    int screedSide = 0;
+    for (size_t i = 0; i < layers.size() && structure >= 0; ++i)
+      if (recordIn(records[i], {kCementScreed, kAnhydriteScreed}))
+        screedSide = int(i) < structure ? -1 : int(i) > structure ? 1 : 0;
+    for (size_t i = 0; i < layers.size(); ++i) {
+      if (material[i] < 0) continue;
+      const TIfcMaterialChoice& choice = plan.materials[size_t(material[i])];
+      if (choice.origin != TIfcMatchOrigin::Kind && choice.origin != TIfcMatchOrigin::Name) continue;
+      const TKindMatch& match = library.matchOf(choice.name);
+      const QString& name = c.name;
+      if (match.qualifier && match.qualifier->hardInsulation) {
+        const int side = structure < 0 ? 0 : int(i) < structure ? -1 : 1;
+        if (uses[ci].ground && (structure < 0 || screedSide == 0 || side != screedSide)) {
+          record[size_t(material[i])] = kXps;
+          why[size_t(material[i])] =
+              translated("IfcWhyHardAgainstGround", "isolation dure contre le terrain") +
+              QStringLiteral(" (") + name + u')';
+        } else if (uses[ci].roof && structure >= 0 &&
+                   between(int(i), structure, {kBitumenMembrane, kEpdm, kFpoMembrane})) {
+          record[size_t(material[i])] = kXps;
+          why[size_t(material[i])] =
+              translated("IfcWhyHardAboveMembrane", "isolation dure au-dessus de l'étanchéité") +
+              QStringLiteral(" (") + name + u')';
+        }
+      } else if (match.row && match.row->tiles && !match.qualifier && uses[ci].roof &&
+                 records[i] == QLatin1String(kCeramicTile)) {
+        record[size_t(material[i])] = kClayRoofTile;
+        why[size_t(material[i])] =
+            translated("IfcWhyRoofTile", "carreaux d'une toiture") + QStringLiteral(" (") + name + u')';
+      }
+    }
+  }
+  for (size_t m = 0; m < plan.materials.size(); ++m) {
+    if (!record[m]) continue;
+    TIfcMaterialChoice& c = plan.materials[m];
+    if (const TMaterial* found = nearest(library.ofRecord(QLatin1String(record[m])), c.typicalThickness)) {
+      c.libraryId = found->id();
+      c.why = kindWhy(library.matchOf(c.name)) + QStringLiteral("; ") + why[m];
+      c.origin = TIfcMatchOrigin::Kind;
+    }
   }
 }
 

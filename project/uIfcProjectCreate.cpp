@@ -55,7 +55,48 @@ struct TImportedLayer {
   int placeholder = -1;  // the plan material of the placeholder
   double thickness = 0;  // m
   bool bearing = false;  // marked as bearing structure
+  // A metal sheet's mass (kg/m² of element) where its library layer's fixed thickness is not the model's:
+  // the layer counts in the LCA by that mass and not in the U-value (a metal sheet's resistance is nil);
+  // 0 where the library layer is the model's.
+  double sheetMass = 0;
 };
+
+// A profiled sheet whose thickness nothing states is taken as 1 mm thick (m): trapezoidal steel decks and
+// claddings are rolled of 0.75 to 1.25 mm.
+constexpr double kProfiledSheetThickness = 0.001;
+// A metal layer thicker than this (m) is no solid sheet of a build-up but the depth of a profiled or
+// built-up element of metal sheet (a roof of "Aluminium" 400 mm thick): its mass is a profiled sheet's.
+constexpr double kThickestSheet = 0.01;
+// Thicknesses that differ by less than this are the same (m).
+constexpr double kSameThickness = 5e-5;
+
+// The thickness of metal a layer of a metal library material holds (m), and whether it is that of a profiled
+// sheet: of a profiled sheet (its name, or its construction's, tells one, or the layer is thicker than
+// kThickestSheet), the sheet thickness the names state, else kProfiledSheetThickness; of a plain sheet the
+// model's layer thickness.
+struct TSheet {
+  double thickness = 0;
+  bool profiled = false;
+  bool stated = false;  // a profiled sheet's thickness read from a name
+};
+
+TSheet sheetOf(const QString& materialName, const QString& constructionName, double layerThickness) {
+  TSheet sheet{layerThickness, false, false};
+  if (!namesProfiledSheet(materialName) && !namesProfiledSheet(constructionName) &&
+      layerThickness <= kThickestSheet)
+    return sheet;
+  sheet.profiled = true;
+  std::optional<double> stated = statedSheetThickness(materialName);
+  if (!stated) stated = statedSheetThickness(constructionName);
+  sheet.stated = stated.has_value();
+  sheet.thickness = stated.value_or(kProfiledSheetThickness);
+  return sheet;
+}
+
+bool isMetal(const TMaterial* m) {
+  const TSimpleMaterialDB* record = m ? m->ParentMaterial() : nullptr;
+  return record && record->information() && record->information()->groupkind() == mdbGrpMetal;
+}
 
 // The library layer a layer of the model takes: of its library material the layer of nearest thickness; an
 // air layer proposed by kind, or an air layer without library material, the library's air layer of nearest
@@ -103,7 +144,8 @@ std::vector<TImportedLayer> importedLayers(const TIfcModel& model, const TIfcImp
       layers.push_back({l.material, l.thickness, false, bearing(layers.size())});
     if (construction.outsideFirst) std::reverse(layers.begin(), layers.end());
   } else if (construction.material >= 0) {
-    // The thickness of the first element of a group of this construction.
+    // The thickness of the first element of a group of this construction (its elements share it, see
+    // TIfcPlanIndex::singleMaterialConstruction).
     double thickness = 0;
     for (const TIfcElementGroup& g : plan.groups)
       if (g.construction >= 0 && &plan.constructions[size_t(g.construction)] == &construction)
@@ -120,6 +162,15 @@ std::vector<TImportedLayer> importedLayers(const TIfcModel& model, const TIfcImp
     layer.bearing = l.bearing;
     const TIfcMaterialChoice* choice = l.material >= 0 ? &plan.materials[size_t(l.material)] : nullptr;
     const TMaterial* m = layerMaterial(choice, l.air, l.thickness, registry, library);
+    if (choice && isMetal(m)) {
+      // A metal layer keeps the model's thickness (a profiled sheet the sheet's own): where the library's
+      // fixed layer is another, the layer is the library layer nearest the sheet, by the sheet's mass.
+      const TSheet sheet = sheetOf(choice->name, construction.name, l.thickness);
+      m = library.nearestOfSameRecord(m, sheet.thickness);
+      if (sheet.profiled || (m->FixedThickness() > 0 &&
+                             std::fabs(double(m->FixedThickness()) - sheet.thickness) >= kSameThickness))
+        layer.sheetMass = sheet.thickness * double(m->Density());
+    }
     if (choice && !choice->libraryId.isEmpty())
       layer.id = m ? m->id() : choice->libraryId;
     else if (m)
@@ -140,8 +191,14 @@ QString constructionText(const std::vector<TImportedLayer>& layers, const QStrin
     const QString id = l.placeholder >= 0 ? placeholderIds.value(l.placeholder) : l.id;
     if (id.isEmpty()) continue;
     s += QString::number(kImportedLayerLifespan) + u'$' + FloatToStrDot(l.thickness) + u'@' + id;
-    // A bearing layer carries the structure option; its lifespan follows from it.
-    if (l.bearing) s += QStringLiteral("(O") + OtherOptionToStr(layOptSupStruct) + u')';
+    // A bearing layer carries the structure option; its lifespan follows from it. A metal sheet counts by
+    // its mass, out of the U-value.
+    QStringList options;
+    if (l.bearing) options << QStringLiteral("O") + OtherOptionToStr(layOptSupStruct);
+    if (l.sheetMass > 0)
+      options << QStringLiteral("O") + OtherOptionToStr(layOptNotInUValue)
+              << QStringLiteral("M") + FloatToStrDot(l.sheetMass);
+    if (!options.isEmpty()) s += u'(' + options.join(u'|') + u')';
     s += u';';
     any = true;
   }
@@ -172,8 +229,6 @@ QString millimetres(double metres) {
 }  // namespace
 
 QStringList IfcMaterialThicknessTexts(const TIfcImportPlan& plan, const TMaterialList* registry) {
-  // Thicknesses that differ by less than this are the same (m).
-  constexpr double kSameThickness = 5e-5;
   const std::shared_ptr<const TLibraryIndex> libraryHeld = libraryIndexOf(registry);
   const TLibraryIndex& library = *libraryHeld;
   QStringList out;
@@ -184,6 +239,28 @@ QStringList IfcMaterialThicknessTexts(const TIfcImportPlan& plan, const TMateria
       continue;
     }
     const TMaterial* m = layerMaterial(&c, c.air, model, registry, library);
+    if (isMetal(m)) {
+      const TSheet sheet = sheetOf(c.name, QString(), model);
+      m = library.nearestOfSameRecord(m, sheet.thickness);
+      if (sheet.profiled || (m->FixedThickness() > 0 &&
+                             std::fabs(double(m->FixedThickness()) - sheet.thickness) >= kSameThickness)) {
+        QString why =
+            sheet.profiled
+                ? translated("IfcThicknessProfiled",
+                             "tôle profilée : épaisseur du profil, masse d'une tôle de") +
+                      u' ' + millimetres(sheet.thickness) + QStringLiteral(" mm") +
+                      (sheet.stated ? QString()
+                                    : QStringLiteral(" (") +
+                                          translated("IfcThicknessSheetTaken",
+                                                     "épaisseur non donnée, prise par défaut") +
+                                          u')')
+                : translated("IfcThicknessSheetMass", "tôle comptée par sa masse dans cette épaisseur");
+        const double mass = sheet.thickness * double(m->Density());
+        out << millimetres(model) + QStringLiteral(" (") + why + QStringLiteral(", ") +
+                   QString::number(mass, 'f', 1) + QStringLiteral(" kg/m²)");
+        continue;
+      }
+    }
     const double used = m && m->FixedThickness() > 0 ? double(m->FixedThickness()) : model;
     if (std::fabs(used - model) < kSameThickness) {
       out << millimetres(model);

@@ -196,6 +196,28 @@ TEST(IfcReader, BaseQuantitiesOfWallsSlabsAndSpaces) {
   EXPECT_DOUBLE_EQ(m.spaces[0].netFloorArea.value, 41.75);
 }
 
+// A slab's stated Width that its body cannot hold is no thickness: an exporter writes the slab's width in
+// plan (19.79 m) of a slab whose body is 0.25 m thick (slabWithVoid's extrusion), and the slab takes the
+// thickness measured across its faces; a wall's Width near its body's (0.32 m for 0.3 m) stands.
+TEST(IfcReader, StatedWidthBeyondTheBodyIsNoThickness) {
+  QByteArray d = wallWithOpenings(1) + slabWithVoid(1);
+  d += "#402=IFCQUANTITYLENGTH('Width',$,$,0.32);\n";
+  d += "#403=IFCELEMENTQUANTITY('0A',$,'Qto_WallBaseQuantities',$,$,(#402));\n";
+  d += "#404=IFCRELDEFINESBYPROPERTIES('0B',$,$,$,(#100),#403);\n";
+  d += "#410=IFCQUANTITYLENGTH('Width',$,$,19.79);\n";
+  d += "#412=IFCELEMENTQUANTITY('0E',$,'Qto_SlabBaseQuantities',$,$,(#410));\n";
+  d += "#413=IFCRELDEFINESBYPROPERTIES('0H',$,$,$,(#200),#412);\n";
+  TIfcModel m;
+  QString error;
+  ASSERT_TRUE(read(ifcFile("IFC2X3", kMetre, d), m, error)) << error.toStdString();
+  const TIfcElement& slab = element(m, TIfcElementKind::Slab);
+  EXPECT_EQ(slab.thickness.source, TIfcSource::Geometry);
+  EXPECT_NEAR(slab.thickness.value, 0.25, 1e-9);
+  const TIfcElement& wall = element(m, TIfcElementKind::Wall);
+  EXPECT_EQ(wall.thickness.source, TIfcSource::Quantity);
+  EXPECT_DOUBLE_EQ(wall.thickness.value, 0.32);
+}
+
 TEST(IfcReader, SlabOutlineOfLinesAndAnArc) {
   // A 2 x 2 square closed by a half circle of radius 1 drawn clockwise from 180° to 0° (radians in the file):
   // 4 + π/2, the arc followed within 0.2 %.

@@ -607,7 +607,8 @@ TEST_F(IfcImportOnLibrary, ProposalsByTheNamesHead) {
       {"Gipskarton", 0.0125, "gypsum-board"},
       {"Zementestrich", 0.06, "cement-screed"},
       {"Biberschwanzziegel", 0.02, "clay-roof-tile"},
-      {"Porenbeton PP2", 0.365, "aerated-concrete-600"},
+      // PP2 is the density class 0.35-0.40 t/m³: the 400 kg/m³ row.
+      {"Porenbeton PP2", 0.365, "aerated-concrete-400"},
       // French.
       {"Plâtre", 0.015, "gypsum-plaster"},
       {"Laine de verre", 0.1, "glass-wool"},

@@ -408,6 +408,14 @@ QString area(double value) {
   return QLocale().toString(value, 'f', 2);
 }
 
+// The tip of a proposal's origin: why the import proposes it (the words of the name, the position); none
+// once the user has chosen.
+QString proposalWhyTip(const TIfcMaterialChoice& c, const QString& origin) {
+  if (c.origin == TIfcMatchOrigin::User || c.origin == TIfcMatchOrigin::None || c.why.isEmpty())
+    return origin;
+  return origin + u'\n' + c.why;
+}
+
 QString matchText(TIfcMatchOrigin origin, bool layered) {
   switch (origin) {
     case TIfcMatchOrigin::Remembered:
@@ -1140,7 +1148,7 @@ void TfmIfcImport::fillMaterials() {
     if ((c.libraryId.isEmpty() && !c.air && c.layered) || noLCAData) proposed->setForeground(kMarkColour);
     QString origin = c.libraryId.isEmpty() && c.air ? QString() : matchText(c.origin, c.layered);
     if (noLCAData) origin += QStringLiteral(" – ") + translated("IfcNoLCAData", "sans données d'écobilan");
-    textCell(FMaterials, r, mcOrigin, origin);
+    textCell(FMaterials, r, mcOrigin, origin, proposalWhyTip(c, origin));
     buttonCell(FMaterials, r, mcReplace, translated("IfcReplaceMaterial", "Remplacer…"),
                bool(FChooseMaterial));
   }
