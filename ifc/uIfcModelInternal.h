@@ -240,7 +240,9 @@ class TModelReader {
   // The openings of the storeys' floor slabs in plan, storey by storey, but those a stair rises through
   // from the storey below.
   std::vector<std::vector<std::vector<TVec2>>> floorVoids(TIfcGeometry& geometry);
+  // levels: the storeys of a known level, (level, storey) in order.
   void addSlabVoids(int elementIndex, TIfcGeometry& geometry, TStairs& stairs,
+                    const std::vector<std::pair<double, std::size_t>>& levels,
                     std::vector<std::vector<std::vector<TVec2>>>& voids);
   // The bodies of the model's stairs, stair flights, ramps and ramp flights into stairs.
   void readStairs(TIfcGeometry& geometry, TStairs& stairs);

@@ -100,7 +100,10 @@ void TModelReader::measureMembers(TIfcGeometry& geometry) {
       double unshaped = 0;
       for (const TIfcBody& hole : openingBodies(i, geometry, unshaped)) shape.removed.push_back(*hole);
       measured = TIfcGeometry::volume(shape);
-      if (!measured)
+      if (!measured && geometry.budget().overspent())
+        why = translated("IfcVolumeOverBudget",
+                         "volume non mesuré : le budget de géométrie de l'élément est épuisé.");
+      else if (!measured)
         why = shape.problem.isEmpty()
                   ? translated("IfcNoVolume",
                                "aucune géométrie lue (ni extrusion ni volume à facettes) : volume inconnu.")

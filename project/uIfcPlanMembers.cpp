@@ -6,6 +6,9 @@
 
 #include "uIfcImportInternal.h"
 
+#include <map>
+#include <tuple>
+
 using namespace uIfcImportInternal;
 
 QString IfcMemberKindText(TIfcElementKind kind) {
@@ -50,29 +53,25 @@ bool bears(TIfcElementKind kind) {
 void IfcPlanMembers(TIfcPlanIndex& index) {
   const TIfcModel& model = index.model;
   TIfcImportPlan& plan = index.plan;
-  struct TKey {
-    TIfcElementKind kind;
-    QString typeName;
-    int material;
-    bool operator==(const TKey&) const = default;
-  };
-  std::vector<TKey> keys;
+  // The group of each kind, type and material, found by a search: a model of many groups is read in the
+  // time of its members.
+  using TKey = std::tuple<TIfcElementKind, QString, int>;
+  std::map<TKey, size_t> groupOf;
   for (size_t i = 0; i < model.elements.size(); ++i) {
     const TIfcElement& e = model.elements[i];
     if (!IsIfcMemberKind(e.kind)) continue;
-    const TKey key{e.kind, e.typeName.trimmed(), index.materialIndex(memberMaterial(model, e))};
-    auto at = std::find(keys.begin(), keys.end(), key);
-    if (at == keys.end()) {
-      keys.push_back(key);
+    const int material = index.materialIndex(memberMaterial(model, e));
+    const auto [at, added] =
+        groupOf.try_emplace(TKey{e.kind, e.typeName.trimmed(), material}, plan.memberGroups.size());
+    if (added) {
       TIfcMemberGroup g;
-      g.kind = key.kind;
-      g.typeName = key.typeName;
+      g.kind = e.kind;
+      g.typeName = std::get<1>(at->first);
       plan.memberGroups.push_back(g);
-      at = keys.end() - 1;
     }
-    TIfcMemberGroup& g = plan.memberGroups[size_t(at - keys.begin())];
+    TIfcMemberGroup& g = plan.memberGroups[at->second];
     g.elements.push_back(int(i));
-    g.material = key.material;
+    g.material = material;
     if (e.volume.known()) {
       const TIfcFigureOrigin origin = IfcFigureOriginOf(e.volume.source);
       g.volumeOrigin = g.volume > 0 ? weaker(g.volumeOrigin, origin) : origin;
