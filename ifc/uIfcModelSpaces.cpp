@@ -258,9 +258,9 @@ void TModelReader::spaceClearTops(TIfcGeometry& geometry) {
   }
 }
 
-void TModelReader::spacesWithinOutline(std::size_t storey, const TIfcPlanGrid& outline) {
-  for (TIfcSpace& sp : M.spaces)
-    if (sp.storey == int(storey) && !sp.footprint.empty())
+void TModelReader::spacesWithinOutline(const std::vector<std::size_t>& spaces, const TIfcPlanGrid& outline) {
+  for (const std::size_t k : spaces)
+    if (TIfcSpace& sp = M.spaces[k]; !sp.footprint.empty())
       sp.withinOutline = IfcEnclosedWithin(outline, sp.footprint);
 }
 
@@ -295,7 +295,7 @@ void TModelReader::readSpaceBody(TIfcSpace& space, const TIfcShape& body) {
 void TModelReader::spacesAt(TIfcElement& e, const std::vector<TVec2>& points, const TVec2& along,
                             bool below) {
   if (FLowSpace.size() != M.spaces.size()) return;
-  if (FSpaceBoxes.size() != M.spaces.size()) {
+  if (FSpaceBoxes.size() != M.spaces.size() || FSpacesOfStorey.size() != M.storeys.size() + 1) {
     constexpr double kHigh = std::numeric_limits<double>::max(), kLow = std::numeric_limits<double>::lowest();
     FSpaceBoxes.assign(M.spaces.size(), {kHigh, kHigh, kLow, kLow});
     for (std::size_t k = 0; k < M.spaces.size(); ++k)
@@ -304,14 +304,27 @@ void TModelReader::spacesAt(TIfcElement& e, const std::vector<TVec2>& points, co
           std::array<double, 4>& b = FSpaceBoxes[k];
           b = {std::min(b[0], p.x), std::min(b[1], p.y), std::max(b[2], p.x), std::max(b[3], p.y)};
         }
+    // Slot 0 holds the spaces of no storey, slot s + 1 those of the storey s.
+    FSpacesOfStorey.assign(M.storeys.size() + 1, {});
+    for (std::size_t k = 0; k < M.spaces.size(); ++k)
+      if (M.spaces[k].storey >= -1 && M.spaces[k].storey < int(M.storeys.size()))
+        FSpacesOfStorey[std::size_t(M.spaces[k].storey + 1)].push_back(k);
   }
+  // The spaces of the element's storey and, with below, of the one under it, in the model's order.
+  const auto spacesOf = [&](int storey) -> const std::vector<std::size_t>& {
+    static const std::vector<std::size_t> kNone;
+    return storey >= -1 && storey < int(M.storeys.size()) ? FSpacesOfStorey[std::size_t(storey + 1)] : kNone;
+  };
+  const std::vector<std::size_t>& on = spacesOf(e.storey);
+  const std::vector<std::size_t>& under = spacesOf(below ? e.storey - 1 : -2);
+  std::vector<std::size_t> spaces;
+  spaces.reserve(on.size() + under.size());
+  std::merge(on.begin(), on.end(), under.begin(), under.end(), std::back_inserter(spaces));
   // The steps along the points reach this far from them.
   const double reach = kSpaceProbesAlong[std::size(kSpaceProbesAlong) - 1] * std::hypot(along.x, along.y);
-  for (std::size_t k = 0; k < M.spaces.size(); ++k) {
+  for (const std::size_t k : spaces) {
     const TIfcSpace& sp = M.spaces[k];
-    if (FLowSpace[k] || sp.footprint.empty() ||
-        (sp.storey != e.storey && !(below && sp.storey == e.storey - 1)))
-      continue;
+    if (FLowSpace[k] || sp.footprint.empty()) continue;
     const std::array<double, 4>& b = FSpaceBoxes[k];
     if (std::none_of(points.begin(), points.end(), [&](const TVec2& p) {
           return p.x >= b[0] - reach && p.x <= b[2] + reach && p.y >= b[1] - reach && p.y <= b[3] + reach;

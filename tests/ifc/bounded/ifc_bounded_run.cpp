@@ -4,8 +4,9 @@
 // and 20 times the file + 100 MB of memory, plus the address space the program reserves whatever the file
 // (libraries, the allocator's arenas). Prints the processor time and the peak of resident memory the run took
 // and how it ended. Ends with 0 when the program ended by itself with an accepted status (0: read; 1: the
-// model or its project refused, with a message), 1 otherwise: another status, or a signal (SIGXCPU or
-// SIGKILL past the processor time, SIGSEGV, SIGABRT of an allocation refused past the address space).
+// model or its project refused, with a message on standard error), 1 otherwise: another status, 1 without a
+// message, or a signal (SIGXCPU or SIGKILL past the processor time, SIGSEGV, SIGABRT of an allocation
+// refused past the address space).
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -57,12 +58,21 @@ int main(int argc, char** argv) {
               bytes / kMegabyte, cpuBound, memoryBound / kMegabyte, (unsigned long long)cpuLimit,
               double(memoryLimit) / kMegabyte);
   std::fflush(stdout);
+  // The program's standard error passes through a pipe, so that a refusal is seen to say why.
+  int messages[2];
+  if (pipe(messages) != 0) {
+    std::perror("ifc_bounded_run: pipe");
+    return 1;
+  }
   const pid_t child = fork();
   if (child < 0) {
     std::perror("ifc_bounded_run: fork");
     return 1;
   }
   if (child == 0) {
+    close(messages[0]);
+    dup2(messages[1], STDERR_FILENO);
+    close(messages[1]);
     // Past the soft limit the program gets SIGXCPU; a second later the hard limit kills it.
     const rlimit cpu{cpuLimit, cpuLimit + 1}, memory{memoryLimit, memoryLimit};
     if (setrlimit(RLIMIT_CPU, &cpu) != 0 || setrlimit(RLIMIT_AS, &memory) != 0) {
@@ -73,6 +83,17 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "ifc_bounded_run: cannot run %s: %s\n", argv[2], std::strerror(errno));
     _exit(127);
   }
+  close(messages[1]);
+  std::size_t said = 0;
+  char buffer[1 << 16];
+  for (;;) {
+    const ssize_t got = read(messages[0], buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    said += std::size_t(got);
+    std::fwrite(buffer, 1, std::size_t(got), stderr);
+  }
+  close(messages[0]);
   int status = 0;
   rusage usage{};
   while (wait4(child, &status, 0, &usage) < 0)
@@ -89,6 +110,10 @@ int main(int argc, char** argv) {
   const int code = WEXITSTATUS(status);
   if (code != 0 && code != 1) {
     std::printf("FAILED: ended with status %d\n", code);
+    return 1;
+  }
+  if (code == 1 && said == 0) {
+    std::printf("FAILED: ended with status 1 without a message\n");
     return 1;
   }
   std::printf("ended with status %d\n", code);
