@@ -25,7 +25,7 @@ constexpr int kProjectionSteps = 12;
 // What evaluating one point of a B-spline surface of degrees p and q costs, in steps of the budget, per
 // product term.
 constexpr std::uint64_t kStepsPerTerm = 1;
-// A knot beyond this, either way, is no building's parameter: its spans would be cut into pieces of no
+// A knot beyond this, either way, is no building's parameter: its spans would be cut into strips of no
 // length, and the points of the surface over them are numbers no polygon operation holds.
 constexpr double kFarthestKnot = 1e7;
 // A weight beyond this is no building's: the points it pulls to are the others' over 10^6.
