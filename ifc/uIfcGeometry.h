@@ -157,6 +157,8 @@ class TIfcBudget {
   std::size_t elementBytesLeft() const { return FElementBytes - FBuilt; }
   // Counts steps of a polygon operation: false when they pass the element's or the model's budget of steps.
   bool spend(std::uint64_t steps);
+  // Whether the steps spent have passed the element's or the model's budget.
+  bool overspent() const { return FElementSpent > kElementSteps || FModelSpent > FModelSteps; }
   // Throws EStepError when the reading is asked to stop.
   void poll() const;
   void setCancel(const std::atomic<bool>* cancel) { FCancel = cancel; }

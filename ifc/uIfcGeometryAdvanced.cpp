@@ -25,6 +25,16 @@ constexpr int kProjectionSteps = 12;
 // What evaluating one point of a B-spline surface of degrees p and q costs, in steps of the budget, per
 // product term.
 constexpr std::uint64_t kStepsPerTerm = 1;
+// A knot beyond this, either way, is no building's parameter: its spans would be cut into strips of no
+// length, and the points of the surface over them are numbers no polygon operation holds.
+constexpr double kFarthestKnot = 1e7;
+// A weight beyond this is no building's: the points it pulls to are the others' over 10^6.
+constexpr double kHeaviestWeight = 1e6;
+
+// A number of the file as the remarks show it: briefly, with its exponent ("1.0E+308").
+QString briefly(double v) {
+  return QString::number(v, 'E', 1);
+}
 
 // A face that cannot be read: why, for the remark.
 struct EFaceRefused {
@@ -105,8 +115,13 @@ TKnots knotsOf(int degree, std::size_t count, const std::vector<double>& multipl
   double total = 0;
   for (std::size_t k = 0; k < distinct.size(); ++k) {
     const double m = multiplicities[k];
-    if (!(m >= 1 && m <= degree + 1) || m != std::floor(m) || !std::isfinite(distinct[k])) refuseFace(bad);
-    if (k > 0 && !(distinct[k] > distinct[k - 1])) refuseFace(bad);
+    if (!(std::abs(distinct[k]) <= kFarthestKnot))
+      refuseFace(translated("IfcBSplineKnotBeyond", "%1 dont le nœud %2 n'est pas celui d'un bâtiment")
+                     .arg(what, briefly(distinct[k])));
+    if (k > 0 && !(distinct[k] > distinct[k - 1]))
+      refuseFace(translated("IfcBSplineKnotsNotRising", "%1 dont le nœud %2 ne suit pas le nœud %3")
+                     .arg(what, briefly(distinct[k]), briefly(distinct[k - 1])));
+    if (!(m >= 1 && m <= degree + 1) || m != std::floor(m)) refuseFace(bad);
     total += m;
   }
   if (total != double(count) + degree + 1) refuseFace(bad);
@@ -139,12 +154,17 @@ TVec3 fromHomogeneous(const THomogeneous& h) {
   return {h.x / h.w, h.y / h.w, h.z / h.w};
 }
 
-// The weights of a rational B-spline, refused unless as many as its points, each finite and above 0.
+// The weights of a rational B-spline, refused unless as many as its points, each above 0 and at most
+// kHeaviestWeight.
 void checkWeights(const std::vector<double>& weights, std::size_t count, const QString& what) {
-  if (weights.size() != count ||
-      std::any_of(weights.begin(), weights.end(), [](double w) { return !(w > 0 && std::isfinite(w)); }))
+  if (weights.size() != count)
     refuseFace(
         translated("IfcBSplineBadWeights", "%1 dont les poids ne vont pas aux points de contrôle").arg(what));
+  const auto bad =
+      std::find_if(weights.begin(), weights.end(), [](double w) { return !(w > 0 && w <= kHeaviestWeight); });
+  if (bad != weights.end())
+    refuseFace(translated("IfcBSplineWeightBeyond", "%1 dont le poids %2 n'est pas celui d'un bâtiment")
+                   .arg(what, briefly(*bad)));
 }
 
 // A ruled surface: a polyline in the frame's x-y plane (the directrix, parameter params[k] at its point k)
@@ -361,6 +381,8 @@ class TIfcGeometry::TAdvanced {
   // The control points of a list of references.
   std::vector<TVec3> controlPoints(const TStepArgs& a, const TStepValue& list) {
     if (list.kind != TStepKind::List) return {};
+    // Charged before they are made: a list past the budget makes none.
+    spend(std::uint64_t(list.count));
     G.FBudget.build(std::size_t(list.count) * sizeof(THomogeneous));
     std::vector<TVec3> out;
     out.reserve(std::size_t(list.count));
@@ -716,6 +738,15 @@ bool TIfcGeometry::advancedShell(int shell, const TTransform& frame, TIfcShape& 
     if (shape.problem.isEmpty())
       shape.problem =
           translated("IfcAdvancedFaceRefused", "face %1 refusée (%2)").arg(F.describe(face), refused.why);
+    return false;
+  } catch (const std::bad_alloc&) {
+    throw;
+  } catch (const std::exception&) {
+    // A polygon operation on numbers it cannot hold (a point of the surface beyond any building).
+    if (shape.problem.isEmpty())
+      shape.problem =
+          translated("IfcAdvancedFaceRefused", "face %1 refusée (%2)")
+              .arg(F.describe(face), translated("IfcAdvancedFaceBeyond", "points au-delà de tout bâtiment"));
     return false;
   }
   // The faces in the world, with their areas and the part of them that faces up or down.

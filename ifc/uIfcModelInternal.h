@@ -294,7 +294,7 @@ class TModelReader {
   // Each space's clear top under the roofs over it (see TIfcSpace::clearTopZ).
   void spaceClearTops(TIfcGeometry& geometry);
   // The part of each space of the storey within its outline (see TIfcSpace::withinOutline).
-  void spacesWithinOutline(std::size_t storey, const TIfcPlanGrid& outline);
+  void spacesWithinOutline(const std::vector<std::size_t>& spaces, const TIfcPlanGrid& outline);
   // The spaces of the element's storey (and of the one below, with below) whose footprints hold one of the
   // points, or a point a step either way along along (see TIfcElement::spacesBeside).
   void spacesAt(TIfcElement& e, const std::vector<TVec2>& points, const TVec2& along, bool below);
@@ -303,7 +303,9 @@ class TModelReader {
   // The openings of the storeys' floor slabs in plan, storey by storey, but those a stair rises through
   // from the storey below.
   std::vector<std::vector<std::vector<TVec2>>> floorVoids(TIfcGeometry& geometry);
+  // levels: the storeys of a known level, (level, storey) in order.
   void addSlabVoids(int elementIndex, TIfcGeometry& geometry, TStairs& stairs,
+                    const std::vector<std::pair<double, std::size_t>>& levels,
                     std::vector<std::vector<std::vector<TVec2>>>& voids);
   // The bodies of the model's stairs, stair flights, ramps and ramp flights into stairs.
   void readStairs(TIfcGeometry& geometry, TStairs& stairs);
@@ -320,17 +322,18 @@ class TModelReader {
   std::unordered_map<int, TSpacePropertySet> FSpacePropertySets;
   // Space index -> the box of its footprint (x0, y0, x1, y1), found once when spacesAt asks.
   std::vector<std::array<double, 4>> FSpaceBoxes;
-  std::unordered_map<int, int> FElementOf;                   // entity index -> element index
-  std::unordered_map<int, int> FSpaceOf;                     // entity index -> space index
-  std::unordered_map<int, int> FStoreyOf;                    // entity index -> storey index
-  std::unordered_map<int, int> FMaterialOf;                  // material entity index -> material index
-  std::unordered_map<int, int> FLayerSetOf;                  // layer set entity index -> layer set index
-  std::unordered_map<int, int> FTypeOf;                      // element index -> type entity index
-  std::unordered_map<int, int> FHostOfOpening;               // opening entity -> host element index
-  std::unordered_map<int, std::vector<int>> FOpenings;       // element index -> opening entity indexes
-  std::unordered_map<int, int> FFillerOf;                    // opening entity -> filling element index
-  std::unordered_map<int, std::vector<int>> FPartEntities;   // element index -> aggregated plates / members
-  std::vector<bool> FHasOwnMaterial;                         // element index -> associated directly
+  std::vector<std::vector<std::size_t>> FSpacesOfStorey;    // the spaces of each storey, in the model's order
+  std::unordered_map<int, int> FElementOf;                  // entity index -> element index
+  std::unordered_map<int, int> FSpaceOf;                    // entity index -> space index
+  std::unordered_map<int, int> FStoreyOf;                   // entity index -> storey index
+  std::unordered_map<int, int> FMaterialOf;                 // material entity index -> material index
+  std::unordered_map<int, int> FLayerSetOf;                 // layer set entity index -> layer set index
+  std::unordered_map<int, int> FTypeOf;                     // element index -> type entity index
+  std::unordered_map<int, int> FHostOfOpening;              // opening entity -> host element index
+  std::unordered_map<int, std::vector<int>> FOpenings;      // element index -> opening entity indexes
+  std::unordered_map<int, int> FFillerOf;                   // opening entity -> filling element index
+  std::unordered_map<int, std::vector<int>> FPartEntities;  // element index -> aggregated plates / members
+  std::vector<bool> FHasOwnMaterial;                        // element index -> associated directly
   std::unordered_map<int, std::vector<int>> FTypeMaterials;  // type entity -> material selects
   std::unordered_map<int, std::vector<int>> FTypeElements;   // type entity -> element indexes
   std::unordered_map<int, int> FOpeningFilledBy;             // element index -> opening entity it fills

@@ -421,10 +421,13 @@ void TModelReader::readLayout(TIfcGeometry& geometry) {
   const double storeyCells = std::clamp(kModelCells / double(std::max<std::size_t>(1, M.storeys.size())),
                                         kMinStoreyCells, TIfcPlanGrid::kPlanMaxCells);
   const std::vector<std::vector<std::vector<TVec2>>> voids = floorVoids(geometry);
-  std::vector<std::vector<std::size_t>> onStorey(M.storeys.size());
+  std::vector<std::vector<std::size_t>> onStorey(M.storeys.size()), spacesOn(M.storeys.size());
   for (std::size_t i = 0; i < n; ++i)
     if (M.elements[i].storey >= 0 && M.elements[i].storey < int(M.storeys.size()))
       onStorey[std::size_t(M.elements[i].storey)].push_back(i);
+  for (std::size_t k = 0; k < M.spaces.size(); ++k)
+    if (M.spaces[k].storey >= 0 && M.spaces[k].storey < int(M.storeys.size()))
+      spacesOn[std::size_t(M.spaces[k].storey)].push_back(k);
   for (std::size_t st = 0; st < M.storeys.size(); ++st) {
     TIfcStorey& storey = M.storeys[st];
     if (prints.dropped(st)) {
@@ -440,7 +443,7 @@ void TModelReader::readLayout(TIfcGeometry& geometry) {
     if (storey.outline == TIfcOutlineSource::None) continue;
     storey.outlineArea = grid->enclosedArea();
     storeyFloorOff(storey, *grid, voids[st], roofBodies, geometry.budget(), M.remarks);
-    spacesWithinOutline(st, *grid);
+    spacesWithinOutline(spacesOn[st], *grid);
     sideOfWalls(geometry, *grid, spacePrints[st], onStorey[st], wallCentre, wallMiddle, layerDirection,
                 storeyCells);
     for (const std::size_t i : onStorey[st])
@@ -599,17 +602,26 @@ void TModelReader::standOnStoreys(TIfcGeometry& geometry) {
   // The storey a body stands on: the highest whose level lies at or below its base plus the reach and
   // under its top (of storeys at one level, the one the model files the element under), the lowest for a
   // body below all.
+  // The storeys of a known level by level, each with the last in the model's order of those up to it: the
+  // storey a body stands on is found by a search.
+  std::vector<std::pair<double, int>> levels;
+  for (int st = 0; st < int(M.storeys.size()); ++st)
+    if (!M.storeys[std::size_t(st)].levelUnknown)
+      levels.emplace_back(M.storeys[std::size_t(st)].elevation, st);
+  const int lowest = levels.empty() ? -1 : levels.front().second;
+  std::sort(levels.begin(), levels.end());
+  std::vector<int> lastUpTo(levels.size());
+  for (std::size_t k = 0; k < levels.size(); ++k)
+    lastUpTo[k] = std::max(levels[k].second, k > 0 ? lastUpTo[k - 1] : -1);
   auto standingOn = [&](const TIfcElement& e, int filed) {
     const double base = *e.baseZ;
     const double top = e.topZ ? *e.topZ : base;
     const double under = e.kind == TIfcElementKind::Slab ? top + kAboveLevel : top - kAboveLevel;
-    int on = -1, lowest = -1;
-    for (int st = 0; st < int(M.storeys.size()); ++st) {
-      const TIfcStorey& s = M.storeys[std::size_t(st)];
-      if (s.levelUnknown) continue;
-      if (lowest < 0) lowest = st;
-      if (s.elevation <= base + IfcStandReach && s.elevation <= under) on = st;
-    }
+    const double limit = std::min(base + IfcStandReach, under);
+    if (std::isnan(limit)) return lowest;
+    const auto past = std::upper_bound(levels.begin(), levels.end(), limit,
+                                       [](double v, const std::pair<double, int>& l) { return v < l.first; });
+    const int on = past == levels.begin() ? -1 : lastUpTo[std::size_t(past - levels.begin()) - 1];
     if (on < 0) return lowest;
     if (filed >= 0 && filed < int(M.storeys.size()) && !M.storeys[std::size_t(filed)].levelUnknown &&
         M.storeys[std::size_t(filed)].elevation == M.storeys[std::size_t(on)].elevation)

@@ -256,6 +256,11 @@ std::vector<std::vector<std::vector<TVec2>>> TModelReader::floorVoids(TIfcGeomet
   std::vector<std::vector<std::vector<TVec2>>> voids(M.storeys.size());
   if (M.storeys.empty()) return voids;
   TStairs stairs;
+  // The storeys by their levels, so that each slab finds its own among them by a search.
+  std::vector<std::pair<double, std::size_t>> levels;
+  for (std::size_t k = 0; k < M.storeys.size(); ++k)
+    if (!M.storeys[k].levelUnknown) levels.emplace_back(M.storeys[k].elevation, k);
+  std::sort(levels.begin(), levels.end());
   for (std::size_t i = 0; i < M.elements.size(); ++i) {
     const TIfcElement& e = M.elements[i];
     if (e.kind != TIfcElementKind::Slab || e.slabType == TIfcSlabType::Landing || isRoofElement(M, e) ||
@@ -263,7 +268,7 @@ std::vector<std::vector<std::vector<TVec2>>> TModelReader::floorVoids(TIfcGeomet
       continue;
     geometry.budget().startElement();
     try {
-      addSlabVoids(int(i), geometry, stairs, voids);
+      addSlabVoids(int(i), geometry, stairs, levels, voids);
     } catch (const EIfcOverBudget&) {
       // said by its remark where its area was measured
     } catch (const std::range_error&) {
@@ -276,6 +281,7 @@ std::vector<std::vector<std::vector<TVec2>>> TModelReader::floorVoids(TIfcGeomet
 // The openings of a floor slab in plan, on the storey whose level is nearest its top, but those through which
 // a stair rises from below (a stair's opening is floor of the storey).
 void TModelReader::addSlabVoids(int i, TIfcGeometry& geometry, TStairs& stairs,
+                                const std::vector<std::pair<double, std::size_t>>& levels,
                                 std::vector<std::vector<std::vector<TVec2>>>& voids) {
   const TIfcBody body = geometry.body(FEntityOf[std::size_t(i)]);
   if (body->solids.empty()) return;
@@ -284,11 +290,19 @@ void TModelReader::addSlabVoids(int i, TIfcGeometry& geometry, TStairs& stairs,
     bottom = std::min(bottom, lowestZ(s));
     top = std::max(top, highestZ(s));
   }
+  // The storey whose level is nearest the top, the first in the model's order of those as near: the first
+  // of the storeys at the level just above the top and of those at the level just below.
   std::optional<std::size_t> nearest;
-  for (std::size_t k = 0; k < M.storeys.size(); ++k)
-    if (!M.storeys[k].levelUnknown &&
-        (!nearest || std::abs(M.storeys[k].elevation - top) < std::abs(M.storeys[*nearest].elevation - top)))
-      nearest = k;
+  const auto above = std::lower_bound(levels.begin(), levels.end(), std::pair(top, std::size_t(0)));
+  if (above != levels.end()) nearest = above->second;
+  if (above != levels.begin()) {
+    const double below = std::prev(above)->first;
+    const std::size_t first =
+        std::lower_bound(levels.begin(), above, std::pair(below, std::size_t(0)))->second;
+    const double underBy = top - below;
+    if (!nearest || underBy < above->first - top || (underBy == above->first - top && first < *nearest))
+      nearest = first;
+  }
   if (!nearest || !(std::abs(M.storeys[*nearest].elevation - top) <= kFloorLevelReach)) return;
   const std::size_t st = *nearest;
   // A stair rises through the opening from below: its body starts under the slab, reaches it, and covers

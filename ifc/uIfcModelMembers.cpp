@@ -173,7 +173,10 @@ void TModelReader::measureMembers(TIfcGeometry& geometry) {
       const TIfcShape& shape = *body;
       double unshaped = 0;
       measured = TIfcGeometry::volume(shape, openingBodies(i, geometry, unshaped));
-      if (!measured)
+      if (!measured && geometry.budget().overspent())
+        why = translated("IfcVolumeOverBudget",
+                         "volume non mesuré : le budget de géométrie de l'élément est épuisé.");
+      else if (!measured)
         why = shape.problem.isEmpty()
                   ? translated("IfcNoVolume",
                                "aucune géométrie lue (ni extrusion ni volume à facettes) : volume inconnu.")

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <numeric>
 #include <utility>
 
 namespace {
@@ -48,14 +49,12 @@ bool inPolygon(const std::vector<TVec2>& p, double x, double y) {
   return in;
 }
 
-// Where the polygon's edges cross the line at height y, as inPolygon works them out: a point of that line
-// lies within the polygon when an odd number of them lie beyond it.
-void rowCrossings(const std::vector<TVec2>& p, double y, std::vector<double>& out) {
-  for (size_t i = 0, j = p.size() - 1; i < p.size(); j = i++) {
-    if ((p[i].y > y) == (p[j].y > y)) continue;
-    const double x = (p[j].x - p[i].x) * (y - p[i].y) / (p[j].y - p[i].y) + p[i].x;
-    if (!std::isnan(x)) out.push_back(x);  // no point lies short of NaN
-  }
+// Where the polygon's edge from a to b crosses the line at height y, as inPolygon works it out, into out: a
+// point of that line lies within the polygon when an odd number of its edges' crossings lie beyond it.
+void edgeCrossing(const TVec2& a, const TVec2& b, double y, std::vector<double>& out) {
+  if ((b.y > y) == (a.y > y)) return;
+  const double x = (a.x - b.x) * (y - b.y) / (a.y - b.y) + b.x;
+  if (!std::isnan(x)) out.push_back(x);  // no point lies short of NaN
 }
 
 // The first of the cells from .. to along an axis whose centre, origin + (i + 0.5) cell, is not short of v
@@ -468,7 +467,7 @@ TVec3 IfcSolidCentre(const TIfcSolid& s) {
 namespace {
 
 // The cells of from .. to whose centres lie within the polygon, given its crossings of their row in order
-// (rowCrossings) and its bounds in x: spans of cells [first, last) into spans.
+// (edgeCrossing) and its bounds in x: spans of cells [first, last) into spans.
 void cellsWithin(const TIfcPlanGrid& grid, int from, int to, const std::vector<double>& crossings, double x0,
                  double x1, std::vector<std::pair<int, int>>& spans) {
   const int low = grid.firstCentre(from, to, x0, false), high = grid.firstCentre(from, to, x1, true);
@@ -500,29 +499,66 @@ long long cellsCovered(std::vector<std::pair<int, int>>& spans) {
 
 double IfcEnclosedWithin(const TIfcPlanGrid& grid, const std::vector<std::vector<TVec2>>& polygons) {
   if (polygons.empty()) return 0;
-  struct TBounds {
+  // Each polygon's edges in the order of their lower ends: the rows, visited upwards, take the edges that
+  // reach them as they come and drop those they have passed, so that a row looks only at the edges across
+  // it (a scan line), not at all of them.
+  struct TScan {
     double x0, y0, x1, y1;
+    std::vector<std::size_t> byLow;   // the edges (by their first point) in the order of their lower ends
+    std::size_t next = 0;             // the first of byLow not yet taken
+    std::vector<std::size_t> active;  // the edges taken and not yet passed
+    std::vector<double> crossings;    // the crossings of the current row, in order
   };
-  std::vector<TBounds> bounds;
-  for (const std::vector<TVec2>& p : polygons) {
-    TBounds b{std::numeric_limits<double>::max(), std::numeric_limits<double>::max(),
-              -std::numeric_limits<double>::max(), -std::numeric_limits<double>::max()};
-    for (const TVec2& q : p)
-      b = {std::min(b.x0, q.x), std::min(b.y0, q.y), std::max(b.x1, q.x), std::max(b.y1, q.y)};
-    bounds.push_back(b);
+  std::vector<TScan> scans(polygons.size());
+  for (std::size_t k = 0; k < polygons.size(); ++k) {
+    const std::vector<TVec2>& p = polygons[k];
+    TScan& s = scans[k];
+    s.x0 = s.y0 = std::numeric_limits<double>::max();
+    s.x1 = s.y1 = -std::numeric_limits<double>::max();
+    for (const TVec2& q : p) {
+      s.x0 = std::min(s.x0, q.x);
+      s.y0 = std::min(s.y0, q.y);
+      s.x1 = std::max(s.x1, q.x);
+      s.y1 = std::max(s.y1, q.y);
+    }
+    s.byLow.resize(p.size());
+    std::iota(s.byLow.begin(), s.byLow.end(), std::size_t(0));
+    const auto low = [&](std::size_t i) { return std::min(p[i].y, p[(i + 1) % p.size()].y); };
+    std::sort(s.byLow.begin(), s.byLow.end(), [&](std::size_t a, std::size_t b) { return low(a) < low(b); });
   }
-  std::vector<double> crossings;
   std::vector<std::pair<int, int>> spans;  // the run's cells within a polygon
   long long cells = 0;
+  int row = -1;
   grid.forEachEnclosedRun([&](int j, int from, int to) {
     const double y = grid.centreOf(from, j).y;
+    if (j != row) {
+      row = j;
+      for (std::size_t k = 0; k < polygons.size(); ++k) {
+        const std::vector<TVec2>& p = polygons[k];
+        TScan& s = scans[k];
+        s.crossings.clear();
+        if (y < s.y0 || y > s.y1) continue;
+        while (s.next < s.byLow.size() &&
+               std::min(p[s.byLow[s.next]].y, p[(s.byLow[s.next] + 1) % p.size()].y) <= y)
+          s.active.push_back(s.byLow[s.next++]);
+        for (std::size_t a = 0; a < s.active.size();) {
+          const TVec2& b = p[s.active[a]];
+          const TVec2& c = p[(s.active[a] + 1) % p.size()];
+          if (std::max(b.y, c.y) < y) {  // passed: no later row reaches it
+            s.active[a] = s.active.back();
+            s.active.pop_back();
+            continue;
+          }
+          ++a;
+          edgeCrossing(b, c, y, s.crossings);
+        }
+        std::sort(s.crossings.begin(), s.crossings.end());
+      }
+    }
     spans.clear();
-    for (std::size_t k = 0; k < polygons.size(); ++k) {
-      if (y < bounds[k].y0 || y > bounds[k].y1) continue;
-      crossings.clear();
-      rowCrossings(polygons[k], y, crossings);
-      std::sort(crossings.begin(), crossings.end());
-      cellsWithin(grid, from, to, crossings, bounds[k].x0, bounds[k].x1, spans);
+    for (const TScan& s : scans) {
+      if (y < s.y0 || y > s.y1) continue;
+      cellsWithin(grid, from, to, s.crossings, s.x0, s.x1, spans);
     }
     cells += cellsCovered(spans);
   });

@@ -4,6 +4,9 @@
 
 #include "uIfcImportInternal.h"
 
+#include <map>
+#include <utility>
+
 using namespace uIfcImportInternal;
 
 namespace {
@@ -24,19 +27,20 @@ void storeyRemarks(const TIfcModel& model, TIfcImportPlan& plan) {
                                  "Étage « %1 » : le modèle ne donne pas son niveau ; pris à %2 m, la base la "
                                  "plus basse de ses murs (de ses éléments où il n'a pas de mur).")
                           .arg(storeyName(storey), QString::number(storey.elevation, 'f', 2));
-  std::vector<int> moved(storeys * storeys, 0);  // [standing on * storeys + filed under]
+  // The elements of each pair (standing on, filed under) that occurs, in the order of the pairs: as many
+  // pairs as elements at most, whatever the number of storeys.
+  std::map<std::pair<size_t, size_t>, int> moved;
   for (const TIfcElement& e : model.elements)
     if (e.storey >= 0 && e.storey < int(storeys) && e.containedStorey >= 0 &&
         e.containedStorey < int(storeys) && e.storey != e.containedStorey)
-      ++moved[size_t(e.storey) * storeys + size_t(e.containedStorey)];
-  for (size_t on = 0; on < storeys; ++on)
-    for (size_t filed = 0; filed < storeys; ++filed)
-      if (const int n = moved[on * storeys + filed]; n > 0)
-        plan.remarks << translated("IfcRemarkStoreyStandsOn",
-                                   "%1 éléments classés par le modèle sous l'étage « %2 » se trouvent sur "
-                                   "l'étage « %3 » : ils y sont comptés.")
-                            .arg(n)
-                            .arg(storeyName(model.storeys[filed]), storeyName(model.storeys[on]));
+      ++moved[{size_t(e.storey), size_t(e.containedStorey)}];
+  for (const auto& [storeysOf, n] : moved)
+    plan.remarks << translated("IfcRemarkStoreyStandsOn",
+                               "%1 éléments classés par le modèle sous l'étage « %2 » se trouvent sur "
+                               "l'étage « %3 » : ils y sont comptés.")
+                        .arg(n)
+                        .arg(storeyName(model.storeys[storeysOf.second]),
+                             storeyName(model.storeys[storeysOf.first]));
   // A slab whose centre lies outside its storey's outline but which reaches under the building is said
   // with its part in the envelope (IfcPlanSideRemarks), not here.
   const auto partlyWithin = [](const TIfcElement& e) {

@@ -6,6 +6,9 @@
 
 #include "uIfcImportInternal.h"
 
+#include <map>
+#include <tuple>
+
 using namespace uIfcImportInternal;
 
 QString IfcMemberKindText(TIfcElementKind kind) {
@@ -86,34 +89,35 @@ std::vector<std::pair<int, double>> memberParts(const TIfcModel& model, const TI
 void IfcPlanMembers(TIfcPlanIndex& index) {
   const TIfcModel& model = index.model;
   TIfcImportPlan& plan = index.plan;
-  struct TKey {
-    TIfcElementKind kind;
-    QString typeName;
-    int material;
-    bool operator==(const TKey&) const = default;
-  };
-  std::vector<TKey> keys;
+  // The group of each kind, type and material, found by a search: a model of many groups is read in the
+  // time of its members.
+  using TKey = std::tuple<TIfcElementKind, QString, int>;
+  std::map<TKey, size_t> groupOf;
+  // The members' names each plan material has met, so that each is listed once at the cost of a lookup.
+  QHash<int, QSet<QString>> namesMet;
   for (size_t i = 0; i < model.elements.size(); ++i) {
     const TIfcElement& e = model.elements[i];
     if (!IsIfcMemberKind(e.kind)) continue;
     bool unshared = false;
     for (const auto& [material, share] : memberParts(model, e, unshared)) {
-      const TKey key{e.kind, e.typeName.trimmed(), index.materialIndex(material)};
-      auto at = std::find(keys.begin(), keys.end(), key);
-      if (at == keys.end()) {
-        keys.push_back(key);
+      const int planMaterial = index.materialIndex(material);
+      const auto [at, added] =
+          groupOf.try_emplace(TKey{e.kind, e.typeName.trimmed(), planMaterial}, plan.memberGroups.size());
+      if (added) {
         TIfcMemberGroup g;
-        g.kind = key.kind;
-        g.typeName = key.typeName;
+        g.kind = e.kind;
+        g.typeName = std::get<1>(at->first);
         plan.memberGroups.push_back(g);
-        at = keys.end() - 1;
       }
-      TIfcMemberGroup& g = plan.memberGroups[size_t(at - keys.begin())];
+      TIfcMemberGroup& g = plan.memberGroups[at->second];
       g.elements.push_back(int(i));
-      g.material = key.material;
-      if (key.material >= 0) {
-        QStringList& names = plan.materials[size_t(key.material)].memberNames;
-        if (!names.contains(e.name)) names << e.name;
+      g.material = planMaterial;
+      if (planMaterial >= 0) {
+        QSet<QString>& met = namesMet[planMaterial];
+        if (!met.contains(e.name)) {
+          met.insert(e.name);
+          plan.materials[size_t(planMaterial)].memberNames << e.name;
+        }
       }
       g.unshared += unshared ? 1 : 0;
       if (e.volume.known()) {

@@ -15,6 +15,7 @@
 #include "IfcAdvancedFiles.h"
 #include "IfcHostileFiles.h"
 #include "IfcHostileGeometryFiles.h"
+#include "IfcHostileModelFiles.h"
 #include "uDicoText.h"
 #include "uIfcGeometry.h"
 #include "uIfcModel.h"
@@ -649,6 +650,21 @@ INSTANTIATE_TEST_SUITE_P(
                         translated("IfcTessellationOverBudget",
                                    "surfaces courbes de plus de %1 points : surface inconnue.")
                             .section(u'%', 0, 0)},
+        // Two slabs of B-spline tops, one of its knots or weights no building's: that slab alone is refused,
+        // its remark showing the number, and the other slabs are measured.
+        THostileElement{"bspline_knot_1E308", bsplineSlabsOfNumbers("1.E308", "2."), 200, std::nullopt,
+                        QStringLiteral("1.0E+308")},
+        THostileElement{"bspline_knot_minus_1E9", bsplineSlabsOfNumbers("-1.E9", "2."), 200, std::nullopt,
+                        QStringLiteral("-1.0E+09")},
+        THostileElement{"bspline_knots_falling", bsplineSlabsOfNumbers("-1.", "2."), 200, std::nullopt,
+                        QStringLiteral("-1.0E+00")},
+        THostileElement{"bspline_weight_1E308", bsplineSlabsOfNumbers("1.", "1.E308"), 100200, std::nullopt,
+                        QStringLiteral("1.0E+308")},
+        THostileElement{"bspline_weight_0", bsplineSlabsOfNumbers("1.", "0."), 100200, std::nullopt,
+                        QStringLiteral("0.0E+00")},
+        THostileElement{"bspline_weight_2E6", bsplineSlabsOfNumbers("1.", "2.E6"), 100200, std::nullopt,
+                        QStringLiteral("2.0E+06")},
+        THostileElement{"bspline_weights_of_a_building", bsplineSlabsOfNumbers("1.", "2."), 100200, 12.0, {}},
         // A wall 501 m long and 3 m high less 1,000 openings of 0.25 m² in two rows whose boxes touch.
         THostileElement{"wall_with_1000_staggered_openings",
                         wallWithStaggeredOpenings(1000),
@@ -669,6 +685,37 @@ TEST(IfcHostile, BodyMappedThroughAScaleHasItsThicknessScaled) {
 
 // A reading asked to stop stops in the middle of an element's geometry: the body of a slab of 2^10 squares
 // and the outline of one already measured both throw the reading's cancellation.
+// A beam whose volume, less its opening's, would take more steps than the element's budget: its volume
+// stays unknown and its remark says the budget ran out (not that no geometry was read); a beam of few
+// faces with the same opening keeps its volume, 0.3 - 0.2 x 0.2 x 0.3 m³.
+TEST(IfcHostile, MemberVolumeOverTheBudgetSaysSo) {
+  struct TCase {
+    int squares;
+    std::optional<double> volume;
+  };
+  for (const TCase& c : {TCase{200, std::nullopt}, TCase{2, 0.3 - 0.2 * 0.2 * 0.3}}) {
+    TIfcModel m;
+    QString error;
+    ASSERT_TRUE(
+        ReadIfcModelFromBytes(beamOfManyTrianglesWithAnOpening(c.squares), QStringLiteral("t.ifc"), m, error))
+        << error.toStdString();
+    const auto beam = std::find_if(m.elements.begin(), m.elements.end(),
+                                   [](const TIfcElement& e) { return e.entity == 200; });
+    ASSERT_NE(beam, m.elements.end());
+    if (c.volume) {
+      ASSERT_TRUE(beam->volume.known()) << m.remarks.join('\n').toStdString();
+      EXPECT_NEAR(beam->volume.value, *c.volume, 1e-6);
+      continue;
+    }
+    EXPECT_FALSE(beam->volume.known()) << beam->volume.value;
+    const QString said = translated("IfcVolumeOverBudget",
+                                    "volume non mesuré : le budget de géométrie de l'élément est épuisé.");
+    EXPECT_TRUE(std::any_of(m.remarks.begin(), m.remarks.end(), [&](const QString& r) {
+      return r.startsWith(QStringLiteral("#200 ")) && r.contains(said);
+    })) << m.remarks.join('\n').toStdString();
+  }
+}
+
 TEST(IfcHostile, CancelIsPolledWithinTheGeometry) {
   const QByteArray bytes = slabsOfASquareGrid(1, 10, 2);
   TStepFile file;
