@@ -61,6 +61,10 @@ TIfcHeatedVolume::TIfcHeatedVolume(const TIfcModel& model, const TGround& ground
   FWalled.assign(storeys, false);
   FRoofOver.assign(storeys, false);
   FWallTop.assign(storeys, std::numeric_limits<double>::lowest());
+  FStoreyLevels.reserve(storeys);
+  for (std::size_t st = 0; st < storeys; ++st)
+    FStoreyLevels.emplace_back(model.storeys[st].elevation, int(st));
+  std::sort(FStoreyLevels.begin(), FStoreyLevels.end());
   // Each space as the plan judged it once (the user's choice winning), the heated storeys drawn from it as
   // heatedStoreys does.
   std::unordered_map<int, bool> heatedOf;
@@ -91,6 +95,7 @@ TIfcHeatedVolume::TIfcHeatedVolume(const TIfcModel& model, const TGround& ground
       FTerrain = model.storeys[st].elevation;
       break;
     }
+  double highestRoof = std::numeric_limits<double>::lowest();
   for (const TIfcElement& e : model.elements) {
     // A wall lower than a room (a parapet) walls no storey.
     const bool stands = !e.baseZ || !e.topZ || *e.topZ - *e.baseZ >= IfcParapetHeight;
@@ -105,11 +110,12 @@ TIfcHeatedVolume::TIfcHeatedVolume(const TIfcModel& model, const TGround& ground
     // A roof covers a storey where its body rises over the storey's level: its top (its centre where the
     // top is not known; a pitched roof's eaves may lie below the level of the attic it covers).
     if (!inRoof(model, e) || !(e.topZ || e.centreZ)) continue;
-    const double roofZ = e.topZ.has_value() ? e.topZ.value() : e.centreZ.value();
+    highestRoof = std::max(highestRoof, e.topZ.has_value() ? e.topZ.value() : e.centreZ.value());
     FAnyRoof = true;
-    for (std::size_t st = 0; st < storeys; ++st)
-      if (roofZ > model.storeys[st].elevation + kRoofOverLevel) FRoofOver[st] = true;
   }
+  // Some roof rises over a storey's level where the highest one does.
+  for (std::size_t st = 0; st < storeys && FAnyRoof; ++st)
+    FRoofOver[st] = highestRoof > model.storeys[st].elevation + kRoofOverLevel;
   const bool anyWalled = std::find(FWalled.begin(), FWalled.end(), true) != FWalled.end();
   const std::size_t spaces = model.spaces.size();
   constexpr double kHigh = std::numeric_limits<double>::max(), kLow = std::numeric_limits<double>::lowest();
@@ -153,10 +159,10 @@ TIfcHeatedVolume::TIfcHeatedVolume(const TIfcModel& model, const TGround& ground
 }
 
 int TIfcHeatedVolume::storeyAt(double z) const {
-  int on = -1;
-  for (std::size_t st = 0; st < FModel.storeys.size(); ++st)
-    if (FModel.storeys[st].elevation <= z + kOnLevel) on = int(st);
-  return on;
+  // The last of the storeys by level whose level lies at or below the height.
+  const auto above = std::upper_bound(FStoreyLevels.begin(), FStoreyLevels.end(), z + kOnLevel,
+                                      [](double h, const std::pair<double, int>& l) { return h < l.first; });
+  return above == FStoreyLevels.begin() ? -1 : std::prev(above)->second;
 }
 
 int TIfcHeatedVolume::roomAt(double x, double y, double z, const TReach& reach) const {

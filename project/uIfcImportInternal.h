@@ -494,10 +494,10 @@ enum class TIfcBeyond {
 };
 
 // The heated volume of the building: the bodies of the model's rooms (their footprints over the heights
-// they span), heated or not as the plan's spaces have it (IfcSpaceHeatingOf, or the user's choice), looked up through a grid of their boxes so
-// that a probe costs what lies near it. A storey with rooms is judged by them; a storey without (its walls'
-// outline standing in for them) is open outside that outline, and within it judged as a whole (by the
-// storey rules of the situations).
+// they span), heated or not as the plan's spaces have it (IfcSpaceHeatingOf, or the user's choice), looked up
+// through a grid of their boxes so that a probe costs what lies near it. A storey with rooms is judged by
+// them; a storey without (its walls' outline standing in for them) is open outside that outline, and within
+// it judged as a whole (by the storey rules of the situations).
 class TIfcHeatedVolume {
  public:
   TIfcHeatedVolume(const TIfcModel& model, const TGround& ground, const std::vector<TIfcSpaceChoice>& spaces);
@@ -536,6 +536,8 @@ class TIfcHeatedVolume {
   // Per storey: a roof lies over it (see FAnyRoof); the model has roofs.
   std::vector<bool> FRoofOver;
   std::vector<double> FWallTop;  // per storey: the highest top of its walls (m)
+  // The storeys by level (m), then by index: storeyAt searches them.
+  std::vector<std::pair<double, int>> FStoreyLevels;
   bool FAnyRoof = false;
   double FTerrain = 0;  // the level of the lowest storey not below the ground (m)
   // The highest storey with rooms; kNoRooms where none has.
