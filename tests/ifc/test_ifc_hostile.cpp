@@ -685,15 +685,17 @@ TEST(IfcHostile, BodyMappedThroughAScaleHasItsThicknessScaled) {
 
 // A reading asked to stop stops in the middle of an element's geometry: the body of a slab of 2^10 squares
 // and the outline of one already measured both throw the reading's cancellation.
-// A beam whose volume, less its opening's, would take more steps than the element's budget: its volume
-// stays unknown and its remark says the budget ran out (not that no geometry was read); a beam of few
-// faces with the same opening keeps its volume, 0.3 - 0.2 x 0.2 x 0.3 m³.
-TEST(IfcHostile, MemberVolumeOverTheBudgetSaysSo) {
+// A beam of many faces less its opening, and a beam of few faces with the same opening: each keeps its
+// volume, 0.3 - 0.2 x 0.2 x 0.3 m³. (Where a volume does run out of budget, its remark says so, not that no
+// geometry was read.)
+TEST(IfcHostile, MemberOfManyFacesLessItsOpeningKeepsItsVolume) {
   struct TCase {
     int squares;
     std::optional<double> volume;
   };
-  for (const TCase& c : {TCase{200, std::nullopt}, TCase{2, 0.3 - 0.2 * 0.2 * 0.3}}) {
+  // The 200 x 200 squares' beam (80,000 triangles) is measured within its budget since the volumes are
+  // clipped only where boxes meet: its volume by hand, as the small one's.
+  for (const TCase& c : {TCase{200, 0.3 - 0.2 * 0.2 * 0.3}, TCase{2, 0.3 - 0.2 * 0.2 * 0.3}}) {
     TIfcModel m;
     QString error;
     ASSERT_TRUE(
