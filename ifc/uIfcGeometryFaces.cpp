@@ -58,7 +58,7 @@ struct TFaceReading {
   }
 };
 
-// A closed shell's edges looked up by their two ends, bytes each, as near as counts for a budget.
+// A closed shell's edges sorted by their two ends, bytes each, as near as counts for a budget.
 constexpr std::size_t kEdgeBytes = 96;
 
 struct TPointKey {
@@ -71,15 +71,6 @@ struct TEdgeKey {
   bool operator==(const TEdgeKey&) const = default;
 };
 
-struct TEdgeHash {
-  std::size_t operator()(const TEdgeKey& k) const {
-    std::size_t h = 0;
-    for (const double c : {k.a.x, k.a.y, k.a.z, k.b.x, k.b.y, k.b.z})
-      h = h * 1000003u ^ std::hash<std::uint64_t>()(std::bit_cast<std::uint64_t>(c + 0.0));
-    return h;
-  }
-};
-
 bool before(const TPointKey& p, const TPointKey& q) {
   return std::tie(p.x, p.y, p.z) < std::tie(q.x, q.y, q.z);
 }
@@ -90,11 +81,13 @@ namespace uIfcGeometryInternal {
 
 // A face written the other way round would count its cone against the shell's volume.
 void orientShell(std::vector<TIfcFacet>& faces, std::size_t first) {
+  // Each edge of each face, by its two ends (the smaller first), with the face and whether the face runs it
+  // from the smaller end to the larger; sorted, the uses of one edge stand together.
   struct TUse {
-    std::size_t face;
-    bool forward;  // the face runs from the smaller end to the larger
+    TEdgeKey key;
+    std::uint32_t face;
+    bool forward;
   };
-  std::unordered_map<TEdgeKey, std::vector<TUse>, TEdgeHash> edges;
   std::size_t count = 0;
   for (std::size_t f = first; f < faces.size(); ++f) {
     // A face's voids run against its outline, as its edges with the faces of the void's sides do.
@@ -105,40 +98,72 @@ void orientShell(std::vector<TIfcFacet>& faces, std::size_t first) {
     for (const auto& loop : loops) count += loop.size();
   }
   IfcFits(count * kEdgeBytes);
-  auto eachEdge = [&](std::size_t f, auto&& visit) {
+  std::vector<TUse> uses;
+  uses.reserve(count);
+  for (std::size_t f = first; f < faces.size(); ++f)
     for (const auto& loop : faces[f].loops)
       for (std::size_t i = 0; i < loop.size(); ++i) {
         const TVec3 &p = loop[i], &q = loop[(i + 1) % loop.size()];
         const TPointKey a{p.x, p.y, p.z}, b{q.x, q.y, q.z};
-        if (a == b) continue;
+        // An edge of no length, or of a point no number places, joins nothing.
+        if (a == b || !std::isfinite(p.x + p.y + p.z + q.x + q.y + q.z)) continue;
         const bool forward = before(a, b);
-        visit(forward ? TEdgeKey{a, b} : TEdgeKey{b, a}, forward);
+        uses.push_back({forward ? TEdgeKey{a, b} : TEdgeKey{b, a}, std::uint32_t(f - first), forward});
       }
+  const auto keyBefore = [](const TEdgeKey& k, const TEdgeKey& l) {
+    return before(k.a, l.a) || (k.a == l.a && before(k.b, l.b));
   };
-  for (std::size_t f = first; f < faces.size(); ++f)
-    eachEdge(f, [&](const TEdgeKey& k, bool forward) { edges[k].push_back({f, forward}); });
-  std::vector<char> seen(faces.size() - first, 0);
-  std::vector<std::size_t> queue;
-  for (std::size_t start = first; start < faces.size(); ++start) {
-    if (seen[start - first]) continue;
-    seen[start - first] = 1;
-    queue.assign(1, start);
+  std::sort(uses.begin(), uses.end(), [&](const TUse& u, const TUse& v) { return keyBefore(u.key, v.key); });
+  // The faces beside each face across an edge of exactly two faces (an edge of more, shells touching along
+  // it, tells nothing), and whether the two run the edge the same way as written.
+  struct TLink {
+    std::uint32_t other;
+    bool same;
+  };
+  const std::size_t n = faces.size() - first;
+  std::vector<std::uint32_t> start(n + 1, 0);
+  std::vector<std::pair<std::size_t, std::size_t>> pairs;
+  for (std::size_t i = 0; i < uses.size();) {
+    std::size_t j = i + 1;
+    while (j < uses.size() && uses[j].key == uses[i].key) ++j;
+    if (j - i == 2 && uses[i].face != uses[i + 1].face) {
+      pairs.emplace_back(i, i + 1);
+      ++start[uses[i].face + 1];
+      ++start[uses[i + 1].face + 1];
+    }
+    i = j;
+  }
+  for (std::size_t f = 0; f < n; ++f) start[f + 1] += start[f];
+  std::vector<TLink> links(start[n]);
+  std::vector<std::uint32_t> filled(start.begin(), start.end() - 1);
+  for (const auto& [i, j] : pairs) {
+    const bool same = uses[i].forward == uses[j].forward;
+    links[filled[uses[i].face]++] = {uses[j].face, same};
+    links[filled[uses[j].face]++] = {uses[i].face, same};
+  }
+  // Each face turned or not so that two faces beside each other run their common edge opposite ways, from
+  // the first face of each connected part as written.
+  std::vector<char> seen(n, 0), turned(n, 0);
+  std::vector<std::uint32_t> queue;
+  for (std::size_t s = 0; s < n; ++s) {
+    if (seen[s]) continue;
+    seen[s] = 1;
+    queue.assign(1, std::uint32_t(s));
     while (!queue.empty()) {
-      const std::size_t f = queue.back();
+      const std::uint32_t f = queue.back();
       queue.pop_back();
-      eachEdge(f, [&](const TEdgeKey& k, bool forward) {
-        const std::vector<TUse>& uses = edges[k];
-        // An edge of more than two faces (shells touching along it) tells nothing.
-        if (uses.size() != 2) return;
-        const TUse& other = uses[0].face == f ? uses[1] : uses[0];
-        if (other.face == f || seen[other.face - first]) return;
-        seen[other.face - first] = 1;
-        if (other.forward == forward)
-          for (auto& loop : faces[other.face].loops) std::reverse(loop.begin(), loop.end());
-        queue.push_back(other.face);
-      });
+      for (std::uint32_t k = start[f]; k < start[f + 1]; ++k) {
+        const TLink& l = links[k];
+        if (seen[l.other]) continue;
+        seen[l.other] = 1;
+        turned[l.other] = char(turned[f] ^ (l.same ? 1 : 0));
+        queue.push_back(l.other);
+      }
     }
   }
+  for (std::size_t f = 0; f < n; ++f)
+    if (turned[f])
+      for (auto& loop : faces[first + f].loops) std::reverse(loop.begin(), loop.end());
 }
 
 }  // namespace uIfcGeometryInternal
