@@ -8,31 +8,12 @@
 
 #include "IfcAdvancedFiles.h"
 #include "IfcTestFiles.h"
+#include "IfcTestModels.h"
 #include "uIfcModel.h"
 
 using namespace ifctest;
 
 namespace {
-
-TIfcModel readAdvanced(const QByteArray& data) {
-  TIfcModel m;
-  QString error;
-  EXPECT_TRUE(ReadIfcModelFromBytes(ifcFile("IFC4", kMetre, data), QStringLiteral("t.ifc"), m, error))
-      << error.toStdString();
-  return m;
-}
-
-const TIfcElement& elementOf(const TIfcModel& m, int entity) {
-  for (const TIfcElement& e : m.elements)
-    if (e.entity == entity) return e;
-  static const TIfcElement none;
-  ADD_FAILURE() << "no element #" << entity;
-  return none;
-}
-
-QString allRemarks(const TIfcModel& m) {
-  return m.remarks.join(QLatin1Char('\n'));
-}
 
 constexpr const char* kSlab = "#200=IFCSLAB('0L',$,'Slab',$,$,#12,#201,$,.FLOOR.);\n";
 constexpr const char* kWall = "#200=IFCWALL('0W',$,'Wall',$,$,#12,#201,$,.NOTDEFINED.);\n";
@@ -63,7 +44,7 @@ TEST(IfcAdvancedBrep, BoxOfPlanarFacesIsMeasuredExactly) {
   for (const auto& c : cases) {
     TStepWriter w(300);
     const auto faces = advancedBox(w, c.a, c.b, c.c, [](int, int, int, int) { return -1; });
-    const TIfcModel m = readAdvanced(advancedProduct(c.entity, w, faces));
+    const TIfcModel m = readIfc4(advancedProduct(c.entity, w, faces));
     const TIfcElement& e = elementOf(m, 200);
     EXPECT_EQ(e.area.source, TIfcSource::Geometry) << c.name << "\n" << allRemarks(m).toStdString();
     EXPECT_NEAR(e.area.value, c.hand, 1e-9) << c.name;
@@ -75,7 +56,7 @@ TEST(IfcAdvancedBrep, BoxOfPlanarFacesIsMeasuredExactly) {
 TEST(IfcAdvancedBrep, CurvedWallOnCylindersOrBSplines) {
   const double hand = 5 * std::numbers::pi / 2 * 3;
   for (const bool bsplines : {false, true}) {
-    const TIfcModel m = readAdvanced(curvedWall(bsplines));
+    const TIfcModel m = readIfc4(curvedWall(bsplines));
     const TIfcElement& wall = elementOf(m, 200);
     EXPECT_EQ(wall.area.source, TIfcSource::Geometry) << bsplines << "\n" << allRemarks(m).toStdString();
     EXPECT_NEAR(wall.area.value, hand, 0.005 * hand) << (bsplines ? "B-splines" : "cylinders");
@@ -104,7 +85,7 @@ TEST(IfcAdvancedBrep, SlabWithAFlatBSplineTop) {
                    : w.add("IFCBSPLINESURFACEWITHKNOTS(2,1," + common + ")");
       return w.face({{front, true}, {right, true}, {back, false}, {left, false}}, surface);
     });
-    const TIfcModel m = readAdvanced(advancedProduct(kSlab, w, faces));
+    const TIfcModel m = readIfc4(advancedProduct(kSlab, w, faces));
     const TIfcElement& slab = elementOf(m, 200);
     EXPECT_EQ(slab.area.source, TIfcSource::Geometry) << rational << "\n" << allRemarks(m).toStdString();
     EXPECT_NEAR(slab.area.value, 12, 1e-6) << (rational ? "rational" : "not rational");
@@ -162,7 +143,7 @@ QByteArray curtainWall() {
 // A curtain wall is measured as one element: the plane its panels and frames span, 6 x 3 = 18 m² by hand,
 // once (not each pane of each panel, nor the frames over the panels again).
 TEST(IfcCurtainWall, MeasuredOnThePlaneItsPartsSpan) {
-  const TIfcModel m = readAdvanced(curtainWall());
+  const TIfcModel m = readIfc4(curtainWall());
   const TIfcElement& wall = elementOf(m, 200);
   EXPECT_EQ(wall.kind, TIfcElementKind::CurtainWall);
   EXPECT_EQ(wall.area.source, TIfcSource::Geometry) << allRemarks(m).toStdString();

@@ -10,6 +10,7 @@
 
 #include "IfcAdvancedFiles.h"
 #include "IfcTestFiles.h"
+#include "IfcTestModels.h"
 #include "uIfcModel.h"
 
 using namespace ifctest;
@@ -17,26 +18,6 @@ using namespace ifctest;
 namespace ifc_test_ifc_sweeps {
 
 namespace {
-
-TIfcModel readSweeps(const QByteArray& data) {
-  TIfcModel m;
-  QString error;
-  EXPECT_TRUE(ReadIfcModelFromBytes(ifcFile("IFC4", kMetre, data), QStringLiteral("t.ifc"), m, error))
-      << error.toStdString();
-  return m;
-}
-
-const TIfcElement& elementOf(const TIfcModel& m, int entity) {
-  for (const TIfcElement& e : m.elements)
-    if (e.entity == entity) return e;
-  static const TIfcElement none;
-  ADD_FAILURE() << "no element #" << entity;
-  return none;
-}
-
-QString allRemarks(const TIfcModel& m) {
-  return m.remarks.join(QLatin1Char('\n'));
-}
 
 // A product of the given type (IFCBEAM, IFCWALL...) placed at the origin, its body the given items, contained
 // in the ground storey; its id.
@@ -112,7 +93,7 @@ TEST(IfcProfiles, EveryKindAgainstItsAreaByHand) {
   for (const TCase& c : cases) {
     TStepWriter w(300);
     const int member = product(w, "IFCMEMBER", {extrusion(w, w.add(c.profile), 1)});
-    const TIfcModel m = readSweeps(w.text());
+    const TIfcModel m = readIfc4(w.text());
     const TIfcElement& e = elementOf(m, member);
     EXPECT_EQ(e.volume.source, TIfcSource::Geometry) << c.name << "\n" << allRemarks(m).toStdString();
     EXPECT_NEAR(e.volume.value, c.area * kMm2, c.area * kMm2 * (c.arcs ? kChords : 1e-9)) << c.name;
@@ -126,7 +107,7 @@ TEST(IfcProfiles, IpeBeamWithItsRootRadii) {
   const int beam = product(
       w, "IFCBEAM",
       {extrusion(w, w.add("IFCISHAPEPROFILEDEF(.AREA.,'IPE200',$,0.1,0.2,0.0056,0.0085,0.012,$,$)"), 4)});
-  const TIfcModel m = readSweeps(w.text());
+  const TIfcModel m = readIfc4(w.text());
   const TIfcElement& e = elementOf(m, beam);
   EXPECT_EQ(e.volume.source, TIfcSource::Geometry) << allRemarks(m).toStdString();
   EXPECT_NEAR(e.volume.value, 0.011394, 5e-6);
@@ -163,7 +144,7 @@ TEST(IfcProfiles, DerivedAndCompositeProfiles) {
       profile = w.add("IFCCOMPOSITEPROFILEDEF(.AREA.,$," + TStepWriter::refs({first, second}) + ",$)");
     }
     const int member = product(w, "IFCMEMBER", {extrusion(w, profile, 1)});
-    const TIfcModel m = readSweeps(w.text());
+    const TIfcModel m = readIfc4(w.text());
     const TIfcElement& e = elementOf(m, member);
     EXPECT_EQ(e.volume.source, TIfcSource::Geometry) << c.name << "\n" << allRemarks(m).toStdString();
     EXPECT_NEAR(e.volume.value, c.area * kMm2, 1e-12) << c.name;
@@ -212,7 +193,7 @@ TEST(IfcBrepFaces, FaceWrittenTheOtherWayRound) {
   for (const bool saidByBound : {true, false}) {
     TStepWriter w(300);
     int footing = -1;
-    const TIfcModel m = readSweeps(footingWithTopReversed(w, saidByBound, footing));
+    const TIfcModel m = readIfc4(footingWithTopReversed(w, saidByBound, footing));
     const TIfcElement& e = elementOf(m, footing);
     EXPECT_EQ(e.volume.source, TIfcSource::Quantity) << saidByBound << "\n" << allRemarks(m).toStdString();
     EXPECT_NEAR(e.volume.value, 0.5, 1e-9) << saidByBound;
@@ -277,7 +258,7 @@ TEST(IfcSweeps, SolidsAgainstTheirVolumesByHand) {
                    TStepWriter::ref(halfCircle()) + ",$,$,#13)");
     }
     const int member = product(w, "IFCMEMBER", {item});
-    const TIfcModel m = readSweeps(w.text());
+    const TIfcModel m = readIfc4(w.text());
     const TIfcElement& e = elementOf(m, member);
     EXPECT_EQ(e.volume.source, TIfcSource::Geometry) << c.name << "\n" << allRemarks(m).toStdString();
     EXPECT_NEAR(e.volume.value, c.volume, c.volume * c.within) << c.name;
@@ -333,7 +314,7 @@ TEST(IfcCurvedWalls, MeasuredOnTheirMiddleSurface) {
           extrusion(w, w.add("IFCARBITRARYCLOSEDPROFILEDEF(.AREA.,$," + TStepWriter::ref(outline) + ")"), 3);
     }
     const int wall = product(w, "IFCWALL", {item}, ".NOTDEFINED.");
-    const TIfcModel m = readSweeps(w.text());
+    const TIfcModel m = readIfc4(w.text());
     const TIfcElement& e = elementOf(m, wall);
     EXPECT_EQ(e.area.source, TIfcSource::Geometry) << kind << "\n" << allRemarks(m).toStdString();
     EXPECT_NEAR(e.area.value, 36 * 2 * 5 * std::sin(pi / 72) * 3, 1e-3) << kind;
@@ -380,7 +361,7 @@ TEST(IfcLayeredBodies, OneSolidPerLayerCountsOnce) {
                                                  {0, 8, 0, 6, 0.45, 0.47}}
             : std::vector<std::array<double, 6>>{{0, 8, 0, 6, 0, 0.2}, {0, 8, 0, 6, 0.2, 0.28}};
     const int element = product(w, type, boxBreps(w, layers), ".NOTDEFINED.");
-    const TIfcModel m = readSweeps(w.text());
+    const TIfcModel m = readIfc4(w.text());
     const TIfcElement& e = elementOf(m, element);
     EXPECT_EQ(e.area.source, TIfcSource::Geometry) << type << "\n" << allRemarks(m).toStdString();
     EXPECT_NEAR(e.area.value, 48, 1e-6) << type;
@@ -404,7 +385,7 @@ TEST(IfcSurfaceModels, GableWallOfOneFaceBoundedByEdges) {
   const int item = w.add("IFCSHELLBASEDSURFACEMODEL((" +
                          TStepWriter::ref(w.add("IFCOPENSHELL((" + TStepWriter::ref(face) + "))")) + "))");
   const int wall = product(w, "IFCWALL", {item}, ".NOTDEFINED.");
-  const TIfcModel m = readSweeps(w.text());
+  const TIfcModel m = readIfc4(w.text());
   const TIfcElement& e = elementOf(m, wall);
   EXPECT_EQ(e.area.source, TIfcSource::Geometry) << allRemarks(m).toStdString();
   EXPECT_NEAR(e.area.value, 19.5, 1e-6);
@@ -428,7 +409,7 @@ TEST(IfcSurfaceModels, GableWallOfOneFace) {
             : w.add("IFCFACEBASEDSURFACEMODEL((" +
                     TStepWriter::ref(w.add("IFCCONNECTEDFACESET((" + TStepWriter::ref(face) + "))")) + "))");
     const int wall = product(w, "IFCWALL", {item}, ".NOTDEFINED.");
-    const TIfcModel m = readSweeps(w.text());
+    const TIfcModel m = readIfc4(w.text());
     const TIfcElement& e = elementOf(m, wall);
     EXPECT_EQ(e.area.source, TIfcSource::Geometry) << shellBased << "\n" << allRemarks(m).toStdString();
     EXPECT_NEAR(e.area.value, 19.5, 1e-6) << shellBased;
